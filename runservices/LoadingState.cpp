@@ -3,15 +3,16 @@
 #include "core/FileUtils.h"
 #include "core/MediaLog.h"
 #include "core/PathNames.h"
+#include "runservices/LoggerClient.h"
 #include "runservices/RunState.h"
 #include "runservices/ScriptDat.h"
-#include "input/Guardian.h"
+#include "runservices/RunHooks.h"
 
 bool AttesaCaricamentoGioco = false;
 bool AttesaFineCaricamentoGioco = false;
 
 bool ControllaCaricamentoLivello(int32_t livello) {
-    RilevaTrucchi();
+    Ganci.RilevaTrucchi();
     if (!IsFileOccupato(livello, FileLivello, false)) return false;
     LivelloInCaricamento(livello);
     return true;
@@ -27,7 +28,19 @@ void LivelloInCaricamento(int32_t livello) {
                   "\" in progress");
     if (livello != 0) LivelloPrecedente = livello;
     if (livello != precedente) {
-        ControllaStopSalvataggio();
-        ImpostaGuardian();
+        Ganci.ControllaStopSalvataggio();
+        Ganci.ImpostaGuardian();
     }
+}
+
+bool IsLoadingMode() {
+    if (LoggerAttivo()) {
+        LeggiLogger();
+        if (!HaFase(StrutturaLogger.Fasi, LoggerFase::LoadingLevel)) return false;
+        if (StrutturaLogger.Livello != -1) ControllaCaricamentoLivello(StrutturaLogger.Livello);
+        return true;
+    }
+    for (int32_t livello = 0; livello < NumLivelli; ++livello)
+        if (ControllaCaricamentoLivello(livello)) return true;
+    return false;
 }
