@@ -1,19 +1,24 @@
-// Times the keys the program sends to the game, from the call that sends
-// them to the game's window receiving them, with and without the guardian's
-// low-level keyboard hook installed in this process, in one run.
+// Times the player's keys from the keyboard to the game's window, with and
+// without the guardian's low-level keyboard hook installed in this process,
+// in one run: while this thread waits for messages as the main window does,
+// and while it performs an equipment media whose savegame the game holds
+// open, so that its write waits for the file.
 //
 // Usage: HookBench [presses]   (per configuration; default 120, at least 20)
 // The game stand-in runs in a folder of its own with its window in front and
-// writes a clock line on each key-down ("keyclock on"); the keys go out as
-// the program sends them, a key macro through InviaCodici (a letter held
-// 100 ms, so that the hook has a letter to capture). This thread waits for
-// the game's line as the main window's does, pumping its messages, which
-// is when the system can call the hook. The configurations alternate in
-// blocks of 10 presses, so that a slow stretch of the machine weighs on
-// both. Both clocks are the performance counter, one for every process.
-// It prints the median and the maximum latency of each configuration in ms.
-// Exit code 0 when every press reached the game and the hook saw the
-// letters of its blocks.
+// writes a clock line on each key-down ("keyclock on"). A second thread
+// stands for the player: it sends a letter as the keyboard does and waits
+// for the game's line. In the write configurations the savegame is held
+// open, as the game holds a slot it has just loaded, from before the media
+// starts until the player's key has reached the game; the media's write
+// then goes through. The configurations alternate in blocks of 10 presses,
+// so that a slow stretch of the machine weighs on all of them. Both clocks
+// are the performance counter, one for every process.
+// It prints the median and the maximum latency of each configuration in ms
+// and the delay the hook adds to the median, idle and during the write.
+// Exit code 0 when every press reached the game, the hook saw the letters of
+// its blocks, every media wrote its savegame and the hook adds at most 2 ms
+// to the median during the write.
 #include <windows.h>
 
 #include <algorithm>
@@ -23,10 +28,17 @@
 #include <utility>
 #include <vector>
 
+#include "core/MediaLog.h"
+#include "core/MediaTrigger.h"
+#include "core/ModuleInit.h"
 #include "core/SharedState.h"
-#include "input/KeyMacros.h"
+#include "gamerun/Startup.h"
 #include "runservices/CheatCapture.h"
 #include "runservices/KeyboardHook.h"
+#include "runservices/RunState.h"
+#include "savegames/EquipmentMedia.h"
+#include "savegames/SavegameCache.h"
+#include "tests/savegames/SavegameBytes.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tools/benchsupport/BenchScreen.h"
@@ -35,11 +47,9 @@ namespace {
 
 constexpr int Blocco = 10;
 constexpr DWORD AttesaTasto = 5000;
+constexpr double MargineMs = 2.0;
 // Letters that form no watched word in any order.
-struct Lettera {
-    int scan, vk;
-};
-constexpr Lettera Lettere[] = {{48, 'B'}, {46, 'C'}, {33, 'F'}};
+constexpr WORD Lettere[] = {'B', 'C', 'F'};
 
 void Pompa(DWORD ms) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
@@ -55,8 +65,7 @@ class LogGioco {
 public:
     explicit LogGioco(std::string percorso) : percorso_(std::move(percorso)) {}
     // The clock of the next key-down of <vk>, -1 while there is none. The
-    // clock line comes before its key's line; a macro's end also reaches the
-    // game as a key of its own, which is passed over.
+    // clock line comes before its key's line.
     long long ProssimoTasto(int vk) {
         const std::string testo = LeggiFileProva(percorso_);
         const std::string tasto = "key down vk " + std::to_string(vk) + " ";
@@ -81,34 +90,112 @@ private:
     size_t da_ = 0;
 };
 
+void TastoGiocatore(WORD vk, bool giu) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    in.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+}
+
+// One press of the player's thread, handed over by the main thread.
+struct Pressione {
+    WORD vk = 0;
+    HANDLE tenuto = INVALID_HANDLE_VALUE;  // the savegame held until the key arrived
+    double ms = -1;                        // the latency, -1 when lost
+};
+
+struct Giocatore {
+    LogGioco* log = nullptr;
+    HANDLE via = nullptr, fatto = nullptr;
+    Pressione p;
+    bool fine = false;
+};
+
+DWORD WINAPI CorsaGiocatore(void* dati) {
+    Giocatore& g = *static_cast<Giocatore*>(dati);
+    for (;;) {
+        WaitForSingleObject(g.via, INFINITE);
+        if (g.fine) return 0;
+        // The main thread is in its media, or in its wait for messages.
+        Sleep(20);
+        const long long inviato = banco::Microsecondi();
+        TastoGiocatore(g.p.vk, true);
+        long long ricevuto = -1;
+        for (DWORD t0 = GetTickCount(); ricevuto < 0 && GetTickCount() - t0 < AttesaTasto;) {
+            ricevuto = g.log->ProssimoTasto(g.p.vk);
+            if (ricevuto < 0) Sleep(1);
+        }
+        TastoGiocatore(g.p.vk, false);
+        if (ricevuto < 0)
+            g.log->Salta();
+        else
+            g.p.ms = static_cast<double>(ricevuto - inviato) / 1000.0;
+        if (g.p.tenuto != INVALID_HANDLE_VALUE) CloseHandle(g.p.tenuto);
+        g.p.tenuto = INVALID_HANDLE_VALUE;
+        SetEvent(g.fatto);
+    }
+}
+
 struct Misure {
     std::vector<double> ms;
     int persi = 0;
+    int blocchiMuti = 0;
+    int mediaFalliti = 0;
 };
 
-void Stampa(const char* nome, Misure m) {
+double Mediana(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Stampa(const char* nome, const Misure& m) {
     if (m.ms.empty()) {
-        std::printf("%-22s no press reached the game (%d lost)\n", nome, m.persi);
+        std::printf("%-34s no press reached the game (%d lost)\n", nome, m.persi);
         return;
     }
-    std::sort(m.ms.begin(), m.ms.end());
-    const double mediana = m.ms[m.ms.size() / 2];
-    std::printf("%-22s presses %3zu  median %7.2f ms  max %7.2f ms  lost %d\n", nome, m.ms.size(), mediana,
-                m.ms.back(), m.persi);
+    std::printf("%-34s presses %3zu  median %7.2f ms  max %7.2f ms  lost %d\n", nome, m.ms.size(), Mediana(m.ms),
+                *std::max_element(m.ms.begin(), m.ms.end()), m.persi);
+}
+
+// One command on a byte of the newest savegame, written back.
+std::string ListaEquipment() {
+    return "<EQUIPMENT>\r\n#FLAGS#=16\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=-1\r\n#TOT_RECORDS#=1\r\n<RECORD1>\r\n"
+           "#PREVIOUS_OPERATOR#=0\r\n#COMMAND_TYPE#=0\r\n#OFFSET#=361\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=1\r\n"
+           "#VALUE#=1\r\n<END_RECORD1>\r\n<END_EQUIPMENT>\r\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     int presse = argc > 1 ? std::atoi(argv[1]) : 120;
     if (presse < 20) presse = 20;
     presse = (presse + Blocco - 1) / Blocco * Blocco;
 
     SistemaNT = true;
-    if (!InitSendKeys()) {
-        std::fprintf(stderr, "cannot set up the key sender\n");
+    CollegaServiziRun();
+    ImpostaTabelleLingueCampi();
+    LogAbilitato = false;
+    FuoriGioco = false;
+    // A running game keeps an error line from raising a box that nobody
+    // answers; a failed media is counted instead.
+    ProcessoGioco.hProcess = reinterpret_cast<void*>(1);
+    NumLivelli = 5;
+    CartellaProva trle{"hbt"};
+    CartellaTrle = " " + trle.Percorso() + " ";
+    PercorsoStore = trle.Percorso();
+    const std::string savegame = trle / "savegame.2";
+    if (!ScriviFileProva(savegame, mano::SavegameGioco("Level 5", 5, 1, 105))) {
+        std::fprintf(stderr, "cannot write the savegame\n");
         return 2;
     }
+    MediaCorrente = MediaTrigger{};
+    MediaCorrente.MediaCode = 40;
+    MediaCorrente.Syntax = ListaEquipment();
+
     CartellaProva cartella("hb");
     const std::string gioco = cartella / "tomb4.exe";
     if (!CopyFileA((CartellaProgrammi() + "\\GameSim.exe").c_str(), gioco.c_str(), FALSE) ||
@@ -139,46 +226,83 @@ int main(int argc, char** argv) {
         Pompa(20);
     log.Salta();
 
+    Giocatore giocatore;
+    giocatore.log = &log;
+    giocatore.via = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    giocatore.fatto = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, CorsaGiocatore, &giocatore, 0, nullptr);
+    if (!thread) {
+        std::fprintf(stderr, "cannot start the player's thread\n");
+        return 2;
+    }
+
     // The guardian's state while the fly cheat is watched.
     StatoGioco = GuardiaDozy;
-    Misure senza, con;
+    // Without and with the hook, idle and during the write.
+    Misure misure[4];
     int lettera = 0;
-    int blocchiMuti = 0;
-    for (int blocco = 0; blocco < 2 * presse / Blocco; ++blocco) {
+    for (int blocco = 0; blocco < 4 * presse / Blocco; ++blocco) {
         const bool agganciato = blocco % 2 == 1;
+        const bool scrittura = blocco / 2 % 2 == 1;
+        Misure& m = misure[(scrittura ? 2 : 0) + (agganciato ? 1 : 0)];
         if (agganciato && !InstallaHookTastiera()) {
             std::fprintf(stderr, "cannot install the keyboard hook\n");
             return 2;
         }
-        Misure& m = agganciato ? con : senza;
         for (int i = 0; i < Blocco; ++i) {
             // A rest between presses, so that the game idles when the key comes.
             for (int k = 0; k < 4; ++k) Pompa(10);
-            const Lettera l = Lettere[lettera++ % 3];
-            const long long inviato = banco::Microsecondi();
-            InviaCodici(true, {{l.scan, 100}});
-            long long ricevuto = -1;
-            for (DWORD t0 = GetTickCount(); ricevuto < 0 && GetTickCount() - t0 < AttesaTasto;) {
-                ricevuto = log.ProssimoTasto(l.vk);
-                if (ricevuto < 0) Pompa(1);
+            giocatore.p = Pressione{};
+            giocatore.p.vk = Lettere[lettera++ % 3];
+            if (scrittura) {
+                giocatore.p.tenuto = CreateFileA(savegame.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+                if (giocatore.p.tenuto == INVALID_HANDLE_VALUE) {
+                    std::fprintf(stderr, "cannot hold the savegame open\n");
+                    return 2;
+                }
             }
-            if (ricevuto < 0) {
+            SetEvent(giocatore.via);
+            if (scrittura) {
+                AggiornaCacheRichiesto = true;
+                if (!EseguiEquipmentMedia()) ++m.mediaFalliti;
+            }
+            while (MsgWaitForMultipleObjects(1, &giocatore.fatto, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+                Pompa(0);
+            if (giocatore.p.ms < 0)
                 ++m.persi;
-                log.Salta();
-                continue;
-            }
-            m.ms.push_back(static_cast<double>(ricevuto - inviato) / 1000.0);
+            else
+                m.ms.push_back(giocatore.p.ms);
         }
         // The hook must have seen the letters, or nothing was measured.
-        if (agganciato && TastiCatturati.empty()) ++blocchiMuti;
+        if (agganciato && TastiCatturati.empty()) ++m.blocchiMuti;
         if (agganciato) RimuoviHookTastiera();
     }
+    giocatore.fine = true;
+    SetEvent(giocatore.via);
+    WaitForSingleObject(thread, 10000);
+    ProcessoGioco.hProcess = nullptr;
     PostMessageA(finestra, WM_CLOSE, 0, 0);
     processo.Attendi(10000);
 
-    std::printf("Key-to-game latency of a sent key macro (key down), %d presses each:\n", presse);
-    Stampa("without the hook", senza);
-    Stampa("with the guardian hook", con);
-    if (blocchiMuti) std::printf("the hook captured no letter in %d blocks\n", blocchiMuti);
-    return senza.persi == 0 && con.persi == 0 && blocchiMuti == 0 ? 0 : 1;
+    std::printf("Key-to-game latency of the player's keys (key down), %d presses each:\n", presse);
+    Stampa("idle, without the hook", misure[0]);
+    Stampa("idle, with the guardian hook", misure[1]);
+    Stampa("savegame write, without the hook", misure[2]);
+    Stampa("savegame write, with the guardian hook", misure[3]);
+    const double aggiuntoQuieto = Mediana(misure[1].ms) - Mediana(misure[0].ms);
+    const double aggiuntoScrittura = Mediana(misure[3].ms) - Mediana(misure[2].ms);
+    std::printf("Added by the hook to the median: idle %.2f ms, during the savegame write %.2f ms\n", aggiuntoQuieto,
+                aggiuntoScrittura);
+    bool ok = true;
+    for (const Misure& m : misure) {
+        ok = ok && m.persi == 0 && m.blocchiMuti == 0 && m.mediaFalliti == 0 && !m.ms.empty();
+        if (m.blocchiMuti) std::printf("the hook captured no letter in %d blocks\n", m.blocchiMuti);
+    }
+    if (misure[2].mediaFalliti + misure[3].mediaFalliti)
+        std::printf("the equipment media failed to write %d times\n", misure[2].mediaFalliti + misure[3].mediaFalliti);
+    ok = ok && aggiuntoScrittura <= MargineMs;
+    std::printf("Target: the hook adds at most %.0f ms to the median during the write  %s\n", MargineMs,
+                ok ? "ok" : "MISSED");
+    return ok ? 0 : 1;
 }
