@@ -11,11 +11,10 @@
 #include "platform/Clock.h"
 #include "tests/core/HandBytes.h"
 #include "tests/core/LogLines.h"
+#include "tests/support/PlacedFiles.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
-
-const char* const CodecFiles[] = {"wmv8ds32.ax", "msadds32.ax", "wmvds32.ax"};
 
 class CodecMovie : public ConRigheLogTenute {
 protected:
@@ -23,33 +22,20 @@ protected:
         ConRigheLogTenute::SetUp();
     }
     void TearDown() override {
-        for (const std::string& f : posti_) CancellaFile(f);
+        Togli();
         ConRigheLogTenute::TearDown();
     }
     static std::string Sistema(const std::string& nome) { return CartellaSpeciale(37) + "\\" + nome; }
-    // A real codec of the prefix is never replaced: the test then skips.
-    bool SistemaLibero() const {
-        for (const char* f : CodecFiles)
-            if (EsisteFile(Sistema(f))) return false;
-        return true;
+    static bool SistemaLibero() {
+        return FilePosati::Liberi({Sistema("wmv8ds32.ax"), Sistema("msadds32.ax"), Sistema("wmvds32.ax")});
     }
     // <sorgente> a built codec file, or "" for a file without version.
-    void Poni(const std::string& nome, const std::string& sorgente) {
-        const std::string posto = Sistema(nome);
-        posti_.push_back(posto);
-        if (sorgente.empty())
-            ASSERT_TRUE(ScriviFileProva(posto, "MZ no resource"));
-        else
-            ASSERT_TRUE(CopiaFile(CartellaProgrammi() + "\\" + sorgente, posto));
-    }
-    void Togli() {
-        for (const std::string& f : posti_) CancellaFile(f);
-        posti_.clear();
-    }
+    void Poni(const std::string& nome, const std::string& sorgente) { ASSERT_TRUE(posati_.Poni(Sistema(nome), sorgente)); }
+    void Togli() { posati_.Togli(); }
     CartellaProva cartella{"cmv"};
 
 private:
-    std::vector<std::string> posti_;
+    FilePosati posati_;
 };
 
 std::string Rapporto(const std::vector<std::string>& righe) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/ImageFormats.h"
@@ -253,22 +254,44 @@ TEST_F(MediaKinds, AScrollingTextMovesUpInsideItsClip) {
     // Two pixels a step, a step every 10 ms: the whole run takes some 4 s.
     Formato().ScrollStep = GetSystemMetrics(SM_CYSCREEN) / 2;
     Formato().ScrollDelay = 10;
+    // After the first capture the screen is read again until the text has
+    // moved, however slowly a busy machine lets the steps come.
+    Cattura dopo;
+    DWORD primaMs = 0, dopoMs = 0;
     std::vector<Cattura> catture;
-    const Esito e = Esegui({1200, 1700}, catture);
+    const Esito e = Esegui({1200}, catture, [&](const Dialog_Titoli&, size_t, const Cattura& prima) {
+        primaMs = GetTickCount();
+        const int32_t riga = PrimaRiga(prima, Bianco);
+        for (;;) {
+            HWND finestra = FindWindowA("LudovaneTitoli", nullptr);
+            if (!finestra || !IsWindowVisible(finestra)) return;
+            Cattura c = CatturaSchermo();
+            const int32_t ora = PrimaRiga(c, Bianco);
+            if (ora >= 0 && ora != riga) {
+                dopoMs = GetTickCount();
+                dopo = std::move(c);
+                return;
+            }
+            Sleep(5);
+        }
+    });
     EXPECT_FALSE(e.errore);
-    ASSERT_FALSE(catture[1].Vuota());
+    ASSERT_FALSE(catture[0].Vuota());
+    ASSERT_FALSE(dopo.Vuota()) << "the text never moved while the window was up";
     const RECT clip = InPixel(Formato().BoundRect);
     int32_t righe[2];
+    const Cattura* viste[2] = {&catture[0], &dopo};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const Conteggio testo = ContaColore(catture[i], Bianco, Allargato(clip, 1));
+        const Conteggio testo = ContaColore(*viste[i], Bianco, Allargato(clip, 1));
         EXPECT_GT(testo.dentro, 100);
         EXPECT_EQ(testo.fuori, 0);
-        righe[i] = PrimaRiga(catture[i], Bianco);
+        righe[i] = PrimaRiga(*viste[i], Bianco);
     }
-    // Half a second at 2 pixels each 10 ms: some 100 pixels higher.
-    EXPECT_LT(righe[1], righe[0] - 30);
-    EXPECT_GT(righe[1], righe[0] - 200);
+    EXPECT_LT(righe[1], righe[0]);
+    // Each step rests 10 ms at least: never more than 2 pixels a step, one
+    // step more for the one under way at each capture.
+    EXPECT_LE(righe[0] - righe[1], 2 * (static_cast<int32_t>(dopoMs - primaMs) / 10 + 2));
 }
 
 TEST_F(MediaKinds, AScrollStepOfZeroStillScrollsOnePixelAStep) {

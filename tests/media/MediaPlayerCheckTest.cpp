@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "tests/core/LogLines.h"
 #include "tests/media/DownloadPages.h"
+#include "tests/support/PlacedFiles.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 
@@ -38,40 +39,22 @@ protected:
     static std::string Sistema() { return CartellaSpeciale(37); }
     // The folder named like the system folder with "32" appended.
     static std::string Sistema32() { return Sistema() + "32"; }
-    // A real player or codec of the prefix is never replaced: the test then skips.
     static bool Libero() {
-        for (const std::string& f : {Sistema() + "\\msdxm.ocx", Sistema32() + "\\msdxm.ocx", Sistema() + "\\wmv8ds32.ax",
-                                     Sistema() + "\\msadds32.ax", Sistema() + "\\wmvds32.ax"})
-            if (EsisteFile(f)) return false;
-        return true;
+        return FilePosati::Liberi({Sistema() + "\\msdxm.ocx", Sistema32() + "\\msdxm.ocx", Sistema() + "\\wmv8ds32.ax",
+                                   Sistema() + "\\msadds32.ax", Sistema() + "\\wmvds32.ax"});
     }
     // <sorgente> a built file, or "" for a file without version.
-    void Poni(const std::string& posto, const std::string& sorgente) {
-        const std::string cartellaPosto = posto.substr(0, posto.find_last_of('\\'));
-        if (!EsisteFileProva(cartellaPosto) && CreateDirectoryA(cartellaPosto.c_str(), nullptr))
-            cartelle_.push_back(cartellaPosto);
-        posti_.push_back(posto);
-        if (sorgente.empty())
-            ASSERT_TRUE(ScriviFileProva(posto, "MZ no resource"));
-        else
-            ASSERT_TRUE(CopiaFile(CartellaProgrammi() + "\\" + sorgente, posto));
-    }
+    void Poni(const std::string& posto, const std::string& sorgente) { ASSERT_TRUE(posati_.Poni(posto, sorgente)); }
     void CodecBuoni() {
         Poni(Sistema() + "\\wmv8ds32.ax", "");
         Poni(Sistema() + "\\msadds32.ax", "CodecV7.ax");
         Poni(Sistema() + "\\wmvds32.ax", "CodecV7.ax");
     }
-    void Togli() {
-        for (const std::string& f : posti_) CancellaFile(f);
-        for (const std::string& c : cartelle_) RemoveDirectoryA(c.c_str());
-        posti_.clear();
-        cartelle_.clear();
-    }
+    void Togli() { posati_.Togli(); }
     CartellaProva cartella{"cmp"};
 
 private:
-    std::vector<std::string> posti_;
-    std::vector<std::string> cartelle_;
+    FilePosati posati_;
     int32_t statoPrima_ = StatoGioco;
 };
 

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "core/MediaLog.h"
 #include "core/MediaPacket.h"
@@ -19,6 +18,7 @@
 #include "tests/core/HandBytes.h"
 #include "tests/media/MovieFiles.h"
 #include "tests/process/GameRunFolder.h"
+#include "tests/support/PlacedFiles.h"
 
 namespace {
 
@@ -39,25 +39,14 @@ public:
                     {"wmv8ds32.ax", "CodecV7.ax"},
                     {"msadds32.ax", "CodecV7.ax"},
                     {"wmvds32.ax", "CodecV7.ax"}};
-        for (const auto& f : file)
-            if (GetFileAttributesA((sistema + "\\" + f.nome).c_str()) != INVALID_FILE_ATTRIBUTES) return;
-        for (const auto& f : file) {
-            const std::string posto = sistema + "\\" + f.nome;
-            if (!CopyFileA((CartellaProgrammi() + "\\" + f.sorgente).c_str(), posto.c_str(), TRUE)) return;
-            posti_.push_back(posto);
-        }
         pronti_ = true;
+        for (const auto& f : file) pronti_ = pronti_ && posati_.Poni(sistema + "\\" + f.nome, f.sorgente);
     }
-    ~ComponentiFilmati() {
-        for (const std::string& f : posti_) DeleteFileA(f.c_str());
-    }
-    ComponentiFilmati(const ComponentiFilmati&) = delete;
-    ComponentiFilmati& operator=(const ComponentiFilmati&) = delete;
     // False where the prefix has files of its own: they are never replaced.
     bool Pronti() const { return pronti_; }
 
 private:
-    std::vector<std::string> posti_;
+    FilePosati posati_;
     bool pronti_ = false;
 };
 
