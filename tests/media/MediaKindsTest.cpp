@@ -172,7 +172,8 @@ protected:
         bool abort = true, errore = true;
         uint32_t durata = 0;
     };
-    using DopoCattura = std::function<void(const Dialog_Titoli&, size_t, const Cattura&)>;
+    // <dopo> may take the capture away, leaving it empty.
+    using DopoCattura = std::function<void(const Dialog_Titoli&, size_t, Cattura&)>;
     Esito Esegui(const std::vector<uint32_t>& istanti, std::vector<Cattura>& catture, DopoCattura dopo = nullptr) {
         catture.assign(istanti.size(), Cattura{});
         std::atomic<bool> finito{false};
@@ -489,17 +490,33 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
                                "\r\n<END_COUNTDOWN>\r\n";
         Formato().BoundRect = {100, 100, 900, 500};
         Formato().Align = DT_CENTER;
-        // Each capture is compared there and then with the next expected
-        // text drawn apart in the font the window chose. The start must be
-        // there at once; a later value is waited for, since a busy machine
-        // may draw it some captures late.
+        // The last value stays only 0.4 s: the screen is read back to back
+        // and only what changed is kept, then compared once the window has
+        // closed, so that the slow comparison on a busy machine cannot make
+        // the reads miss it. The start must be there at the first read.
+        LOGFONTA carattere{};
+        RECT r{};
+        std::vector<std::pair<size_t, Cattura>> cambiate;
+        const auto tieni = [&](const Dialog_Titoli& finestra, size_t i, Cattura& schermo) {
+            if (i == 0) {
+                GetObjectA(GetCurrentObject(finestra.Picture1.hDC(), OBJ_FONT), sizeof carattere, &carattere);
+                r = RECT{finestra.BoundRect.Left, finestra.BoundRect.Top, finestra.BoundRect.Right,
+                         finestra.BoundRect.Bottom};
+            }
+            if (cambiate.empty() || cambiate.back().second.pixel != schermo.pixel)
+                cambiate.emplace_back(i, std::move(schermo));
+            schermo = Cattura{};
+        };
+        std::vector<uint32_t> istanti;
+        for (uint32_t t = 400; t < caso.durataMinima + 2500; t += 20) istanti.push_back(t);
+        std::vector<Cattura> catture;
+        const Esito e = Esegui(istanti, catture, tieni);
+        catture.clear();
+        HFONT font = CreateFontIndirectA(&carattere);
         size_t visti = 0;
         bool inizioSubito = false;
-        const auto confronta = [&](const Dialog_Titoli& finestra, size_t i, const Cattura& schermo) {
-            if (visti == caso.attesi.size()) return;
-            const HFONT font = static_cast<HFONT>(GetCurrentObject(finestra.Picture1.hDC(), OBJ_FONT));
-            const RECT r{finestra.BoundRect.Left, finestra.BoundRect.Top, finestra.BoundRect.Right,
-                         finestra.BoundRect.Bottom};
+        for (const auto& [i, schermo] : cambiate) {
+            if (visti == caso.attesi.size()) break;
             const Cattura atteso = Riferimento(schermo, font, r, DT_CENTER | 0x850, caso.attesi[visti]);
             int64_t diversi = 0, bianchi = 0;
             for (int32_t y = 0; y < schermo.altezza; ++y)
@@ -507,14 +524,11 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
                     if (schermo.At(x, y) != atteso.At(x, y)) ++diversi;
                     if (schermo.At(x, y) == Bianco) ++bianchi;
                 }
-            if (diversi != 0 || bianchi <= 50) return;
+            if (diversi != 0 || bianchi <= 50) continue;
             if (i == 0) inizioSubito = true;
             ++visti;
-        };
-        std::vector<uint32_t> istanti;
-        for (uint32_t t = 400; t < caso.durataMinima + 2500; t += 200) istanti.push_back(t);
-        std::vector<Cattura> catture;
-        const Esito e = Esegui(istanti, catture, confronta);
+        }
+        DeleteObject(font);
         EXPECT_FALSE(e.errore);
         // One second a value, then 0.4 s more.
         EXPECT_GE(e.durata, caso.durataMinima);
