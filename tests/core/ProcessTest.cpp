@@ -55,17 +55,9 @@ protected:
         ASSERT_TRUE(CreateDirectoryA(cartella.c_str(), nullptr));
         ASSERT_TRUE(CopyFileA((CartellaProgrammi() + "\\TestChild.exe").c_str(), figlio.c_str(), FALSE));
     }
-    // Waits for the child's record, which it writes once its window exists:
-    // on a busy emulated machine a start can take longer than any fixed
-    // time, so the wait ends on the record's own arrival in the folder (the
-    // test's time-out guards a child that never writes it).
+    // Waits for the child's record, which it writes once its window exists.
     Registro AttendiRegistro() {
-        HANDLE cambio = FindFirstChangeNotificationA(cartella.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
-        EXPECT_NE(cambio, INVALID_HANDLE_VALUE);
-        if (cambio == INVALID_HANDLE_VALUE) return LeggiRegistro(registro);
-        while (!EsisteFileProva(registro) && WaitForSingleObject(cambio, INFINITE) == WAIT_OBJECT_0)
-            FindNextChangeNotification(cambio);
-        FindCloseChangeNotification(cambio);
+        EXPECT_TRUE(AttendiFileProva(registro));
         return LeggiRegistro(registro);
     }
 

@@ -26,15 +26,6 @@ std::string Le32(uint32_t v) {
             static_cast<char>(v >> 24)};
 }
 
-// The child runs on its own time: its end is an event of the file system.
-bool AttendiFile(const std::string& percorso) {
-    for (int i = 0; i < 6000; ++i) {
-        if (EsisteFileProva(percorso)) return true;
-        Sleep(10);
-    }
-    return false;
-}
-
 // An ended thread can still be opened by its id while some handle keeps its
 // object. (Wine keeps an ended process's object a while whatever its
 // handles, so only the thread tells.)
@@ -124,7 +115,7 @@ TEST_F(ExecMedia, WithoutWaitingTheMediaEndsWhileTheProgramRuns) {
     EXPECT_TRUE(HaRiga("Exec Media completed"));
     // The child cannot end before go.txt exists.
     EXPECT_FALSE(EsisteFileProva(store / "child_end.txt"));
-    ASSERT_TRUE(AttendiFile(store / "child_record.txt"));
+    ASSERT_TRUE(AttendiFileProva(store / "child_record.txt"));
     EXPECT_EQ(Registrato("VISIBLE"), "0");
     const std::string pid = Registrato("PID"), tid = Registrato("TID");
     HANDLE figlio = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(pid)));

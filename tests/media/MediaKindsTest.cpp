@@ -511,7 +511,6 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
         for (uint32_t t = 400; t < caso.durataMinima + 2500; t += 20) istanti.push_back(t);
         std::vector<Cattura> catture;
         const Esito e = Esegui(istanti, catture, tieni);
-        catture.clear();
         HFONT font = CreateFontIndirectA(&carattere);
         size_t visti = 0;
         bool inizioSubito = false;

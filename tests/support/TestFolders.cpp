@@ -62,6 +62,18 @@ bool EsisteFileProva(const std::string& percorso) {
     return GetFileAttributesA(percorso.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool AttendiFileProva(const std::string& percorso) {
+    const std::string cartella = percorso.substr(0, percorso.find_last_of('\\'));
+    // Watched before the first look, so that no arrival falls between the two.
+    HANDLE cambio = FindFirstChangeNotificationA(cartella.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    if (cambio == INVALID_HANDLE_VALUE) return false;
+    bool arrivato = false;
+    while (!(arrivato = EsisteFileProva(percorso)) && WaitForSingleObject(cambio, INFINITE) == WAIT_OBJECT_0)
+        FindNextChangeNotification(cambio);
+    FindCloseChangeNotification(cambio);
+    return arrivato;
+}
+
 std::string CartellaTest() {
     char p[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, p, MAX_PATH);

@@ -20,6 +20,10 @@ private:
 std::string LeggiFileProva(const std::string& percorso);
 bool ScriviFileProva(const std::string& percorso, const std::string& contenuto);
 bool EsisteFileProva(const std::string& percorso);
+// Waits until the file is in its folder, woken by the folder's own changes:
+// a child's start has no time it keeps on a busy machine, so only the test's
+// time-out bounds it. False only where the folder cannot be watched.
+bool AttendiFileProva(const std::string& percorso);
 void RimuoviAlbero(const std::string& percorso);
 // The folder of the running test program.
 std::string CartellaTest();
