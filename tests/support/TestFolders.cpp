@@ -42,12 +42,16 @@ void RimuoviAlbero(const std::string& percorso) {
 
 std::string LeggiFileProva(const std::string& percorso) {
     std::string s;
-    if (FILE* f = std::fopen(percorso.c_str(), "rb")) {
-        char buf[4096];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-        std::fclose(f);
-    }
+    // A writer that renames its finished file into place still holds it for
+    // the rename a moment after the name appears: a reader that does not
+    // share deletion would be refused in that moment.
+    HANDLE f = CreateFileA(percorso.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return s;
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0) s.append(buf, n);
+    CloseHandle(f);
     return s;
 }
 
