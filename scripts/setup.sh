@@ -80,6 +80,9 @@ registra_i386() {
     $SUDO tee "$binfmt/register" >/dev/null
 }
 
+# Sourced, it only defines the steps above (tools/emulated uses them).
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 installa "${packages[@]}"
 wine --version >/dev/null 2>&1 && exit 0
 echo "This kernel runs no 32-bit programs: 32-bit Wine is set up to run through qemu-i386."
