@@ -29,11 +29,18 @@ const std::string ScriptBackup =
 const std::string TriggerBackup =
     "[Trigger]\r\nTypeFlags=0x1000\r\nMediaCode=10\r\nTriggerCd=5\r\nLevel=1\r\nOptions=0x200000\r\n";
 
+// The event on which the game of the end-of-run kill waits after its save.
+std::string EventoSlotTenuto() { return "SavegameRunTenuto" + std::to_string(GetCurrentProcessId()); }
+
 // The game ends right after the media's save, while the backup is held: the
-// end of the run writes every slot back from it.
-const std::string ScriptFineConBackup =
-    "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\nwait 300\nlog TIME_Init\n"
-    "load level1.tr4 100\nlevel 1\ncd 3\nwait 600\ncd 5\nwaitsave 60000\nquit\n";
+// end of the run writes every slot back from it. The game ends only once the
+// test holds the slot it saved: a game gone at once could have the program
+// write every slot back before the test holds it.
+std::string ScriptFineConBackup() {
+    return "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\nwait 300\nlog TIME_Init\n"
+           "load level1.tr4 100\nlevel 1\ncd 3\nwait 600\ncd 5\nwaitsave 60000\nwaitevent " +
+           EventoSlotTenuto() + " 60000\nquit\n";
+}
 
 struct FileIniziale {
     std::string nome;  // in the game folder
@@ -144,14 +151,20 @@ protected:
 
     // Runs Ludovane.exe and kills it in the middle of the end-of-run write.
     // Once the game has saved into the newest slot (its temporary file
-    // gone), the test holds that slot: the write puts the other slots back,
-    // then waits for it, its temporary file written anew at each try; at the
-    // first such file the run is killed. False when that moment never came.
+    // gone), the test holds that slot and lets the game end: the write puts
+    // the other slots back, then waits for it, its temporary file written
+    // anew at each try; at the first such file the run is killed. False when
+    // that moment never came.
     bool UccidiNellaScritturaFinale(const std::string& slot) {
+        HANDLE tieniGioco = CreateEventA(nullptr, FALSE, FALSE, EventoSlotTenuto().c_str());
+        if (!tieniGioco) return false;
         HANDLE cartella = CreateFileA(trle.Percorso().c_str(), FILE_LIST_DIRECTORY,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-        if (cartella == INVALID_HANDLE_VALUE) return false;
+        if (cartella == INVALID_HANDLE_VALUE) {
+            CloseHandle(tieniGioco);
+            return false;
+        }
         OVERLAPPED attesa{};
         attesa.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         alignas(DWORD) static char cambi[64 * 1024];
@@ -176,9 +189,18 @@ protected:
                     const auto* c = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(cambi + da);
                     const std::wstring nome(c->FileName, c->FileNameLength / sizeof(WCHAR));
                     const bool via = c->Action == FILE_ACTION_REMOVED || c->Action == FILE_ACTION_RENAMED_OLD_NAME;
-                    if (tenuto == INVALID_HANDLE_VALUE && via && nome == L"savegame.tmp")
-                        tenuto = CreateFileA((trle / slot).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                             OPEN_EXISTING, 0, nullptr);
+                    if (tenuto == INVALID_HANDLE_VALUE && via && nome == L"savegame.tmp") {
+                        // The game's rename holds the slot a moment after
+                        // its name shows; nothing else touches it until the
+                        // game goes on.
+                        for (;;) {
+                            tenuto = CreateFileA((trle / slot).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                 OPEN_EXISTING, 0, nullptr);
+                            if (tenuto != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
+                            Sleep(1);
+                        }
+                        if (tenuto != INVALID_HANDLE_VALUE) SetEvent(tieniGioco);
+                    }
                     if (tenuto != INVALID_HANDLE_VALUE && c->Action == FILE_ACTION_ADDED && nome == temporaneo)
                         visto = p.Attendi(0) == -1;
                     if (!c->NextEntryOffset) break;
@@ -190,6 +212,7 @@ protected:
             osservatore.Interrompi();
         }
         if (tenuto != INVALID_HANDLE_VALUE) CloseHandle(tenuto);
+        CloseHandle(tieniGioco);
         CancelIo(cartella);
         CloseHandle(attesa.hEvent);
         CloseHandle(cartella);
@@ -268,7 +291,7 @@ TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledWhileABackupIsHeld) {
 // their slots.
 TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledInTheEndOfRunWrite) {
     const std::vector<FileIniziale> file = FileNormali();
-    ASSERT_TRUE(Prepara(file, ScriptFineConBackup, TriggerBackup));
+    ASSERT_TRUE(Prepara(file, ScriptFineConBackup(), TriggerBackup));
     // The game saves into the newest slot, the last that the write puts back.
     EXPECT_TRUE(UccidiNellaScritturaFinale("savegame.4")) << "not killed in the end-of-run write\n" << Log();
     EXPECT_TRUE(GiocoHaScritto("savegame savegame.4 number 15 level 1")) << LogGioco();
