@@ -13,8 +13,11 @@ source "$top/scripts/setup.sh"
 installa_qemu
 exec unshare --user --map-root-user --mount --propagation private bash -c '
   set -euo pipefail
+  # A binfmt_misc of the namespace, even where the machine has mounted its own.
+  mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||
+    { echo "This kernel gives a user namespace no binfmt_misc of its own." >&2; exit 1; }
   source "$1/scripts/setup.sh"
-  registra_i386 || { echo "This kernel gives a user namespace no binfmt_misc of its own." >&2; exit 1; }
+  registra_i386
   shift
   exec "$@"
 ' _ "$top" "$@"
