@@ -7,6 +7,7 @@
 #include "core/MediaSyntax.h"
 #include "core/MediaTrigger.h"
 #include "core/TextUtils.h"
+#include "media/MovieChecks.h"
 #include "runservices/RunHooks.h"
 
 namespace {
@@ -78,6 +79,9 @@ bool CambiaTriggers(int32_t flags, const ListaCodiciMedia& lista) {
             continue;
         }
         CambiaTrigger(t, flags);
+        // The player's answer about a movie's missing codec outlasts the
+        // author's enabling.
+        TrattieniMovieSenzaCodec(static_cast<size_t>(indice));
     }
     Ganci.ControllaStopSalvataggio();
     Ganci.ImpostaGuardian();
