@@ -230,9 +230,15 @@ bool ConvertiLoadJpg() {
 }
 
 bool VerificaFilmati() {
-    if (!HaBit(StatoGioco, PrimaEsecuzione)) return true;
     StampaLog("Verify for presence of movies");
     if (!QualcheRecord(BitMovie)) return true;
+    // The installer and the player were checked at the first execution; the
+    // player's answers in VideoCodec.bin hold at every run: a movie disabled
+    // for good stays off, one answered No is asked about again.
+    if (!HaBit(StatoGioco, PrimaEsecuzione)) {
+        StampaLog("Start analyse for codec of movies used in current level");
+        return VerificaCodecFilmati();
+    }
     StampaLog("There are one or more movie medias in current. Checking for movie capability of media player ocx "
               "installed on this computer");
     bool temporaneo = false;

@@ -28,6 +28,7 @@
 #include "gamerun/Screenshots.h"
 #include "runservices/Sounds.h"
 #include "input/Guardian.h"
+#include "media/MovieChecks.h"
 #include "media/WorkingMedia.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -164,6 +165,7 @@ void AbilitaAntiTrigger() {
             TogliBit(media.Options, Disabled);
             TogliBit(media.Options, AlreadyShown);
             StampaLog("Detected anti-trigger for media code " + std::to_string(media.MediaCode) + ":  Enabled media");
+            TrattieniMovieSenzaCodec(i);
         }
     }
 }

@@ -142,26 +142,43 @@ bool VerificaCodecMovie(const std::string& percorso, std::string& rapporto) {
 
 namespace {
 
-// Indices into ListaMedia of the movies the codec check disabled for this
-// run only.
-std::vector<size_t> movieDisabilitati;
+// A movie whose codec this run found missing: disabled for the run, for
+// good (the record of VideoCodec.bin says 2) or for this run only (the
+// player answered No), whatever the author's media do to its bit meanwhile.
+struct MovieSenzaCodec {
+    size_t indice;
+    bool perSempre;
+    // The Disabled bit as the configuration and the author's media want it.
+    bool disabilitatoAutore;
+};
+std::vector<MovieSenzaCodec> movieSenzaCodec;
 
-// For good, the bit stays in the configuration saved at the end: the check
-// runs only at a level's first execution, which empties the store, and
-// VideoCodec.bin with it, so no later run would disable the movie again.
+MovieSenzaCodec* CercaSenzaCodec(size_t indice) {
+    for (MovieSenzaCodec& m : movieSenzaCodec)
+        if (m.indice == indice) return &m;
+    return nullptr;
+}
+
 void DisabilitaMovie(size_t indice, bool perSempre) {
     MediaTrigger& m = ListaMedia[indice];
-    if (m.Options & Disabled) return;
+    if (MovieSenzaCodec* gia = CercaSenzaCodec(indice)) {
+        gia->perSempre = gia->perSempre || perSempre;
+    } else {
+        movieSenzaCodec.push_back({indice, perSempre, (m.Options & Disabled) != 0});
+    }
     m.Options |= Disabled;
-    if (!perSempre) movieDisabilitati.push_back(indice);
 }
 
 std::string NomeMovie(const MediaTrigger& m) { return AnsiDaUtf8(NomeFileDaPercorso(m.MediaFile)); }
 
+bool IsMovie(size_t indice, const std::string& nome) {
+    return (ListaMedia[indice].TypeFlags & BitMovie) && UgualeSenzaCaso(NomeMovie(ListaMedia[indice]), nome);
+}
+
 // The first movie media of that file name; ListaMedia.size() when none.
 size_t CercaMovie(const std::string& nome) {
     for (size_t i = 0; i < ListaMedia.size(); ++i)
-        if ((ListaMedia[i].TypeFlags & BitMovie) && UgualeSenzaCaso(NomeMovie(ListaMedia[i]), nome)) return i;
+        if (IsMovie(i, nome)) return i;
     return ListaMedia.size();
 }
 
@@ -234,7 +251,9 @@ bool VerificaCodecFilmati() {
         return true;
     }
     for (size_t r = 0; r < ElencoVideoCodec.size(); ++r) {
-        if (ElencoVideoCodec[r].StatoCodec != CodecDaVerificare) continue;
+        // A state no run writes is as good as not verified.
+        const int32_t stato = ElencoVideoCodec[r].StatoCodec;
+        if (stato == CodecPresente || stato == CodecDisabilitato) continue;
         const std::string nome = Trim(ElencoVideoCodec[r].NomeFilmato);
         // A record of another level of this game folder waits for its own.
         const size_t indice = CercaMovie(nome);
@@ -252,16 +271,34 @@ bool VerificaCodecFilmati() {
             ElencoVideoCodec[r].StatoCodec = CodecDisabilitato;
             SalvaVideoCodecBin();
         }
-        DisabilitaMovie(indice, perSempre);
+        // Every media of that movie: one left on would fail where it fires.
+        for (size_t i = indice; i < ListaMedia.size(); ++i)
+            if (IsMovie(i, nome)) DisabilitaMovie(i, perSempre);
     }
     if (connessione) Messaggio("Codec verify is complete, now you may close the connection", StileOk);
     return true;
 }
 
+bool TrattieniMovieSenzaCodec(size_t indice) {
+    MovieSenzaCodec* m = CercaSenzaCodec(indice);
+    if (!m || indice >= ListaMedia.size()) return false;
+    MediaTrigger& t = ListaMedia[indice];
+    m->disabilitatoAutore = (t.Options & Disabled) != 0;
+    if (m->disabilitatoAutore) return true;
+    t.Options |= Disabled;
+    StampaLog("Video codec missing for Movie " + NomeMovie(t) + ". This movie will be disabled");
+    return true;
+}
+
 void RipristinaMovieDisabilitati() {
-    for (const size_t i : movieDisabilitati)
-        if (i < ListaMedia.size()) ListaMedia[i].Options &= ~Disabled;
-    movieDisabilitati.clear();
+    for (const MovieSenzaCodec& m : movieSenzaCodec) {
+        if (m.perSempre || m.indice >= ListaMedia.size()) continue;
+        if (m.disabilitatoAutore)
+            ListaMedia[m.indice].Options |= Disabled;
+        else
+            ListaMedia[m.indice].Options &= ~Disabled;
+    }
+    movieSenzaCodec.clear();
 }
 
 void ApriConnessioneInternet() { InternetAutodial(INTERNET_AUTODIAL_FORCE_ONLINE, nullptr); }

@@ -1,5 +1,6 @@
 #pragma once
 // Checks of the movie player and codecs before a run.
+#include <cstddef>
 #include <string>
 
 // True when msdxm.ocx is of version 6.4 or later and the codec files are
@@ -10,12 +11,16 @@ bool VersioneMediaPlayer();
 // Asks Windows to bring the default dial-up connection online.
 void ApriConnessioneInternet();
 // Every movie of the configuration has a verified codec or is disabled for
-// this run; True when done.
+// this run, by the records of VideoCodec.bin or by the player's answer;
+// True when done.
 bool VerificaCodecFilmati();
-// The movies VerificaCodecFilmati disabled for this run only (the player
-// answered No) get their Disabled bit back as it was, so that the
-// configuration saved at the end does not keep it; those disabled for good
-// keep it there.
+// A media the run is about to leave enabled (a switch, an anti-trigger):
+// when it is a movie whose codec this run found missing, its Disabled bit
+// is set again, what the caller left is kept as the author's, and True.
+bool TrattieniMovieSenzaCodec(size_t indice);
+// Before the configuration is saved: a movie disabled for this run only
+// (the player answered No) gets the Disabled bit the author's configuration
+// and media gave it; one disabled for good keeps it.
 void RipristinaMovieDisabilitati();
 // True when the Windows Media codec files the movie needs are in the system
 // folder in sufficient versions; <rapporto> gets the report lines, each

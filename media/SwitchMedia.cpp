@@ -7,6 +7,7 @@
 #include "core/MediaSyntax.h"
 #include "core/MediaTrigger.h"
 #include "core/TextUtils.h"
+#include "media/MovieChecks.h"
 #include "runservices/RunHooks.h"
 
 namespace {
@@ -52,10 +53,10 @@ bool CambiaTriggers(int32_t flags, const ListaCodiciMedia& lista) {
     if (HaBit(flags, SwitchInizializzaTutti)) {
         for (size_t i = 0; i < NumTriggerCaricati(); ++i) indici.push_back(static_cast<int32_t>(i));
     } else {
+        // A code naming no trigger (its error line written) leaves the list
+        // empty: no trigger changes, and the media goes on.
         int32_t conteggio = 0;
         indici = IndiciDaListaMedia(lista, conteggio);
-        // A code naming no trigger changes none of them: the media fails.
-        if (conteggio < lista.Conteggio) return false;
         testoLista = TestoListaMedia(lista);
     }
     const std::string modo = NomeModo(flags);
@@ -78,6 +79,9 @@ bool CambiaTriggers(int32_t flags, const ListaCodiciMedia& lista) {
             continue;
         }
         CambiaTrigger(t, flags);
+        // The player's answer about a movie's missing codec outlasts the
+        // author's enabling.
+        TrattieniMovieSenzaCodec(static_cast<size_t>(indice));
     }
     Ganci.ControllaStopSalvataggio();
     Ganci.ImpostaGuardian();
@@ -135,16 +139,15 @@ std::vector<int32_t> IndiciDaListaMedia(const ListaCodiciMedia& lista, int32_t& 
 
 bool EseguiSwitchMedia(bool& TestError) {
     StampaLog("Perform Media Switch code = " + std::to_string(MediaCorrente.MediaCode));
-    bool esito = LeggiSintassiSwitch(EstraiSezione(MediaCorrente.Syntax, "SWITCH"));
-    if (!esito) {
-        TestError = true;
-        return false;
-    }
+    // A faulty section has its error lines and leaves what it read: codes
+    // that cannot be read an empty list, flags that cannot be read none, which
+    // fail below as unknown flags.
+    LeggiSintassiSwitch(EstraiSezione(MediaCorrente.Syntax, "SWITCH"));
     const ParametriSwitchMedia p = ParametriSwitch;
     // What the performed media report is theirs: a list that all its media
     // left out, or a menu left with Escape, is no fault of the switch.
     if (HaBit(p.Flags, SwitchEsegui)) return EseguiTriggers(p.Flags, p.Codici, TestError);
-    esito = CambiaTriggers(p.Flags, p.Codici);
+    const bool esito = CambiaTriggers(p.Flags, p.Codici);
     if (!esito) TestError = true;
     return esito;
 }

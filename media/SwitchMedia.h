@@ -6,8 +6,11 @@
 
 #include "media/SwitchSyntax.h"
 
-// Performs MediaCorrente. TestError is set for a faulty section, a code
-// naming no trigger or unknown flags; performed media report their own.
+// Performs MediaCorrente. TestError is set for flags that cannot be read or
+// name no mode, and for a code naming no trigger in a list to perform; a
+// list of codes that cannot be read is taken as empty, and a code naming no
+// trigger leaves the triggers as they are while the media succeeds.
+// Performed media report their own.
 bool EseguiSwitchMedia(bool& TestError);
 // The indices in ListaMedia of the listed codes; <conteggio> is the list's
 // count, or 0 (with no index) as soon as a code names no trigger, whose

@@ -28,24 +28,26 @@ bool LeggiVideoCodecBin(const std::string& dati, std::vector<VideoCodecRecord>& 
         motivo = "the file has " + std::to_string(dati.size()) + " bytes, no record count";
         return false;
     }
+    const size_t interi = lettore.Rimanenti() / LunghezzaRecordVideoCodec;
+    // The player's answers are in the records: a damaged count or a cut
+    // tail does not take the whole records before it with it.
+    size_t letti = interi;
     if (numero < 0) {
         motivo = "its record count is " + std::to_string(numero);
-        return false;
-    }
-    const size_t interi = lettore.Rimanenti() / LunghezzaRecordVideoCodec;
-    if (static_cast<size_t>(numero) > interi) {
+    } else if (static_cast<size_t>(numero) > interi) {
         motivo = "its record count is " + std::to_string(numero) + " but it holds " + std::to_string(interi) +
                  " whole records";
-        return false;
+    } else {
+        letti = static_cast<size_t>(numero);
     }
-    elenco.reserve(static_cast<size_t>(numero) + 1);
-    for (int32_t i = 0; i < numero; ++i) {
+    elenco.reserve(letti + 1);
+    for (size_t i = 0; i < letti; ++i) {
         VideoCodecRecord r;
         r.NomeFilmato.assign(reinterpret_cast<const char*>(lettore.Prendi(LunghezzaNomeFilmato)), LunghezzaNomeFilmato);
         lettore.LeggiI32(r.StatoCodec);
         elenco.push_back(std::move(r));
     }
-    return true;
+    return motivo.empty();
 }
 
 std::string ScriviVideoCodecBin(const std::vector<VideoCodecRecord>& elenco) {
@@ -61,28 +63,50 @@ std::string ScriviVideoCodecBin(const std::vector<VideoCodecRecord>& elenco) {
 
 std::string PercorsoVideoCodecBin() { return NellaCartella(PercorsoStore, "VideoCodec.bin"); }
 
+namespace {
+
+// A file that is there but could not be read is not written over by a
+// table that lacks its records.
+bool fileNonLetto = false;
+// A damaged file goes to the backup at the first save and stays there for
+// the run, not rotated out by the saves that follow.
+bool backupDanneggiato = false;
+bool danneggiatoSalvato = false;
+
+}  // namespace
+
 bool CaricaVideoCodecBin() {
     ElencoVideoCodec.clear();
+    fileNonLetto = false;
+    backupDanneggiato = false;
+    danneggiatoSalvato = false;
     const std::string percorso = PercorsoVideoCodecBin();
     if (!EsisteFile(percorso)) {
         StampaLog("Missing info video codec file: first execution");
         return true;
     }
     std::string dati;
-    if (!LeggiFileIntero(percorso, dati))
-        return RigaErrore("Error reading info video codec file: " + percorso + "; no movie is taken as verified");
+    if (!LeggiFileIntero(percorso, dati)) {
+        fileNonLetto = true;
+        return RigaErrore("Error reading info video codec file: " + percorso +
+                          "; no movie is taken as verified and the file is left as it is");
+    }
     std::string motivo;
-    if (!LeggiVideoCodecBin(dati, ElencoVideoCodec, motivo))
-        return RigaErrore("Damaged info video codec file: " + percorso + " (" + motivo +
-                          "); no movie is taken as verified");
+    backupDanneggiato = !LeggiVideoCodecBin(dati, ElencoVideoCodec, motivo);
+    if (backupDanneggiato)
+        return RigaErrore("Damaged info video codec file: " + percorso + " (" + motivo + "); its " +
+                          std::to_string(ElencoVideoCodec.size()) + " whole records are kept");
     StampaLog("Loaded Info Video Codec file: " + std::to_string(ElencoVideoCodec.size()) + " records");
     return true;
 }
 
 bool SalvaVideoCodecBin() {
     const std::string percorso = PercorsoVideoCodecBin();
-    if (!RiscriviConBackup(percorso, ScriviVideoCodecBin(ElencoVideoCodec)))
-        return RigaErrore("Error saving info video codec file: " + percorso);
+    if (fileNonLetto) return RigaErrore("Info video codec file not saved, since it could not be read: " + percorso);
+    const std::string dati = ScriviVideoCodecBin(ElencoVideoCodec);
+    const bool scritto = danneggiatoSalvato ? RiscriviSenzaBackup(percorso, dati) : RiscriviConBackup(percorso, dati);
+    if (!scritto) return RigaErrore("Error saving info video codec file: " + percorso);
+    danneggiatoSalvato = backupDanneggiato;
     return true;
 }
 

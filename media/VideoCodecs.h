@@ -26,15 +26,17 @@ extern std::vector<VideoCodecRecord> ElencoVideoCodec;
 // The name cut or padded to the fixed field.
 std::string NomeFilmatoFisso(const std::string& nome);
 
-// The file's bytes: the count, then the records. False, with the reason and
-// the table empty, when the count is negative or the bytes hold fewer whole
-// records than it says.
+// The file's bytes: the count, then the records. False, with the reason,
+// when the count is negative or the bytes hold fewer whole records than it
+// says; the table then holds every whole record the bytes have.
 bool LeggiVideoCodecBin(const std::string& dati, std::vector<VideoCodecRecord>& elenco, std::string& motivo);
 std::string ScriviVideoCodecBin(const std::vector<VideoCodecRecord>& elenco);
 
 std::string PercorsoVideoCodecBin();
-// A missing file is a first execution; a damaged one is taken as empty with
-// an error line (False), and stays as the backup at the next save.
+// A missing file is a first execution; a damaged one gives its whole
+// records with an error line (False), and from the next save on it stays as
+// the backup until the table is loaded again. One that cannot be read gives
+// none, and no save of this table replaces it.
 bool CaricaVideoCodecBin();
 // Through a temporary file, the previous one kept as backup.
 bool SalvaVideoCodecBin();

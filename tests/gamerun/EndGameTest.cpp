@@ -291,8 +291,7 @@ TEST_F(FineRun, OnlyAConfigurationOfThisVersionWithTriggersIsSavedBack) {
 }
 
 // A movie disabled for good by VideoCodec.bin stays so in the saved
-// configuration: no later run checks its codec again, since the first
-// execution empties the store and the table with it.
+// configuration too, for a later run whose store lost the table.
 TEST_F(FineRun, AMovieDisabledForGoodByTheCodecCheckIsSavedDisabled) {
     std::string bin = "\x01" + std::string(3, '\0') + "intro.wmv" + std::string(71, ' ') + "\x02" + std::string(3, '\0');
     ASSERT_TRUE(ScriviFileProva(store / "VideoCodec.bin", bin));

@@ -22,6 +22,7 @@
 #include "patcher/PatchFiles.h"
 #include "input/KeyMacros.h"
 #include "platform/KeyDriver.h"
+#include "tests/media/CodecTable.h"
 #include "tests/media/DownloadPages.h"
 #include "tests/support/SyntheticExe.h"
 #include "tests/support/TestProcesses.h"
@@ -312,6 +313,31 @@ TEST_F(Preparazione, AMovieWithoutTheMediaPlayerStopsTheFirstExecution) {
     EXPECT_TRUE(HaRiga("On current computer missing one or more component necessary to play movies"));
     EXPECT_FALSE(HaRigaCheInizia("Movies capabilities ok"));
     EXPECT_FALSE(HaRiga("Enum Resolution Video Mode"));
+}
+
+// A later run of a level with a movie reads the player's answers of
+// VideoCodec.bin: a movie disabled for good stays off whatever media.mcf
+// says, without the first execution's player check or a question.
+TEST_F(Preparazione, ALaterRunKeepsAMovieDisabledForGoodOff) {
+    Configurazione(std::string(UnTriggerCd) + "[Trigger]\nTypeFlags=0x4\nMediaFile=intro.wmv\nMediaCode=3\n");
+    Wav(12);
+    Wav(CdTitolo);
+    const std::string tabella = mano::I32(1) + mano::RecordCodec("INTRO.WMV", 2);
+    ASSERT_TRUE(ScriviFileProva(trle / "store\\VideoCodec.bin", tabella));
+    ASSERT_EQ(ListaMedia[2].Options & Disabled, 0);
+    {
+        // Nothing is asked: a box would be answered and recorded.
+        Osservatore osservatore(trle.Percorso(), "NO", 1, GetCurrentProcessId(), 30000);
+        EXPECT_FALSE(InitMediaMcf());  // stops at the video list, past the movies
+        osservatore.Interrompi();
+        EXPECT_TRUE(osservatore.Boxes(0).empty());
+    }
+    EXPECT_TRUE(HaRiga("Verify for presence of movies"));
+    EXPECT_FALSE(HaRigaCheInizia("There are one or more movie medias in current."));
+    EXPECT_TRUE(HaRiga("Video codec missing for Movie intro.wmv. This movie will be disabled"));
+    EXPECT_TRUE(HaRiga("Enum Resolution Video Mode"));
+    EXPECT_EQ(ListaMedia[2].Options & Disabled, Disabled);
+    EXPECT_EQ(LeggiFileProva(trle / "store\\VideoCodec.bin"), tabella);
 }
 
 // Old_Settings.trg of a crash is read before the first execution empties

@@ -12,6 +12,7 @@
 #include "gamerun/MediaDispatcher.h"
 #include "runservices/RunState.h"
 #include "gamerun/TimerTick.h"
+#include "media/MovieChecks.h"
 #include "media/SwitchMedia.h"
 #include "tests/gamerun/GameScript.h"
 
@@ -90,6 +91,30 @@ TEST_F(Tick, NoTrackAndNoTitleTrackMakeATitlePass) {
     SuonaTraccia(6);
     GestioneTriggerCD();
     EXPECT_TRUE(HaRiga("Title phase"));
+    EXPECT_TRUE(HaBit(ListaMedia[0].Options, Disabled));
+}
+
+// A movie the player disabled for good stays off when its anti-trigger's
+// track sounds; another media of that anti-trigger comes on as ever.
+TEST_F(Tick, AnAntiTriggerLeavesAMovieWithoutCodecOff) {
+    TogliBit(ModificheAvvio, NoAntiTrigger);
+    ASSERT_TRUE(ScriviFileProva(store / "VideoCodec.bin",
+                                std::string("\x01\0\0\0", 4) + "clip.avi" + std::string(72, ' ') +
+                                    std::string("\x02\0\0\0", 4)));
+    MediaTrigger movie = Trigger(1, 5, Disabled | AntiTrigger, QualsiasiLivello, BitMovie);
+    movie.MediaFile = "clip.avi";
+    movie.AntiTriggerCd = 6;
+    MediaTrigger altro = Trigger(2, 5, Disabled | AntiTrigger, QualsiasiLivello, BitAction);
+    altro.AntiTriggerCd = 6;
+    Configura({movie, altro});
+    ASSERT_TRUE(VerificaCodecFilmati());
+    SuonaTraccia(6);
+    GestioneTriggerCD();
+    EXPECT_TRUE(HaRiga("Detected anti-trigger for media code 1:  Enabled media"));
+    EXPECT_TRUE(HaRiga("Video codec missing for Movie clip.avi. This movie will be disabled"));
+    EXPECT_TRUE(HaBit(ListaMedia[0].Options, Disabled));
+    EXPECT_FALSE(HaBit(ListaMedia[1].Options, Disabled));
+    RipristinaMovieDisabilitati();
     EXPECT_TRUE(HaBit(ListaMedia[0].Options, Disabled));
 }
 

@@ -15,6 +15,7 @@
 #include "core/SharedState.h"
 #include "core/Utf8Text.h"
 #include "media/MovieChecks.h"
+#include "media/SwitchMedia.h"
 #include "media/VideoCodecs.h"
 #include "platform/Clock.h"
 #include "tests/core/HandBytes.h"
@@ -95,7 +96,8 @@ TEST_F(CodecFilmati, AnUnverifiedMovieIsDisabledForTheRunOrForGood) {
         SCOPED_TRACE(c.risposta);
         SetUp();
         CancellaFile(Bin());
-        ListaMedia = {Movie("C:\\x\\level.wmv")};
+        // Two media of one movie: the answer is about the movie, both go off.
+        ListaMedia = {Movie("C:\\x\\level.wmv"), Movie("D:\\LEVEL.WMV")};
         bool risultato = false;
         {
             Osservatore osservatore(cartella.Percorso(), c.risposta, 1, GetCurrentProcessId(), 20000);
@@ -109,9 +111,11 @@ TEST_F(CodecFilmati, AnUnverifiedMovieIsDisabledForTheRunOrForGood) {
         EXPECT_TRUE(risultato);
         EXPECT_EQ(LeggiFileProva(Bin()), mano::I32(1) + RecordCodec("level.wmv", c.stato));
         EXPECT_EQ(ListaMedia[0].Options, Disabled);
+        EXPECT_EQ(ListaMedia[1].Options, Disabled);
         // Only the run's own disabling is taken back before the save.
         RipristinaMovieDisabilitati();
         EXPECT_EQ(ListaMedia[0].Options, c.stato == CodecDisabilitato ? Disabled : 0);
+        EXPECT_EQ(ListaMedia[1].Options, c.stato == CodecDisabilitato ? Disabled : 0);
     }
 }
 
@@ -246,6 +250,93 @@ TEST_F(CodecFilmati, ACodecOfADownloadPageIsAskedForAfterThePageOpened) {
         EXPECT_EQ(NumErroriLog, 0);
         RipristinaMovieDisabilitati();
     }
+}
+
+// The author's switches cannot bring back a movie whose codec is missing:
+// one disabled for good stays so, one the player answered No stays off for
+// the run and is saved as the switch left it.
+TEST_F(CodecFilmati, TheAuthorsSwitchesLeaveAMovieWithoutCodecOff) {
+    const MediaConfigHeader headerPrima = HeaderMcf;
+    const std::string nessunCodec = "Video codec missing for Movie ";
+    struct Caso {
+        const char* sezione;
+        int32_t iniziale;                  // the author's options of the movie answered No
+        std::vector<int32_t> nellaRun;     // the three movies after the switch
+        std::vector<int32_t> salvate;      // and as the end of the run saves them
+    };
+    const int32_t D = Disabled;
+    const int32_t ID = InitiallyDisabled;
+    const Caso casi[] = {
+        {"#FLAGS#=4\r\n#CODES#=1:2:3\r\n", 0, {D, D, 0}, {D, 0, 0}},
+        {"#FLAGS#=1\r\n", 0, {D, D, 0}, {D, 0, 0}},
+        {"#FLAGS#=2\r\n#CODES#=2\r\n", ID, {D, ID | D, 0}, {D, ID | D, 0}},
+        {"#FLAGS#=8\r\n#CODES#=2:3\r\n", 0, {D, D, D}, {D, D, D}},
+        {"#FLAGS#=4\r\n#CODES#=2\r\n", D, {D, D, 0}, {D, 0, 0}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.sezione);
+        SetUp();
+        ASSERT_TRUE(ScriviFileProva(Bin(), mano::I32(2) + RecordCodec("good.wmv", 2) + RecordCodec("play.wmv", 1)));
+        MediaTrigger perSempre = Movie("good.wmv");
+        perSempre.MediaCode = 1;
+        MediaTrigger no = Movie("C:\\x\\asked.wmv", c.iniziale);
+        no.MediaCode = 2;
+        MediaTrigger buono = Movie("play.wmv");
+        buono.MediaCode = 3;
+        MediaTrigger scambio;
+        scambio.TypeFlags = BitSwitch;
+        scambio.MediaCode = 4;
+        scambio.Level = -1;
+        scambio.Syntax = std::string("<SWITCH>") + c.sezione + "<END_SWITCH>";
+        ListaMedia = {perSempre, no, buono, scambio, MediaTrigger{}};
+        HeaderMcf.TriggerCount = 4;
+        {
+            Osservatore osservatore(cartella.Percorso(), "NO", 1, GetCurrentProcessId(), 20000);
+            EXPECT_TRUE(VerificaCodecFilmati());
+            EXPECT_EQ(osservatore.Boxes().size(), 1u);
+        }
+        BufferLog.clear();
+        MediaCorrente = ListaMedia[3];
+        bool errore = false;
+        EXPECT_TRUE(EseguiSwitchMedia(errore));
+        EXPECT_FALSE(errore);
+        std::vector<int32_t> opzioni;
+        for (size_t i = 0; i < 3; ++i) opzioni.push_back(ListaMedia[i].Options);
+        EXPECT_EQ(opzioni, c.nellaRun);
+        RipristinaMovieDisabilitati();
+        opzioni.clear();
+        for (size_t i = 0; i < 3; ++i) opzioni.push_back(ListaMedia[i].Options);
+        EXPECT_EQ(opzioni, c.salvate);
+    }
+    // Said where the switch enabled them.
+    EXPECT_TRUE(HaRiga(nessunCodec + "asked.wmv. This movie will be disabled"));
+    MediaCorrente = MediaTrigger{};
+    HeaderMcf = headerPrima;
+}
+
+// A VideoCodec.bin cut short keeps the answers of its whole records: a movie
+// disabled for good is not asked about again, and the damaged file stays as
+// the backup when the table is saved.
+TEST_F(CodecFilmati, ACutTableKeepsItsWholeRecords) {
+    const std::string danneggiato =
+        mano::I32(3) + RecordCodec("off.wmv", 2) + RecordCodec("seen.avi", 1) + RecordCodec("cut.mpg", 3).substr(0, 40);
+    ASSERT_TRUE(ScriviFileProva(Bin(), danneggiato));
+    // After a codec install every movie not yet verified is taken as
+    // verified without a box: a lost record would turn "off" into verified.
+    StatoGioco = CodecGiaRichiesto;
+    ListaMedia = {Movie("off.wmv"), Movie("seen.avi"), Movie("new.avi")};
+    EXPECT_TRUE(VerificaCodecFilmati());
+    EXPECT_TRUE(HaRiga("Damaged info video codec file: " + Bin() +
+                       " (its record count is 3 but it holds 2 whole records); its 2 whole records are kept"));
+    EXPECT_EQ(NumErroriLog, 1);
+    EXPECT_EQ(ListaMedia[0].Options, Disabled);
+    EXPECT_EQ(ListaMedia[1].Options, 0);
+    EXPECT_EQ(ListaMedia[2].Options, 0);
+    EXPECT_EQ(LeggiFileProva(Bin()), mano::I32(3) + RecordCodec("off.wmv", 2) + RecordCodec("seen.avi", 1) +
+                                         RecordCodec("new.avi", 1));
+    // Saved twice (the new record, then its verification): the damaged
+    // bytes are not rotated out of the backup.
+    EXPECT_EQ(LeggiFileProva(cartella / "backup_VideoCodec.bin"), danneggiato);
 }
 
 }  // namespace

@@ -94,42 +94,54 @@ TEST_F(SwitchSuConfigurazione, EachModeLeavesItsBitsInTheSavedTriggers) {
     struct Caso {
         const char* sezione;
         bool esito;
+        bool errore;  // the flag that closes a game aborting on failure
         std::vector<int32_t> opzioni;
         std::vector<std::string> righe;  // among the lines written
+        bool righeErrore = false;
     };
     const std::vector<int32_t> prima = {0, D, ID | W, D, 0};
+    const std::string listaErrata = "Error in switch trigger: Syntax error in MediaList: not numeric code values";
     const Caso casi[] = {
         // A keyboard trigger enabled starts its polling; an image never does.
-        {"#FLAGS#=4\r\n#CODES#=20:40\r\n", true, {0, W, ID | W, 0, 0},
+        {"#FLAGS#=4\r\n#CODES#=20:40\r\n", true, false, {0, W, ID | W, 0, 0},
          {"Mode=Enable Medias=20;40", "Enable media code=20", "Enable media code=40"}},
-        {"#FLAGS#=&H24\r\n#CODES#=20\r\n", true, {0, 0, ID | W, D, 0}, {"Mode=Enable Medias=20"}},
-        {"#FLAGS#=8\r\n#CODES#=10:30\r\n", true, {D, D, ID | D, D, 0},
+        {"#FLAGS#=&H24\r\n#CODES#=20\r\n", true, false, {0, 0, ID | W, D, 0}, {"Mode=Enable Medias=20"}},
+        {"#FLAGS#=8\r\n#CODES#=10:30\r\n", true, false, {D, D, ID | D, D, 0},
          {"Mode=Disable Medias=10;30", "Disable media code=10", "Disable media code=30"}},
-        {"#FLAGS#=&H28\r\n#CODES#=30\r\n", true, {0, D, ID | W | D, D, 0}, {}},
+        {"#FLAGS#=&H28\r\n#CODES#=30\r\n", true, false, {0, D, ID | W | D, D, 0}, {}},
         // Disabled first, then enabled: the mode is named for the last.
-        {"#FLAGS#=12\r\n#CODES#=10\r\n", true, prima,
+        {"#FLAGS#=12\r\n#CODES#=10\r\n", true, false, prima,
          {"Mode=Enable Medias=10", "Disable media code=10", "Enable media code=10"}},
-        {"#FLAGS#=2\r\n#CODES#=20:30\r\n", true, {0, 0, ID | D, D, 0},
+        {"#FLAGS#=2\r\n#CODES#=20:30\r\n", true, false, {0, 0, ID | D, D, 0},
          {"Mode=Initialize Medias=20;30", "Enable media code=20", "Disable media code=30"}},
         // No flags: every trigger back to the author's state.
-        {"#CODES#=20\r\n", true, {0, 0, ID | D, 0, 0}, {"Mode=Initialize all "}},
-        {"", true, {0, 0, ID | D, 0, 0}, {"Mode=Initialize all "}},
-        {"#FLAGS#=&H101\r\n", true, {0, D, ID | W, 0, 0},
+        {"#CODES#=20\r\n", true, false, {0, 0, ID | D, 0, 0}, {"Mode=Initialize all "}},
+        {"", true, false, {0, 0, ID | D, 0, 0}, {"Mode=Initialize all "}},
+        {"#FLAGS#=&H101\r\n", true, false, {0, D, ID | W, 0, 0},
          {"Ignore media with code= 10 (Not same level of current switch i.e. = 2)", "Enable media code=40"}},
-        // Nothing half done: a code naming no trigger, unknown flags and
-        // faulty sections fail and change nothing.
-        {"#FLAGS#=4\r\n#CODES#=20:99\r\n", false, prima, {"ERROR: unknown media code = 99"}},
-        {"#FLAGS#=&H40\r\n#CODES#=10\r\n", false, prima, {"ERROR: unknown flags for Switch media (Flags=0x40)"}},
-        {"#FLAGS#=\r\n", false, prima, {"Error in switch trigger: not numeric value for #FLAGS#: ~"}},
-        {"#FLAGS#=4\r\n#CODES#=20:y\r\n", false, prima,
-         {"Error in switch trigger: Syntax error in MediaList: not numeric code values"}},
+        // A code naming no trigger changes none, and the media succeeds.
+        {"#FLAGS#=4\r\n#CODES#=20:99\r\n", true, false, prima,
+         {"ERROR: unknown media code = 99", "Mode=Enable Medias=20;99"}, true},
+        // Codes that cannot be read leave an empty list, and the media goes
+        // on with its flags: a list changes nothing, initialise-all all.
+        {"#FLAGS#=4\r\n#CODES#=20:y\r\n", true, false, prima, {listaErrata, "Mode=Enable Medias="}, true},
+        {"#FLAGS#=1\r\n#CODES#=20:y\r\n", true, false, {0, 0, ID | D, 0, 0}, {listaErrata, "Mode=Initialize all "},
+         true},
+        // Flags that name no mode, or cannot be read, fail as the switch's
+        // own fault and change nothing.
+        {"#FLAGS#=&H40\r\n#CODES#=10\r\n", false, true, prima,
+         {"ERROR: unknown flags for Switch media (Flags=0x40)"}, true},
+        {"#FLAGS#=\r\n", false, true, prima,
+         {"Error in switch trigger: not numeric value for #FLAGS#: ~",
+          "ERROR: unknown flags for Switch media (Flags=0x0)"},
+         true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.sezione);
         bool errore = false;
         EXPECT_EQ(Esegui(c.sezione, errore), c.esito);
-        EXPECT_EQ(errore, !c.esito);
-        EXPECT_EQ(NumErroriLog > 0, !c.esito);
+        EXPECT_EQ(errore, c.errore);
+        EXPECT_EQ(NumErroriLog > 0, c.righeErrore);
         EXPECT_TRUE(HaRiga("Perform Media Switch code = 50"));
         for (const std::string& riga : c.righe) EXPECT_TRUE(HaRiga(riga)) << riga;
         EXPECT_EQ(OpzioniSalvate(), c.opzioni);
@@ -182,6 +194,8 @@ TEST_F(SwitchSuConfigurazione, PerformModeRunsTheListedTriggers) {
         {"#FLAGS#=&H90\r\n#CODES#=20:40\r\n", false, false, {}, "Warning: all medias are disabled"},
         {"#FLAGS#=16\r\n#CODES#=10:99\r\n", false, true, {}, "ERROR: unknown media code = 99"},
         {"#FLAGS#=16\r\n", false, false, {}, "Warning: all medias are disabled"},
+        // Codes that cannot be read leave nothing to perform.
+        {"#FLAGS#=16\r\n#CODES#=10:y\r\n", false, false, {}, "Warning: all medias are disabled"},
         // The list's result and flag are its own: a menu left with Escape,
         // a media that failed.
         {"#FLAGS#=16\r\n#CODES#=10\r\n", false, false, {0}, "Performed media list: exit value = False", false,

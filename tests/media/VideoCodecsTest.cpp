@@ -2,6 +2,10 @@
 // files written and read back, built by hand from the layout, and damaged.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -64,19 +68,21 @@ TEST_F(VideoCodecBin, AMissingFileIsAFirstExecution) {
     EXPECT_EQ(Righe(), std::vector<std::string>{"Missing info video codec file: first execution"});
 }
 
-TEST_F(VideoCodecBin, DamagedFilesAreTakenAsEmptyWithAnErrorLine) {
-    const std::string uno = RecordCodec("a.wmv", 1);
+TEST_F(VideoCodecBin, DamagedFilesKeepTheirWholeRecordsWithAnErrorLine) {
+    const std::string uno = RecordCodec("a.wmv", 2);
+    const VideoCodecRecord a{NomeFilmatoFisso("a.wmv"), 2};
     struct Caso {
         const char* nome;
         std::string dati;
         std::string motivo;
+        size_t salvati;  // whole records kept, each of them <a>
     } casi[] = {
-        {"empty", "", "the file has 0 bytes, no record count"},
-        {"short count", std::string(3, '\0'), "the file has 3 bytes, no record count"},
-        {"negative count", I32(-1) + uno, "its record count is -1"},
-        {"absurd count", I32(0x7FFFFFFF) + uno, "its record count is 2147483647 but it holds 1 whole records"},
-        {"truncated record", I32(2) + uno + uno.substr(0, 50), "its record count is 2 but it holds 1 whole records"},
-        {"state cut off", I32(1) + uno.substr(0, 82), "its record count is 1 but it holds 0 whole records"},
+        {"empty", "", "the file has 0 bytes, no record count", 0},
+        {"short count", std::string(3, '\0'), "the file has 3 bytes, no record count", 0},
+        {"negative count", I32(-1) + uno + uno, "its record count is -1", 2},
+        {"absurd count", I32(0x7FFFFFFF) + uno, "its record count is 2147483647 but it holds 1 whole records", 1},
+        {"truncated record", I32(2) + uno + uno.substr(0, 50), "its record count is 2 but it holds 1 whole records", 1},
+        {"state cut off", I32(1) + uno.substr(0, 82), "its record count is 1 but it holds 0 whole records", 0},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -84,14 +90,32 @@ TEST_F(VideoCodecBin, DamagedFilesAreTakenAsEmptyWithAnErrorLine) {
         ElencoVideoCodec = {{NomeFilmatoFisso("stale.wmv"), 1}};
         ASSERT_TRUE(ScriviFileProva(Bin(), c.dati));
         EXPECT_FALSE(CaricaVideoCodecBin());
-        EXPECT_TRUE(ElencoVideoCodec.empty());
-        UnErrore("Damaged info video codec file: " + Bin() + " (" + c.motivo + "); no movie is taken as verified");
+        ASSERT_EQ(ElencoVideoCodec.size(), c.salvati);
+        for (const VideoCodecRecord& r : ElencoVideoCodec) {
+            EXPECT_EQ(r.NomeFilmato, a.NomeFilmato);
+            EXPECT_EQ(r.StatoCodec, a.StatoCodec);
+        }
+        UnErrore("Damaged info video codec file: " + Bin() + " (" + c.motivo + "); its " +
+                 std::to_string(c.salvati) + " whole records are kept");
 
         std::vector<VideoCodecRecord> elenco{{"x", 1}};
         std::string motivo;
         EXPECT_FALSE(LeggiVideoCodecBin(c.dati, elenco, motivo));
-        EXPECT_TRUE(elenco.empty());
+        EXPECT_EQ(elenco.size(), c.salvati);
         EXPECT_EQ(motivo, c.motivo);
+
+        // Saved twice, the damaged file stays the backup; loaded again, the
+        // saves rotate the backup as before.
+        ElencoVideoCodec.push_back({NomeFilmatoFisso("b.avi"), 3});
+        ASSERT_TRUE(SalvaVideoCodecBin());
+        ElencoVideoCodec.back().StatoCodec = 1;
+        ASSERT_TRUE(SalvaVideoCodecBin());
+        EXPECT_EQ(LeggiFileProva(cartella / "backup_VideoCodec.bin"), c.dati);
+        const std::string salvato = LeggiFileProva(Bin());
+        EXPECT_EQ(salvato.size(), 4 + (c.salvati + 1) * LunghezzaRecordVideoCodec);
+        ASSERT_TRUE(CaricaVideoCodecBin());
+        ASSERT_TRUE(SalvaVideoCodecBin());
+        EXPECT_EQ(LeggiFileProva(cartella / "backup_VideoCodec.bin"), salvato);
     }
     // A count of 0 is a sound, empty table.
     SetUp();
@@ -99,6 +123,31 @@ TEST_F(VideoCodecBin, DamagedFilesAreTakenAsEmptyWithAnErrorLine) {
     EXPECT_TRUE(CaricaVideoCodecBin());
     EXPECT_EQ(Righe(), std::vector<std::string>{"Loaded Info Video Codec file: 0 records"});
 }
+
+#ifdef _WIN32
+// A file held by another program while it is read is not replaced later in
+// the run by a table that never had its records.
+TEST_F(VideoCodecBin, AFileThatCouldNotBeReadIsNotWrittenOver) {
+    const std::string dati = I32(1) + RecordCodec("a.wmv", 2);
+    ASSERT_TRUE(ScriviFileProva(Bin(), dati));
+    HANDLE tenuto = CreateFileA(Bin().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(CaricaVideoCodecBin());
+    CloseHandle(tenuto);
+    EXPECT_TRUE(ElencoVideoCodec.empty());
+    UnErrore("Error reading info video codec file: " + Bin() +
+             "; no movie is taken as verified and the file is left as it is");
+    BufferLog.clear();
+    NumErroriLog = 0;
+    ElencoVideoCodec.push_back({NomeFilmatoFisso("b.avi"), 1});
+    EXPECT_FALSE(SalvaVideoCodecBin());
+    UnErrore("Info video codec file not saved, since it could not be read: " + Bin());
+    EXPECT_EQ(LeggiFileProva(Bin()), dati);
+    // Read at the next load, it is saved again.
+    ASSERT_TRUE(CaricaVideoCodecBin());
+    ASSERT_TRUE(SalvaVideoCodecBin());
+}
+#endif
 
 // UTF-16 little-endian, as the header stores its texts.
 std::string Wide(const std::string& testo) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -116,9 +117,8 @@ TEST_F(MovieRun, AMovieOnItsTrackPlaysFullScreenWhileTheGameStandsBy) {
     VerificaRipristino("movie");
 }
 
-// The codec check runs only at the level's first execution, which empties
-// the store and VideoCodec.bin with it: what the player disabled for good
-// must stay disabled in media.mcf.
+// What the player disabled for good stays disabled in the next run, which
+// asks nothing.
 TEST_F(MovieRun, AMovieDisabledForGoodStaysDisabledInTheNextRun) {
     ComponentiFilmati componenti;
     if (!componenti.Pronti()) GTEST_SKIP() << "the prefix has media player or codec files of its own";
@@ -151,15 +151,95 @@ TEST_F(MovieRun, AMovieDisabledForGoodStaysDisabledInTheNextRun) {
     EXPECT_FALSE(HaRiga("Perform media Movie = clip.avi")) << log;
     EXPECT_TRUE(GiocoHaScritto("title after the track")) << LogGioco();
 
-    // The next run checks no codec: the configuration keeps the movie off.
+    // The next run asks nothing: VideoCodec.bin and the configuration keep
+    // the movie off.
     EXPECT_EQ(Run(), 0);
     log = Log();
     EXPECT_FALSE(HaRiga("First execution (found media.mpf file in trle folder)")) << log;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(HaRiga("Video codec missing for Movie clip.avi. This movie will be disabled")) << log;
     EXPECT_TRUE(HaRiga("WARNING: media code 31 is disabled")) << log;
     EXPECT_FALSE(HaRiga("Perform media Movie = clip.avi")) << log;
     EXPECT_FALSE(HaRigaCheInizia("ERROR")) << log;
     EXPECT_TRUE(GiocoHaScritto("title after the track")) << LogGioco();
     VerificaRipristino("disabled movie");
+}
+
+// A movie answered No is off for that run only: the next run asks again, and
+// answered No again it is neither performed nor, failing, closes the game.
+TEST_F(MovieRun, AMovieAnsweredNoIsAskedAgainAtTheNextRun) {
+    ComponentiFilmati componenti;
+    if (!componenti.Pronti()) GTEST_SKIP() << "the prefix has media player or codec files of its own";
+    OpzioniCartellaGioco o;
+    o.condiviso = true;
+    o.altreOpzioni = LogForzato;
+    o.tracce = {5};
+    o.trigger = "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
+                "MediaFile=clip.avi\r\n";
+    o.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n"
+                    "cd 5\nwait 3000\ntitle after the track\nwait 500\nquit\n";
+    ASSERT_TRUE(Costruisci(o));
+    CartellaProva lato{"mvn"};
+    ASSERT_TRUE(ScriviFileProva(lato / "clip.avi", std::string("RIFF\x10\x00\x00\x00" "AVI LIST not a movie", 28)));
+    MediaPacketHeader h;
+    const std::string mpf = Utf8DaAnsi(trle / "media.mpf");
+    ASSERT_TRUE(GestionePacchettoMedia(mpf, CreaPacchetto, "", "", h, false)) << UltimoErrore;
+    ASSERT_TRUE(GestionePacchettoMedia(mpf, AggiungiFile, Utf8DaAnsi(lato / "clip.avi"), "", h, false))
+        << UltimoErrore;
+    const std::string domanda =
+        "Unluky, it's missing codec to play movie in this level.\r\nDo you want disable permanently movie: clip.avi";
+    const std::string nonVerificato = mano::I32(1) + "clip.avi" + std::string(72, ' ') + mano::I32(3);
+
+    for (const bool prima : {true, false}) {
+        SCOPED_TRACE(prima ? "first run" : "next run");
+        EXPECT_EQ(Run("/v", 90000, "OK,NO,OK"), 0);
+        const std::string log = Log();
+        EXPECT_EQ(HaRiga("First execution (found media.mpf file in trle folder)"), prima) << log;
+        EXPECT_TRUE(HaBoxCheInizia(domanda)) << log;
+        EXPECT_EQ(LeggiFileProva(trle / "store\\VideoCodec.bin"), nonVerificato);
+        EXPECT_FALSE(HaRiga("Perform media Movie = clip.avi")) << log;
+        EXPECT_FALSE(HaRigaCheInizia("ERROR")) << log;
+        EXPECT_TRUE(GiocoHaScritto("title after the track")) << LogGioco();
+        // Saved as the author made it, for the question to come again.
+        EXPECT_FALSE(HaRiga("WARNING: media code 31 is disabled")) << log;
+    }
+    VerificaRipristino("movie answered No");
+}
+
+// A later run with a movie disabled for good in VideoCodec.bin alone (its
+// first run was killed before media.mcf was saved, or a switch enabled it):
+// the author's switch that enables every trigger leaves it off.
+TEST_F(MovieRun, AMovieDisabledForGoodOutlastsTheAuthorsSwitch) {
+    OpzioniCartellaGioco o;
+    o.condiviso = true;
+    o.altreOpzioni = LogForzato;
+    o.tracce = {4, 5};
+    o.trigger = "[Trigger]\r\nTypeFlags=0x40000000\r\nMediaCode=30\r\nTriggerCd=4\r\nLevel=1\r\n"
+                "Syntax=<SWITCH>\\r\\n#FLAGS#=1\\r\\n<END_SWITCH>\\r\\n\r\n"
+                "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
+                "MediaFile=clip.avi\r\n";
+    o.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n"
+                    "cd 4\nwait 1500\ncd 5\nwait 3000\ntitle after the track\nwait 500\nquit\n";
+    ASSERT_TRUE(Costruisci(o));
+    const std::string tabella = mano::I32(1) + "CLIP.AVI" + std::string(72, ' ') + mano::I32(2);
+    ASSERT_TRUE(ScriviFileProva(trle / "store\\VideoCodec.bin", tabella));
+
+    EXPECT_EQ(Run("/v", 90000, "OK"), 0);
+    const std::string log = Log();
+    EXPECT_FALSE(HaRiga("First execution (found media.mpf file in trle folder)")) << log;
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(HaRiga("Perform Media Switch code = 30")) << log;
+    EXPECT_TRUE(HaRiga("Mode=Initialize all ")) << log;
+    // At the start, and again where the switch enabled it.
+    const std::vector<std::string> righe = Righe();
+    EXPECT_EQ(std::count(righe.begin(), righe.end(), "Video codec missing for Movie clip.avi. This movie will be disabled"),
+              2)
+        << log;
+    EXPECT_FALSE(HaRiga("Perform media Movie = clip.avi")) << log;
+    EXPECT_FALSE(HaRigaCheInizia("ERROR")) << log;
+    EXPECT_TRUE(GiocoHaScritto("title after the track")) << LogGioco();
+    EXPECT_EQ(LeggiFileProva(trle / "store\\VideoCodec.bin"), tabella);
+    VerificaRipristino("movie disabled for good, enabled by a switch");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Arbitrary bytes as VideoCodec.bin and as the start of a Windows Media
-// file: a table is read only when every record is there, and written back
-// it gives the bytes it came from.
+// file: a sound table written back gives the bytes it came from, and a
+// damaged one gives only whole records, each the bytes it came from.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,8 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
         const std::string scritto = ScriviVideoCodecBin(elenco);
         if (scritto.size() != 4 + elenco.size() * LunghezzaRecordVideoCodec) std::abort();
         if (file.compare(0, scritto.size(), scritto) != 0) std::abort();
-    } else if (!elenco.empty() || motivo.empty()) {
-        std::abort();
+    } else {
+        if (motivo.empty()) std::abort();
+        const size_t interi = n < 4 ? 0 : (n - 4) / LunghezzaRecordVideoCodec;
+        if (elenco.size() > interi) std::abort();
+        if (!elenco.empty()) {
+            const std::string scritto = ScriviVideoCodecBin(elenco);
+            if (file.compare(4, scritto.size() - 4, scritto, 4) != 0) std::abort();
+        }
     }
     uint32_t lunghezza = 0;
     if (LunghezzaIntestazioneWindowsMedia(file, n, lunghezza, motivo)) {
