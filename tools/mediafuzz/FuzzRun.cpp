@@ -315,7 +315,9 @@ void Sorveglia() {
                 continue;
             }
         }
-        if (adesso - ultimaAttesa > Limiti.RealeSenzaAttesa) {
+        // On the real clock a window's own loop waits for its timer's
+        // messages, no sleep of the clock: there the processor time tells.
+        if (!SuOrologioReale && adesso - ultimaAttesa > Limiti.RealeSenzaAttesa) {
             Ferma("the media ran " + std::to_string(adesso - ultimaAttesa) +
                   " ms of real time without one wait on the clock");
             continue;
