@@ -74,6 +74,8 @@ std::atomic<int32_t> Profondita{0};
 std::atomic<int32_t> ProfonditaMassima{0};
 std::atomic<int32_t> AnnidamentoMassimo{0};
 std::atomic<int32_t> MediaAvviati{0};
+// The player has stepped in: he starts nothing more.
+std::atomic<bool> Intervenuto{false};
 std::string RapportoFermo;
 std::thread Sorvegliante;
 
@@ -326,6 +328,7 @@ void Sorveglia() {
             // The player gives up waiting: Escape held, the media's window
             // closed, Enter for an input box.
             intervenuto = true;
+            Intervenuto = true;
             tickIntervento = tick;
             realeIntervento = ultimoInvio = adesso;
             Tasto(VK_ESCAPE, true);
@@ -403,7 +406,7 @@ struct InCatena {
 
 bool CatenaFinita() {
     AnnidamentoMassimo = std::max(AnnidamentoMassimo.load(), LivelloAnnidamento);
-    return MediaAvviati >= Limiti.LimiteCatena;
+    return MediaAvviati >= Limiti.LimiteCatena || Intervenuto;
 }
 
 bool EseguiMediaCodeContato(int32_t codice, bool& TestError) {
@@ -541,6 +544,7 @@ void Esegui(int32_t codice) {
     ProfonditaMassima = 0;
     AnnidamentoMassimo = 0;
     MediaAvviati = 0;
+    Intervenuto = false;
     RealeInizio = GetTickCount();
     TickInizio = ClockTick();
     Fermato = false;

@@ -32,8 +32,9 @@ struct LimitiFuzz {
     // Real time a visible window of the program may go without answering.
     uint32_t RealeSenzaRisposta = 20 * 1000;
     // The media one performance may start through the performers before
-    // the run stops its chain: a cycle the author wrote, not a fault.
-    int32_t LimiteCatena = 40;
+    // the run stops its chain, past the nesting bound of lists: a cycle
+    // the author wrote, not a fault. The player who steps in starts none.
+    int32_t LimiteCatena = 80;
 };
 
 // The folder of the cases with the files they name, the game stand-in
