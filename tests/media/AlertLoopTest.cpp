@@ -90,7 +90,7 @@ protected:
         nomi_ = NomiFont;
         risposta_ = RispostaLoggerFileOccupato;
         Ganci.AnalisiGameProgress = AnalisiDaCopione;
-        Ganci.EseguiMediaCode = SeguitoRegistrato;
+        Ganci.RichiediSeguito = SeguitoRegistrato;
         RispostaLoggerFileOccupato = TracciaOccupata;
         CdSuonati = -1;
         Copione.clear();
