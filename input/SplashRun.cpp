@@ -349,6 +349,7 @@ void Pulizia(StatoSplash& st, bool risultato) {
     AbilitaInputUtente();
     FermaSuono();
     AttendiFineEscape(true);
+    RaccogliTastiHook();
     FinestraSplash = -1;
     if (IsModoFinestra()) {
         TogliBit(ModificheAvvio, SwapTaskBloccato);
@@ -442,6 +443,7 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     }
 
     if (ConInput()) {
+        RaccogliTastiHook();
         if (cover.Load()) FinestraSplash = static_cast<int32_t>(reinterpret_cast<intptr_t>(cover.hWnd()));
         const Rettangolo b = ScalaSchermo(ParametriSplash.BoundWindow);
         RettCover = RettangoloDim{b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1};

@@ -20,7 +20,6 @@
 #include "media/TextLayout.h"
 #include "platform/Clock.h"
 #include "runservices/GameWindow.h"
-#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "runservices/Sounds.h"
@@ -126,8 +125,6 @@ bool DisegnaAlert(int32_t& esito) {
     if (FinestraGioco) GetWindowRect(static_cast<HWND>(FinestraGioco), &finestra);
     const Rettangolo rett = RettangoloAlertSchermo(finestra.right, finestra.bottom);
     const int64_t durataMs = static_cast<int64_t>(DurataAlertSecondi()) * 1000;
-    // The guardian's hook would hold every key while this loop pumps no messages.
-    SospendiHookTastiera();
 
     bool risultato = false;
     uint32_t inizio = ClockTick();
@@ -178,7 +175,6 @@ bool DisegnaAlert(int32_t& esito) {
             esito = AlertTempoCompleto;
         }
     }
-    RipristinaHookTastiera();
     RipristinaDCSchermo(dc, salvato);
     ReleaseDC(nullptr, static_cast<HDC>(dc));
     return risultato;

@@ -21,6 +21,7 @@
 #include "runservices/LoadingState.h"
 #include "runservices/RunState.h"
 #include "runservices/VideoList.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -274,6 +275,7 @@ void ChiudiLogger() {
 
 void DisabilitaLogger() {
     StampaLog("Disable usage of logger functions");
+    RaccogliTastiHook();
     TogliBit(StatoGioco, FlagLoggerInUso);
 }
 
@@ -348,6 +350,8 @@ bool LeggiStruttura(int32_t indice) {
         return false;
     }
     const LoggerStructure& r = StrutturaLoggerGrezza;
+    // The letters typed in the phase that ends meet the filter of that phase.
+    RaccogliTastiHook();
     StrutturaLogger.TickEvento = r.TickEvento;
     StrutturaLogger.Fasi = r.Fasi;
     StrutturaLogger.CdTrack = r.CdTrack == NessunValore ? -1 : r.CdTrack;

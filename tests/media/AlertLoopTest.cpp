@@ -20,13 +20,17 @@
 #include "core/ModuleInit.h"
 #include "media/AlertMedia.h"
 #include "media/AlertSyntax.h"
+#include "input/CheatGuardian.h"
 #include "media/LifeBar.h"
 #include "platform/Clock.h"
+#include "runservices/CheatCapture.h"
 #include "runservices/Desktop.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "tests/core/LogLines.h"
 #include "tests/support/GdiObjects.h"
+#include "tests/support/KeySpy.h"
 
 namespace {
 
@@ -670,6 +674,53 @@ TEST_F(AlertaSchermoIntero, ASuspendedAlertResumesOnlyRightAfterItsLoading) {
         EXPECT_GE(static_cast<int32_t>(ClockTick() - dopo), 5000);
         EXPECT_FALSE(HaBit(ListaMedia[0].Options, Suspended));
     }
+}
+
+// The guardian's hook keeps running through a full-screen alert: a word the
+// player types meanwhile is found on the alert's look at the game, once; its
+// media runs and the alert stops for the game's close.
+int32_t AnalisiConGuardiano(bool& abort, int32_t, bool) {
+    const size_t n = Passi++;
+    TickUltimaScritturaLog = ClockTick();
+    if (AlPasso) AlPasso(n);
+    abort = !Ganci.RilevaTrucchi();
+    return abort ? 4 : 0;
+}
+
+TEST_F(AlertaSchermoIntero, AWordTypedDuringTheAlertIsCaughtOnce) {
+    struct Guardiano {
+        bool nt = SistemaNT;
+        Guardiano() {
+            SistemaNT = true;
+            AzzeraCatturaTasti();
+        }
+        ~Guardiano() {
+            RimuoviHookTastiera();
+            AzzeraCatturaTasti();
+            SistemaNT = nt;
+        }
+    } guardiano;
+    SpiaTasti spia;
+    ASSERT_TRUE(spia.Pronta());
+    Sintassi(Alert(0));
+    MediaCorrente.Duration = 2;
+    StatoGioco = GuardiaDozy;
+    CodiceDozy = 31;
+    Ganci.RilevaTrucchi = RilevaTrucchi;
+    Ganci.AnalisiGameProgress = AnalisiConGuardiano;
+    ASSERT_TRUE(InstallaHookTastiera());
+    bool visti = false;
+    AlPasso = [&](size_t n) {
+        if (n != 3) return;
+        spia.Invia("DOZY");
+        visti = spia.Attendi();
+    };
+    EXPECT_FALSE(Esegui());
+    EXPECT_TRUE(visti);
+    EXPECT_EQ(Passi, 4u);
+    EXPECT_EQ(Conta("Detected an attempt to enable Fly Cheat"), 1);
+    EXPECT_EQ(MediaSeguiti, std::vector<int32_t>{31});
+    EXPECT_EQ(TruccoRilevato, "");
 }
 
 }  // namespace
