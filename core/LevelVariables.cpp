@@ -88,10 +88,14 @@ void SalvaVariabile(int32_t id, const std::string& valore) {
         return;
     }
     if (percorso.empty()) return;
-    if (!ScriviFileTesto(percorso, valore)) {
+    // Replaced whole, as the savegames are: a run cut short or a scanner
+    // holding the file leaves the old value, never an empty file that the
+    // next run reads as 0.
+    if (RiscriviAttendendo(percorso, valore + "\r\n") != EsitoFile::Fatto) {
         StampaLog("ERROR: saving value for " + nome + " in file: " + percorso, true);
         return;
     }
+    CancellaFile(PercorsoBackup(percorso));
     if (LogAbilitato)
         StampaLog("Saved value for " + nome + " = " + Virgolette + valore + Virgolette + " in file: " + percorso);
 }
