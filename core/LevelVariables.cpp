@@ -83,7 +83,11 @@ void SalvaVariabile(int32_t id, const std::string& valore) {
     std::string nome;
     const std::string percorso = NomeFileVariabile(id, nome);
     if (InCorsa()) {
-        if (std::string* g = GlobaleVariabile(id)) *g = valore;
+        if (std::string* g = GlobaleVariabile(id)) {
+            *g = valore;
+            // The last typed text is kept in no savegame.
+            if (id != IdUltimoInput) ImpostaBit(StatoSequenza, VariabiliImpostate);
+        }
         if (LogAbilitato) StampaLog("Saved value for " + nome + " = " + Virgolette + valore + Virgolette);
         return;
     }

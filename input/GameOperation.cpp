@@ -135,6 +135,8 @@ void CaricaPartitaConMacro(bool mantieniParametri) {
     op.CdSavegame = op.UltimoSavegame.empty() ? -1 : TrovaCdForSavegame(op.UltimoSavegame);
     op.FileCdSavegame = NomeWavTraccia(op.CdSavegame);
     StampaLog("Cd sound required from savegame is: " + NomeFileDaPercorso(op.FileCdSavegame));
+    // What the sequence's media set stands after the load: the slot holds it.
+    if (!op.UltimoSavegame.empty()) ScriviVariabiliPerCaricamento(op.UltimoSavegame);
     if (!HaBit(op.Flags, NormalizzaPrimaDiCaricare) || SistemaNT) {
         // The file the game loads must hold the edits of the media; an image
         // nobody changed may be older than a save the game made since.

@@ -303,6 +303,50 @@ TEST_F(ProvaOperazione, ALoadByTheProgramReadsTheVariablesOfItsSlot) {
     VarA.clear();
 }
 
+// A sequence saves the game, its media set the level's variables, and the
+// program loads the save back: what the media set stands in memory and in
+// the slot the game loads. Variables the sequence's media did not set are
+// read back from the slot, as the load of any savegame does.
+TEST_F(ProvaOperazione, TheVariablesTheSequencesMediaSetOutliveItsLoad) {
+    struct Caso {
+        const char* nome;
+        int32_t id;          // the variable a media sets after the save
+        const char* valore;
+        const char* varA;    // Var_A after the load
+        int32_t nelSlot;     // Var_A in the slot the game loaded
+    };
+    for (const Caso& c : {Caso{"Var_A set by a media", IdVariabileA, "9", "9", 9},
+                          Caso{"only the typed text set by a media", IdUltimoInput, "typed", "5", 5}}) {
+        SCOPED_TRACE(c.nome);
+        NuovoCaso(Reazioni{}, true);
+        // As at the start of the run: the savegame found is stamped already.
+        SegnaSavegameIniziali();
+        HeaderMcf.Version = "VER1.5";
+        LivelloCorrente = 1;
+        ImpostaBit(ModificheAvvio, FaseSpecialMedia);
+        VarA = "5";
+        ASSERT_TRUE(EseguiSalvataggioPartita());
+        ASSERT_TRUE(HaRiga("Saved private variables in savegame: savegame.0"));
+        // A change the sequence's media did not make: the load reads the slot.
+        if (c.id == IdUltimoInput) VarA = "6";
+        SalvaVariabile(c.id, c.valore);
+        EXPECT_TRUE(CaricaUltimoSavegame());
+        EXPECT_EQ(VarA, c.varA);
+        const std::string caricato = LeggiFileProva(store / "savegame.0");
+        ASSERT_EQ(caricato.size(), 15954u);
+        int32_t nelSlot = 0;
+        std::memcpy(&nelSlot, caricato.data() + 15936, 4);
+        EXPECT_EQ(nelSlot, c.nelSlot);
+        EXPECT_EQ(mano::SommaChecksum(caricato), 0u);
+        EXPECT_EQ(HaRiga("Saved private variables set by the media in savegame to load: savegame.0"),
+                  c.id != IdUltimoInput);
+        EXPECT_TRUE(HaRiga("Loaded private variables from savegame: savegame.0"));
+    }
+    TogliBit(ModificheAvvio, FaseSpecialMedia);
+    VarA.clear();
+    VarLastInput.clear();
+}
+
 // Where saving is forbidden to the player, the save a media asks of the
 // program joins the frozen savegames: the guardian neither undoes it nor
 // performs the author's media for it.
