@@ -112,9 +112,9 @@ void ScriviVariabiliPerCaricamento(const std::string& percorso) {
 void GetVariablesLoading() {
     if (!VariabiliPrivateUsate()) return;
     if (UltimoSavegameCaricato.empty()) {
+        // The player's last typed text is no part of a game.
         StampaLog("Detected new game: clear all private variables");
         VarA = VarB = VarC = VarD = "0";
-        VarLastInput.clear();
         CodeAlertCaricato = -1;
         TimeAlertCaricato = 0;
         return;

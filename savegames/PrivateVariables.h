@@ -14,7 +14,7 @@ void SetVariablesSaved();
 // during this run takes this run's variables.
 void SegnaSavegameIniziali();
 // Loads the variables from the savegame the game loaded, or clears them for
-// a new game.
+// a new game (the last typed text stays: no savegame holds it).
 void GetVariablesLoading();
 // Before the program has the game load a slot: the variables A to D that a
 // media of the running sequence set go into the cached image of that slot,

@@ -347,6 +347,40 @@ TEST_F(ProvaOperazione, TheVariablesTheSequencesMediaSetOutliveItsLoad) {
     VarLastInput.clear();
 }
 
+// The program has the game load a savegame from the title: the level's
+// variables are not cleared as for a new game before the load's end, which
+// reads them back, or keeps them where a held backup refuses the read-back.
+TEST_F(ProvaOperazione, AProgramsLoadFromTheTitleClearsNothingBeforeItsReadBack) {
+    std::string salvato = mano::SavegameGioco("Prova", 7, 1, 5);
+    mano::Byte(salvato, 15936, {77, 0, 0, 0});
+    mano::Chiudi(salvato);
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "a backup held" : "no backup");
+        NuovoCaso(Reazioni{}, true);
+        ASSERT_TRUE(ScriviFileProva(store / "savegame.0", salvato));
+        // As at the start of the run: the savegame found is stamped already.
+        SegnaSavegameIniziali();
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+        HeaderMcf.Version = "VER1.5";
+        LivelloCorrente = 0;
+        VarA = "5";
+        VarLastInput = "typed";
+        if (backup) ImpostaBit(StatoSequenza, RipristinaBackupSavegame);
+        EXPECT_TRUE(CaricaUltimoSavegame());
+        EXPECT_EQ(VarA, backup ? "5" : "77");
+        EXPECT_EQ(VarLastInput, "typed");
+        EXPECT_FALSE(HaRiga("Detected new game: clear all private variables"));
+        EXPECT_TRUE(HaRiga("Loaded level 1 from the title by the program: savegame.0 gives the private variables"));
+        EXPECT_EQ(HaRiga("Don't update private variables from savegame because there is 'backup savegame' in "
+                         "progress"),
+                  backup);
+        EXPECT_TRUE(SavegameInCaricamento.empty());
+    }
+    VarA.clear();
+    VarLastInput.clear();
+}
+
 // Where saving is forbidden to the player, the save a media asks of the
 // program joins the frozen savegames: the guardian neither undoes it nor
 // performs the author's media for it.
