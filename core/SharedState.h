@@ -143,6 +143,9 @@ enum BitStatoSequenza : int32_t {
     SchermoCatturato = 0x20,
     RipristinaBackupSavegame = 0x80,
     SavegameNormalizzati = 0x100,
+    // A media of the sequence set one of the level's variables A to D: a
+    // load the program makes in it must not read the savegame's back over it.
+    VariabiliImpostate = 0x200,
 };
 
 inline bool HaBit(int32_t parola, int32_t bit) { return (parola & bit) != 0; }

@@ -42,6 +42,7 @@ uint32_t TickInizioCaricamento = 0;
 uint32_t TickEventoFineCaricamento = 0;
 uint32_t TickUltimoSavegame = 0;
 std::string UltimoSavegameCaricato;
+std::string SavegameInCaricamento;
 bool CaricamentoDaiTitoli = false;
 int32_t VideoLoggerX = 0, VideoLoggerY = 0;
 int32_t FinestraGiocoX = 0, FinestraGiocoY = 0;
@@ -196,6 +197,7 @@ void AzzeraLoggerClient() {
     CdAvvioLivello = -1;
     TickInizioCaricamento = TickEventoFineCaricamento = TickUltimoSavegame = 0;
     UltimoSavegameCaricato.clear();
+    SavegameInCaricamento.clear();
     CaricamentoDaiTitoli = false;
     VideoLoggerX = VideoLoggerY = FinestraGiocoX = FinestraGiocoY = 0;
     FinestraGiocoSpostata = true;
@@ -440,7 +442,13 @@ void AggiornaVariazioniLogger() {
         CaricamentoDaiTitoli = false;
         // A new game enters the script's first level; any other level comes
         // from a savegame, whose variables are those of the game in progress.
-        if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty())
+        // A load the program makes names its slot: its end reads the
+        // variables back, or keeps them where the read-back is refused, so
+        // nothing is cleared before it.
+        if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty() && !SavegameInCaricamento.empty())
+            StampaLog("Loaded level " + std::to_string(s.Livello) + " from the title by the program: " +
+                      NomeFileDaPercorso(SavegameInCaricamento) + " gives the private variables");
+        else if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty())
             Ganci.GetVariablesLoading();
         else if (s.Livello != 0 && UltimoSavegameCaricato.empty())
             StampaLog("Loaded level " + std::to_string(s.Livello) +
