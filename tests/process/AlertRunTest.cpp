@@ -154,8 +154,8 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
     OsservatoreBlu osservatore(EventoAlert(), 1);
     Prepara(true, TriggerAlert(0x20, 12, "", WhileCdSounds),
-            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica + "cd 5\n" +
-                AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica +
+                "fill 0 0 0\nwait 500\ncd 5\n" + AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
     EXPECT_EQ(Run(), 0);
     osservatore.Ferma();
     const std::string log = Log();
@@ -185,7 +185,9 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     // A countdown from 12 over the full-screen game while its track sounds:
     // 3.5 s after the test sees it the player saves from the save screen
     // (the inventory), 2 s later loads that savegame, and the level's track
-    // 5 starts again. The game plays on only once the test sees it back.
+    // 5 starts again. The game plays on only once the test sees it back:
+    // the loaded level paints the screen over, since nothing else takes away
+    // the text drawn on it before the load.
     const std::string salva = "press f5 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 1500\n";
     const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
     const std::string contatore = "<COUNTDOWN>\\r\\n#START_COUNTER#=12\\r\\n#END_COUNTER#=0\\r\\n#FLAGS#=0\\r\\n"
@@ -195,8 +197,8 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     trigger.replace(trigger.find("Text=<TEXT>ALERT<END_TEXT>"), 26, "Text=<TEXT>ALERT #COUNTER#<END_TEXT>");
     OsservatoreBlu osservatore(EventoAlert(), 1);
     Prepara(false, trigger,
-            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica + "cd 5\n" +
-                AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica +
+                "fill 0 0 0\nwait 500\ncd 5\n" + AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
     EXPECT_EQ(Run(), 0);
     osservatore.Ferma();
     const std::string log = Log();
