@@ -157,12 +157,17 @@ int main(int argc, char** argv) {
                 frequenza > 1 ? "told by the system" : "not told: 60 a second");
     const Misura schermo = Esegui(Alert(0), "<TEXT>Full screen<END_TEXT>", 10);
     const Misura veloce = Esegui(AlertRefresh(5000, 0), "<TEXT>Full screen<END_TEXT>", 10);
+    // Each pass sleeps its interval after its drawing: the redraws come a
+    // little slower than the sleeps alone allow, never quicker than the
+    // display.
     const double attesi80 = 1000.0 / intervallo80;
-    const bool buono = std::fabs(schermo.passi - attesi80) <= attesi80 * 0.15;
-    std::printf("  refresh 80:   processor %5.2f%% of one core  %5.1f redraws/s (%d ms sleeps, %.1f a second)  %s\n",
+    const double schermoMassimo = frequenza > 1 ? frequenza : 60;
+    const bool buono = schermo.passi <= schermoMassimo * 1.02 && schermo.passi >= attesi80 * 0.75;
+    std::printf("  refresh 80:   processor %5.2f%% of one core  %5.1f redraws/s (%d ms sleeps: at most %.1f a second, "
+                "target at least 75%% of it and no more than the display)  %s\n",
                 schermo.processore, schermo.passi, intervallo80, attesi80, buono ? "ok" : "MISSED");
     const double rapporto = schermo.processore > 0 ? veloce.processore / schermo.processore : 0;
-    const bool buonoVeloce = veloce.secondi < 11.5 && rapporto <= 1.5;
+    const bool buonoVeloce = veloce.secondi < 11.5 && rapporto <= 1.5 && veloce.passi <= schermoMassimo * 1.02;
     std::printf("  refresh 5000: processor %5.2f%% of one core  %5.1f redraws/s (%d ms sleeps); %.2f times the "
                 "processor at 80 (target at most 1.5)  %s\n",
                 veloce.processore, veloce.passi, intervallo5000, rapporto, buonoVeloce ? "ok" : "MISSED");

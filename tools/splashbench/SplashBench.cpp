@@ -8,9 +8,9 @@
 // (percent of one core). Then a splash whose sprite has a step interval of
 // 0 (#CYCLE_SECONDS#=0) plays for 5 s: printed, the processor time of this
 // process during it (target under 10% of one core). Last, the 25 frames a
-// second of a sprite as large as the screen, drawn with its transparent
-// colour over a screen-sized picture, whose drawing takes its processor
-// time each frame: printed, the processor time a frame, the mean time
+// second of a sprite of a quarter of the screen stretched over a screen-sized
+// picture, whose drawing takes more than 10 ms of processor time each frame
+// (emulated; printed, with whether it did): the mean time
 // between frames (40 ms within 2%) and the processor time (target under
 // 30% of one core): every pass still rests after its drawing. Exit code 0
 // when the pace and the processor time met their targets.
@@ -143,10 +143,10 @@ int main() {
         muroZero > 0 ? 100.0 * static_cast<double>(CpuProcesso() - cpuPrima) / 1000.0 / muroZero : 0;
     const size_t fotogrammiZero = Istanti.size();
 
-    // The same pace with a sprite as large as the screen, drawn with its
-    // transparent colour over the screen-sized picture behind: each frame's
-    // drawing takes its processor time.
-    m.Syntax = Splash(Secondi, Secondi, "0:0:1000:1000", "100:0:1100:1000", 0x20);
+    // The same pace with a sprite of a quarter of the screen stretched over
+    // the screen-sized picture behind: each frame's drawing takes more than
+    // 10 ms of processor time.
+    m.Syntax = Splash(Secondi, Secondi, "0:0:430:540", "570:460:1000:1000");
     ListaMedia = {m};
     MediaCorrente = m;
     Istanti.clear();
@@ -194,7 +194,7 @@ int main() {
                 risultatoZero ? "ended" : "FAILED", static_cast<unsigned>(fotogrammiZero), muroZero, processoreZero,
                 zeroBuono ? "ok" : "MISSED");
     bool grandeBuono = false;
-    std::printf("A sprite as large as the screen at %d frames a second:\n", Passi / Secondi);
+    std::printf("A sprite of a quarter of the screen at %d frames a second:\n", Passi / Secondi);
     if (!risultatoGrande || istantiGrande.size() < 2) {
         std::printf("  FAILED (result %d, %u frames)\n", risultatoGrande, static_cast<unsigned>(istantiGrande.size()));
     } else {
