@@ -82,6 +82,9 @@ enum BitModificheAvvio : int32_t {
     SplashAttivo = 0x8000,
     MouseNascosto = 0x10000,
     GiocoConfigurato = 0x20000,
+    // An alert drawn straight on the full-screen game: not AlertInCorso,
+    // which also holds back the guardian and the start-CD check.
+    AlertSchermoInCorso = 0x40000,
     FlagSuoniLogger = 0x100000,
 };
 

@@ -22,6 +22,7 @@
 #include "runservices/RunHooks.h"
 #include "input/KeyMacros.h"
 #include "input/KeyboardRoutines.h"
+#include "input/SplashRun.h"
 #include "media/SplashScreen.h"
 #include "media/SplashSyntax.h"
 #include "media/WorkingMedia.h"
@@ -241,11 +242,7 @@ bool VerificaSalvataggio(bool& TestError) {
     if (HaBit(op.Codice, ModoSalvaMediaCarica)) {
         StampaLog("Perform media code = " + std::to_string(ParametriSplash.Codice));
         RiduciPrioritaGioco(false);
-        bool eseguito = false;
-        {
-            SplashSospeso sospeso;
-            eseguito = Ganci.EseguiMediaCode(ParametriSplash.Codice, TestError);
-        }
+        const bool eseguito = EseguiMediaInSplash(ParametriSplash.Codice, TestError);
         if (eseguito) {
             StampaLog("Media has been performed: Initialize for load game operation");
             CaricaPartitaConMacro(true);

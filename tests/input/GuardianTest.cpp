@@ -444,6 +444,8 @@ TEST_F(ProvaGuardian, NotifyMediaWaitsForNoAlertOrSplash) {
     const Caso casi[] = {
         {"alert", 7, AlertInCorso, {},
          "Cann't perform media code 7 because an alert or splash media is in progress"},
+        {"full-screen alert", 7, AlertSchermoInCorso, {},
+         "Cann't perform media code 7 because an alert or splash media is in progress"},
         {"splash", 7, SplashAttivo, {},
          "Cann't perform media code 7 because an alert or splash media is in progress"},
         {"no code", -1, 0, {}, nullptr},
