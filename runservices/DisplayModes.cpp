@@ -14,6 +14,7 @@
 #include "runservices/RunState.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/ImpostazioniSchermo.h"
 
 DEVMODEA ModoVideoCorrente{};
 
@@ -58,7 +59,7 @@ bool IsModoFinestra() { return HaOpzione(HeaderMcf.HeaderOptions, OpzioneHeader:
 bool LeggiModoVideo() {
     DEVMODEA modo{};
     modo.dmSize = sizeof modo;
-    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &modo)) return false;
+    if (!SchermoDesktop.LeggiModo(ENUM_CURRENT_SETTINGS, &modo)) return false;
     ModoVideoCorrente = modo;
     return true;
 }
@@ -67,7 +68,7 @@ bool EsisteModoVideo(DEVMODEA& modo, int32_t larghezza, int32_t altezza, int32_t
     for (DWORD i = 0;; ++i) {
         DEVMODEA m{};
         m.dmSize = sizeof m;
-        if (!EnumDisplaySettingsA(nullptr, i, &m)) return false;
+        if (!SchermoDesktop.LeggiModo(i, &m)) return false;
         if (static_cast<int32_t>(m.dmBitsPerPel) == bits && static_cast<int32_t>(m.dmPelsWidth) == larghezza &&
             static_cast<int32_t>(m.dmPelsHeight) == altezza) {
             modo = m;
@@ -81,10 +82,10 @@ bool CambiaModoVideo(int32_t larghezza, int32_t altezza, int32_t bits) {
     DEVMODEA modo{};
     if (!EsisteModoVideo(modo, larghezza, altezza, bits)) return false;
     modo.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-    return ChangeDisplaySettingsA(&modo, 0) == DISP_CHANGE_SUCCESSFUL;
+    return SchermoDesktop.CambiaModo(&modo, 0) == DISP_CHANGE_SUCCESSFUL;
 }
 
-void RipristinaModoVideo() { ChangeDisplaySettingsA(nullptr, 0); }
+void RipristinaModoVideo() { SchermoDesktop.CambiaModo(nullptr, 0); }
 
 void ScanRisoluzioneCorrente(int32_t& larghezza, int32_t& altezza, int32_t& bits) {
     if (LeggiModoVideo()) {
