@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/core/HandBytes.h"
 #include "tests/core/OldMcfBytes.h"
 #include "tests/process/GameRunFolder.h"
 
@@ -17,14 +19,14 @@ const std::string ScriptNormale =
 
 class GameRun : public CartellaRun {
 protected:
-    // media.mcf as the end of a run must write it back: the same level
-    // without the working flag.
-    std::string McfAtteso() {
-        CartellaProva c("mcf");
-        OpzioniCartellaGioco o = opzioni;
-        o.flagWorking = false;
-        EXPECT_TRUE(ScriviMcfDaDescrizione(CartellaProgrammi(), c.Percorso(), DescrizioneMcfGioco(o), c / "m.mcf"));
-        return LeggiFileProva(c / "m.mcf");
+    // media.mcf as the end of a run must write it back, from the file's
+    // byte layout: the level GameFolder describes (an alert on CD 3 in
+    // level 1, disabled) without the working flag.
+    std::string McfAtteso() const {
+        mano::Record alert{0x8000000, 0x1000, "", "", {}, "<TEXT>Hi<END_TEXT>", "", {3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}};
+        const int32_t parola = (opzioni.condiviso ? 0x1000 : 0) | 0x800;
+        return "VER1.5" + mano::I32(1) + std::string(16, '\0') + mano::I32(parola) + mano::I32(3) + mano::I32(0) +
+               mano::I32(0) + mano::Stringa("Run level") + mano::I32(0) + mano::Bytes(alert);
     }
 
     OpzioniCartellaGioco opzioni;
@@ -52,6 +54,7 @@ TEST_F(GameRun, AWholeRunGivesBackRegistryDesktopAndConfiguration) {
         opzioni.condiviso = caso.condiviso;
         opzioni.flagWorking = true;
         opzioni.scriptGioco = caso.script;
+        UsaSchermo(SchermoComeWine());
         ASSERT_TRUE(Costruisci(opzioni));
         const std::string mcfAtteso = McfAtteso();
         ASSERT_NE(LeggiFileProva(trle / "media.mcf"), mcfAtteso) << "the stored level must hold its working flag";
@@ -88,6 +91,10 @@ TEST_F(GameRun, AWholeRunGivesBackRegistryDesktopAndConfiguration) {
         const std::string copia = LeggiFileProva(trle / "store\\media_log1.txt");
         EXPECT_NE(copia.find("Start Tomb Raider program"), std::string::npos);
         EXPECT_EQ(LeggiFileProva(trle / "media.mcf"), mcfAtteso);
+        // Animations off for the run and back as they were; the desktop
+        // already has the level's size: its mode is never touched.
+        EXPECT_EQ(ChiamateSchermo(),
+                  (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
         VerificaRipristino(caso.nome);
     }
 }
