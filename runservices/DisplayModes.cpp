@@ -156,7 +156,10 @@ void AllineaFinestraTomb(bool ForzaBox) {
     }
     if (sposta) {
         StampaLog("Align Tomb Raider Device Context with screen hdc");
-        MoveWindow(finestra, x, y, larghezza, altezza, FALSE);
+        // Without waiting for the game's thread: a game that hangs in a
+        // window would hang the program with it, and no close could end it.
+        SetWindowPos(finestra, nullptr, x, y, larghezza, altezza,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_ASYNCWINDOWPOS);
         StampaLog("Move tomb window to: " + std::to_string(x) + "," + std::to_string(y) + " - " +
                   std::to_string(larghezza) + "," + std::to_string(altezza));
     } else if (!ForzaBox) {
