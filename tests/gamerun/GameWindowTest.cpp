@@ -635,8 +635,12 @@ TEST_F(FinestraRun, PriorityLevelsComeFromTheTable) {
 }
 
 // Each level set on a real process gives it the class and its thread the
-// priority the level stands for.
-TEST_F(FinestraRun, EveryPriorityLevelIsItsClassAndThreadPriority) {
+// priority the level stands for, from the tables as the module initialiser
+// builds them (the fixture above keeps a copy of its own).
+class LivelliPriorita : public ProvaRun {};
+
+TEST_F(LivelliPriorita, EveryPriorityLevelIsItsClassAndThreadPriority) {
+    ASSERT_TRUE(InitModMedia());
     AvviaGioco();
     const std::pair<DWORD, int> livelli[14] = {
         {IDLE_PRIORITY_CLASS, THREAD_PRIORITY_IDLE},          {IDLE_PRIORITY_CLASS, THREAD_PRIORITY_LOWEST},

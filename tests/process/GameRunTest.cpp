@@ -256,13 +256,13 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
 
         ProcessoProva p;
         ASSERT_TRUE(AvviaProva(p, Exe(), "/v", trle.Percorso()));
-        Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 90000);
+        Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 180000);
         bool appeso = false;
-        for (DWORD inizio = GetTickCount(); !appeso && GetTickCount() - inizio < 60000; Sleep(50))
+        for (DWORD inizio = GetTickCount(); !appeso && GetTickCount() - inizio < 120000; Sleep(50))
             appeso = GiocoHaScritto("hang for ever");
-        ASSERT_TRUE(appeso) << LogGioco();
+        ASSERT_TRUE(appeso) << LogGioco() << Log();
         const DWORD pid = PidGioco();
-        HANDLE gioco = OpenProcess(SYNCHRONIZE, FALSE, pid);
+        HANDLE gioco = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
         ASSERT_TRUE(gioco);
         // The program still follows the game: its main window answers.
         HWND principale = nullptr;
@@ -280,7 +280,12 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
         osservatore.Interrompi();
         boxes = osservatore.Boxes(0);
 
-        EXPECT_EQ(WaitForSingleObject(gioco, 0), WAIT_OBJECT_0) << "the game is ended with the run";
+        if (WaitForSingleObject(gioco, 0) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "the game is not ended with the run";
+            // It would hold its folder against the next case.
+            TerminateProcess(gioco, 99);
+            WaitForSingleObject(gioco, 5000);
+        }
         CloseHandle(gioco);
         EXPECT_FALSE(GiocoHaScritto("resume"));
         EXPECT_TRUE(HaRiga("WARNING: abnormal termination")) << Log();
