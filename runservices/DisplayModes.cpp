@@ -21,6 +21,8 @@ DEVMODEA ModoVideoCorrente{};
 namespace {
 
 constexpr uint32_t AttesaMassimaMs = 6000;
+// How long a game window may take to answer before it counts as hung.
+constexpr UINT AttesaRispostaGiocoMs = 1000;
 
 // The area of the screen in one copy: a read per pixel costs a trip to the
 // display server each. An area that cannot be read is no black one; an empty
@@ -156,10 +158,15 @@ void AllineaFinestraTomb(bool ForzaBox) {
     }
     if (sposta) {
         StampaLog("Align Tomb Raider Device Context with screen hdc");
-        // Without waiting for the game's thread: a game that hangs in a
-        // window would hang the program with it, and no close could end it.
-        SetWindowPos(finestra, nullptr, x, y, larghezza, altezza,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_ASYNCWINDOWPOS);
+        // A game that answers is moved before the lines below read its place;
+        // one that hangs is only asked to move, since waiting for its thread
+        // would hang the program with it and no close could end the run.
+        DWORD_PTR risposta = 0;
+        if (SendMessageTimeoutA(finestra, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, AttesaRispostaGiocoMs, &risposta))
+            MoveWindow(finestra, x, y, larghezza, altezza, FALSE);
+        else
+            SetWindowPos(finestra, nullptr, x, y, larghezza, altezza,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_ASYNCWINDOWPOS);
         StampaLog("Move tomb window to: " + std::to_string(x) + "," + std::to_string(y) + " - " +
                   std::to_string(larghezza) + "," + std::to_string(altezza));
     } else if (!ForzaBox) {
