@@ -159,10 +159,17 @@ TEST_F(Dispatcher, RequirementWordFollowsKindAndOptions) {
         for (const auto& [bit, testo] : righe) EXPECT_EQ(HaRiga(testo), HaBit(c.atteso, bit)) << testo;
     }
     // Out of a window the screen is hidden only while no screen saver could
-    // wake the monitor.
+    // wake the monitor: the desktop's setting pinned each way.
     HeaderMcf.HeaderOptions = 0;
-    EXPECT_EQ(RequisitiMedia(Media(1, BitEquipment)),
-              RichiedeSalvataggio | RichiedeCaricamentoFinale | (IsScreenSaverAttivo() ? 0 : RichiedeSchermoNascosto));
+    BOOL attivoPrima = TRUE;
+    SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &attivoPrima, 0);
+    for (const BOOL attivo : {TRUE, FALSE}) {
+        SCOPED_TRACE(attivo ? "screen saver on" : "screen saver off");
+        ASSERT_TRUE(SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, attivo, nullptr, 0));
+        EXPECT_EQ(RequisitiMedia(Media(1, BitEquipment)),
+                  RichiedeSalvataggio | RichiedeCaricamentoFinale | (attivo ? 0 : RichiedeSchermoNascosto));
+    }
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, attivoPrima, nullptr, 0);
 }
 
 // Two pictures, the second 3 s later, then a command-like media: the game
