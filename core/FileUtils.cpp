@@ -131,10 +131,31 @@ EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string&
     return EsitoFile::Fatto;
 }
 
+EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t attesa, uint32_t passo) {
+    // Only the write's own refusal tells that the file is held: a look of
+    // ours after it may find the holder already gone and give up a write
+    // that the next try would make.
+    EsitoFile esito = RiscriviConBackupEsito(percorso, dati);
+    for (uint32_t atteso = 0; esito == EsitoFile::InUso && atteso < attesa; atteso += passo) {
+        ClockSleep(passo);
+        esito = RiscriviConBackupEsito(percorso, dati);
+    }
+    return esito;
+}
+
 EsitoFile CancellaFileEsito(const std::string& percorso) {
     if (CancellaFile(percorso)) return EsitoFile::Fatto;
     const DWORD errore = GetLastError();
     return EsisteFile(percorso) ? EsitoDaErrore(errore) : EsitoFile::Fatto;
+}
+
+EsitoFile CancellaAttendendo(const std::string& percorso, uint32_t attesa, uint32_t passo) {
+    EsitoFile esito = CancellaFileEsito(percorso);
+    for (uint32_t atteso = 0; esito == EsitoFile::InUso && atteso < attesa; atteso += passo) {
+        ClockSleep(passo);
+        esito = CancellaFileEsito(percorso);
+    }
+    return esito;
 }
 
 bool RiscriviSenzaBackup(const std::string& percorso, const std::string& dati) {

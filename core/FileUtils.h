@@ -50,6 +50,17 @@ enum class EsitoFile { Fatto, InUso, Fallito };
 EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string& dati);
 // A missing file counts as deleted.
 EsitoFile CancellaFileEsito(const std::string& percorso);
+// RiscriviConBackupEsito, tried again every <passo> ms up to <attesa> ms
+// while the system refuses it because another process holds the file (the
+// game a slot it loads, a scanner a file just written). The old file stays
+// whole until the new one takes its place.
+constexpr uint32_t AttesaFileInUso = 3000;
+constexpr uint32_t PassoFileInUso = 100;
+EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t attesa = AttesaFileInUso,
+                             uint32_t passo = PassoFileInUso);
+// CancellaFileEsito, tried again in the same way.
+EsitoFile CancellaAttendendo(const std::string& percorso, uint32_t attesa = AttesaFileInUso,
+                             uint32_t passo = PassoFileInUso);
 // The same without a backup, for a file whose backup name is taken by
 // something else: the file is replaced only once the new one is whole on
 // disk. False, the file untouched, when it is read-only or cannot be

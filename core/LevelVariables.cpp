@@ -83,15 +83,23 @@ void SalvaVariabile(int32_t id, const std::string& valore) {
     std::string nome;
     const std::string percorso = NomeFileVariabile(id, nome);
     if (InCorsa()) {
-        if (std::string* g = GlobaleVariabile(id)) *g = valore;
+        if (std::string* g = GlobaleVariabile(id)) {
+            *g = valore;
+            // The last typed text is kept in no savegame.
+            if (id != IdUltimoInput) ImpostaBit(StatoSequenza, VariabiliImpostate);
+        }
         if (LogAbilitato) StampaLog("Saved value for " + nome + " = " + Virgolette + valore + Virgolette);
         return;
     }
     if (percorso.empty()) return;
-    if (!ScriviFileTesto(percorso, valore)) {
+    // Replaced whole, as the savegames are: a run cut short or a scanner
+    // holding the file leaves the old value, never an empty file that the
+    // next run reads as 0.
+    if (RiscriviAttendendo(percorso, valore + "\r\n") != EsitoFile::Fatto) {
         StampaLog("ERROR: saving value for " + nome + " in file: " + percorso, true);
         return;
     }
+    CancellaFile(PercorsoBackup(percorso));
     if (LogAbilitato)
         StampaLog("Saved value for " + nome + " = " + Virgolette + valore + Virgolette + " in file: " + percorso);
 }

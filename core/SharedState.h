@@ -82,6 +82,9 @@ enum BitModificheAvvio : int32_t {
     SplashAttivo = 0x8000,
     MouseNascosto = 0x10000,
     GiocoConfigurato = 0x20000,
+    // An alert drawn straight on the full-screen game: not AlertInCorso,
+    // which also holds back the guardian and the start-CD check.
+    AlertSchermoInCorso = 0x40000,
     FlagSuoniLogger = 0x100000,
 };
 
@@ -143,6 +146,9 @@ enum BitStatoSequenza : int32_t {
     SchermoCatturato = 0x20,
     RipristinaBackupSavegame = 0x80,
     SavegameNormalizzati = 0x100,
+    // A media of the sequence set one of the level's variables A to D: a
+    // load the program makes in it must not read the savegame's back over it.
+    VariabiliImpostate = 0x200,
 };
 
 inline bool HaBit(int32_t parola, int32_t bit) { return (parola & bit) != 0; }

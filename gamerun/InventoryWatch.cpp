@@ -39,8 +39,11 @@ bool ActionMediaDelLivello(const MediaTrigger& media) {
            (media.Level == QualsiasiLivello || media.Level == LivelloCorrente);
 }
 
+// An alert on either road: the cover's, or the one drawn on the full screen.
+bool AlertAttivo() { return HaBit(ModificheAvvio, AlertInCorso) || HaBit(ModificheAvvio, AlertSchermoInCorso); }
+
 bool ActionMediaApplicabili() {
-    if (HaBit(ModificheAvvio, AlertInCorso)) return false;
+    if (AlertAttivo()) return false;
     const auto inizio = ListaMedia.begin();
     return std::any_of(inizio, inizio + static_cast<std::ptrdiff_t>(NumTriggerCaricati()), ActionMediaDelLivello);
 }
@@ -155,7 +158,7 @@ int32_t StopInventoryMode() {
             if (IsLoadingMode()) break;
         } else {
             cicliNeri = 0;
-            if (!tempoAvviato && HaBit(ModificheAvvio, AlertInCorso)) {
+            if (!tempoAvviato && AlertAttivo()) {
                 tempoAvviato = true;
                 StampaLog("Set start time inventory");
                 TickInizioInventario = ClockTick();

@@ -45,11 +45,17 @@ namespace {
 
 // Short enough that a game ending during a wait is noticed at once.
 constexpr uint32_t PassoAttesa = 100;
-// Media lists nest through the media they perform (a switch, a menu's
-// choice, a check's branch): one that names itself would nest until the
+// Media lists nest through the media they perform (a switch, a splash's
+// operation, a check's branch): one that names itself would nest until the
 // stack runs out and the program dies with the desktop and the game's
-// settings still changed. Far deeper than any menu a player walks through.
+// settings still changed. A menu's choice and an alert's follow-up do not
+// nest: they run after their media, at its depth.
 constexpr int32_t MassimoAnnidamento = 64;
+
+// The media a performer named to run once it has ended (a menu's choice,
+// an alert's follow-up), taken by ShowMedia.
+bool SeguitoRichiesto = false;
+int32_t CodiceSeguito = -1;
 
 const char* VeroFalso(bool valore) { return valore ? "True" : "False"; }
 
@@ -193,10 +199,12 @@ bool EseguiFinestraMedia(int32_t tipo, bool& BreakEscape, bool& TestError) {
             return false;
         }
         StampaLog("Perform failure media code = " + std::to_string(valore));
-        return EseguiMediaCode(valore, TestError);
+    } else {
+        StampaLog("Perform menu media selected by user");
     }
-    StampaLog("Perform menu media selected by user");
-    return EseguiMediaCode(valore, TestError);
+    // Performed once this window is gone: a "Back" item walked for as long
+    // as the player likes keeps no window nor picture per round.
+    return RichiediSeguito(valore, TestError);
 }
 
 bool EseguiFilmato(bool& BreakEscape, bool& TestError) {
@@ -345,6 +353,128 @@ bool EseguiMediaCode(int32_t codice, bool& TestError) {
     return risultato;
 }
 
+bool RichiediSeguito(int32_t codice, bool&) {
+    SeguitoRichiesto = true;
+    CodiceSeguito = codice;
+    return true;
+}
+
+namespace {
+
+bool PrendiSeguito(int32_t& codice) {
+    if (!SeguitoRichiesto) return false;
+    SeguitoRichiesto = false;
+    codice = CodiceSeguito;
+    return true;
+}
+
+// Each entry's requirements, ORed into the sequence's; the entry after which
+// the outermost list wakes the game, -1 none.
+int32_t RequisitiLista(const std::vector<int32_t>& indici, int32_t numero, std::vector<int32_t>& requisiti) {
+    requisiti.assign(static_cast<size_t>(numero), 0);
+    int32_t totale = 0;
+    int32_t indiceRisveglio = -1;
+    for (int32_t i = 0; i < numero; ++i) {
+        const MediaTrigger& media = ListaMedia[static_cast<size_t>(indici[static_cast<size_t>(i)])];
+        StampaLog("Execution media with code=" + std::to_string(media.MediaCode));
+        requisiti[static_cast<size_t>(i)] = RequisitiMedia(media);
+        totale |= requisiti[static_cast<size_t>(i)];
+        if (HaBit(requisiti[static_cast<size_t>(i)], RichiedeStandBy)) indiceRisveglio = i;
+    }
+    RequisitiSequenza |= totale;
+    StampaLog("Wake tomb raider after index media = " + std::to_string(indiceRisveglio));
+    return indiceRisveglio;
+}
+
+struct FineVoce {
+    // False when the game ended in its delay or its preparation failed.
+    bool mostrata = false;
+    bool risultato = false;
+    bool abortSuErrore = false;
+};
+
+// What a media of a list and a follow-up share: the delay, the preparation
+// of the game, the performer and the mark as shown.
+FineVoce EseguiVoce(size_t indice, int32_t requisiti, bool& TestError, bool (*esegui)(bool&, bool&)) {
+    FineVoce fine;
+    MediaCorrente = ListaMedia[indice];
+    const int32_t codice = MediaCorrente.MediaCode;
+    const std::string traccia = std::to_string(MediaCorrente.TriggerCd);
+    const bool segna = SegnaComeMostrato(MediaCorrente);
+    fine.abortSuErrore = HaOpzioneMedia(MediaCorrente, AbortGameOnFailure);
+
+    if (MediaCorrente.DelaySeconds > 0) {
+        StampaLog("Wait delay time (" + std::to_string(MediaCorrente.DelaySeconds) + " seconds) before activation");
+        if (!AttendiRitardo(MediaCorrente.DelaySeconds)) {
+            StampaLog("Tomb raider program is terminated");
+            return fine;
+        }
+    }
+
+    StampaLog("PreparaEsecuzioneMedia()");
+    CambiaTabulatoreLog(1);
+    const bool preparato = PreparaEsecuzioneMedia(requisiti);
+    CambiaTabulatoreLog(-1);
+    if (!preparato) {
+        if (segna) {
+            StampaLog("Set media code " + std::to_string(codice) +
+                      " as 'showed': suspend further activations until sound of trigger cd " + traccia + " ends");
+            ImpostaBit(ListaMedia[indice].Options, AlreadyShown);
+        }
+        return fine;
+    }
+
+    StampaLog("ShowMedia() for media code = " + std::to_string(codice));
+    bool breakEscape = false;
+    CambiaTabulatoreLog(1);
+    fine.risultato = esegui(breakEscape, TestError);
+    CambiaTabulatoreLog(-1);
+    fine.mostrata = true;
+    StampaLog(std::string("Exit from ShowMedia() with value = ") + VeroFalso(fine.risultato) +
+              "  Break with Escape=" + VeroFalso(breakEscape) + "  TestError=" + VeroFalso(TestError));
+
+    if (segna) {
+        StampaLog("Media code " + std::to_string(codice) +
+                  " showed: suspend further activations until sound of trigger cd " + traccia + " ends");
+        ImpostaBit(ListaMedia[indice].Options, AlreadyShown);
+    }
+    return fine;
+}
+
+bool EseguiPerformer(bool& BreakEscape, bool& TestError);
+
+// A follow-up as EseguiMediaCode performs a code, but at the depth of the
+// media that named it, which has ended: no level, no saved state of its own.
+// A media that names one in turn leaves its end to that one.
+bool EseguiSeguito(int32_t codice, bool& TestError, bool& abortSuErrore) {
+    abortSuErrore = false;
+    StampaLog("Perform media with code = " + std::to_string(codice));
+    CambiaTabulatoreLog(1);
+    const int32_t indice = IndiceMediaDaCodice(codice);
+    if (indice < 0) {
+        TestError = true;
+        CambiaTabulatoreLog(-1);
+        return false;
+    }
+    InitGlobalSequence();
+    DimenticaCondivisi();
+    TestError = false;
+    std::vector<int32_t> requisiti;
+    RequisitiLista({indice}, 1, requisiti);
+    const FineVoce fine = EseguiVoce(static_cast<size_t>(indice), requisiti[0], TestError, EseguiPerformer);
+    abortSuErrore = fine.abortSuErrore;
+    if (fine.mostrata && !SeguitoRichiesto) {
+        if (TestError && fine.abortSuErrore)
+            AvvisoAbortSuErrore();
+        else if (!fine.risultato)
+            StampaLog("Abort media sequence because last exit value = false");
+    }
+    CambiaTabulatoreLog(-1);
+    return fine.risultato;
+}
+
+}  // namespace
+
 bool EseguiListaMedia(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError) {
     DimenticaCondivisi();
     TestError = false;
@@ -373,63 +503,16 @@ bool EseguiListaMedia(const std::vector<int32_t>& indici, int32_t conteggio, boo
     StatoCondiviso condiviso;
     ++LivelloAnnidamento;
 
-    std::vector<int32_t> requisiti(static_cast<size_t>(numero), 0);
-    int32_t totale = 0;
-    int32_t indiceRisveglio = -1;
-    for (int32_t i = 0; i < numero; ++i) {
-        const MediaTrigger& media = ListaMedia[static_cast<size_t>(indici[static_cast<size_t>(i)])];
-        StampaLog("Execution media with code=" + std::to_string(media.MediaCode));
-        requisiti[static_cast<size_t>(i)] = RequisitiMedia(media);
-        totale |= requisiti[static_cast<size_t>(i)];
-        if (HaBit(requisiti[static_cast<size_t>(i)], RichiedeStandBy)) indiceRisveglio = i;
-    }
-    RequisitiSequenza |= totale;
-    StampaLog("Wake tomb raider after index media = " + std::to_string(indiceRisveglio));
+    std::vector<int32_t> requisiti;
+    const int32_t indiceRisveglio = RequisitiLista(indici, numero, requisiti);
 
     bool risultato = false;
     for (int32_t i = 0; i < numero; ++i) {
-        const size_t indice = static_cast<size_t>(indici[static_cast<size_t>(i)]);
-        MediaCorrente = ListaMedia[indice];
-        const int32_t codice = MediaCorrente.MediaCode;
-        const std::string traccia = std::to_string(MediaCorrente.TriggerCd);
-        const bool segna = SegnaComeMostrato(MediaCorrente);
-        const bool abortSuErrore = HaOpzioneMedia(MediaCorrente, AbortGameOnFailure);
-
-        if (MediaCorrente.DelaySeconds > 0) {
-            StampaLog("Wait delay time (" + std::to_string(MediaCorrente.DelaySeconds) + " seconds) before activation");
-            if (!AttendiRitardo(MediaCorrente.DelaySeconds)) {
-                StampaLog("Tomb raider program is terminated");
-                break;
-            }
-        }
-
-        StampaLog("PreparaEsecuzioneMedia()");
-        CambiaTabulatoreLog(1);
-        const bool preparato = PreparaEsecuzioneMedia(requisiti[static_cast<size_t>(i)]);
-        CambiaTabulatoreLog(-1);
-        if (!preparato) {
-            if (segna) {
-                StampaLog("Set media code " + std::to_string(codice) +
-                          " as 'showed': suspend further activations until sound of trigger cd " + traccia + " ends");
-                ImpostaBit(ListaMedia[indice].Options, AlreadyShown);
-            }
-            break;
-        }
-
-        StampaLog("ShowMedia() for media code = " + std::to_string(codice));
-        bool breakEscape = false;
-        CambiaTabulatoreLog(1);
-        risultato = ShowMedia(breakEscape, TestError);
-        CambiaTabulatoreLog(-1);
-        StampaLog(std::string("Exit from ShowMedia() with value = ") + VeroFalso(risultato) +
-                  "  Break with Escape=" + VeroFalso(breakEscape) + "  TestError=" + VeroFalso(TestError));
-
-        if (segna) {
-            StampaLog("Media code " + std::to_string(codice) +
-                      " showed: suspend further activations until sound of trigger cd " + traccia + " ends");
-            ImpostaBit(ListaMedia[indice].Options, AlreadyShown);
-        }
-        if (TestError && abortSuErrore) {
+        const FineVoce fine = EseguiVoce(static_cast<size_t>(indici[static_cast<size_t>(i)]),
+                                         requisiti[static_cast<size_t>(i)], TestError, ShowMedia);
+        if (!fine.mostrata) break;
+        risultato = fine.risultato;
+        if (TestError && fine.abortSuErrore) {
             AvvisoAbortSuErrore();
             break;
         }
@@ -469,8 +552,32 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
 }
 
 bool ShowMedia(bool& BreakEscape, bool& TestError) {
+    bool risultato = EseguiPerformer(BreakEscape, TestError);
+    int32_t codice = -1;
+    if (!PrendiSeguito(codice)) return risultato;
+    // The media has ended and handed back its window and picture. What it
+    // named runs now at this depth, then what that one names, and so on: the
+    // last one's result and failure are this media's, as when each nested in
+    // the one before, and so is the abort on failure of any of them.
+    StatoCondiviso condiviso;
+    bool abortCatena = false;
+    for (;;) {
+        bool abortSuErrore = false;
+        risultato = EseguiSeguito(codice, TestError, abortSuErrore);
+        abortCatena = abortCatena || abortSuErrore;
+        if (!PrendiSeguito(codice)) break;
+    }
+    if (TestError && abortCatena) AvvisoAbortSuErrore();
+    condiviso.Ripristina();
+    return risultato;
+}
+
+namespace {
+
+bool EseguiPerformer(bool& BreakEscape, bool& TestError) {
     BreakEscape = false;
     TestError = false;
+    SeguitoRichiesto = false;
     const int32_t tipo = TipoMediaDaFlags(MediaCorrente.TypeFlags);
     switch (tipo) {
     case TipoAlert:
@@ -537,6 +644,8 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
         return false;
     }
 }
+
+}  // namespace
 
 bool TerminaEsecuzioneMedia() {
     StampaLog("TerminaEsecuzioneMedia()");

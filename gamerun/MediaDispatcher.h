@@ -18,7 +18,12 @@
 bool EseguiListaMedia(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError);
 // Performs the one trigger with that media code as a nested list.
 bool EseguiMediaCode(int32_t codice, bool& TestError);
-// Performs MediaCorrente by its kind.
+// For a performer that leads to another media (a menu's choice, an alert's
+// follow-up): the media with that code runs once the performer has returned
+// and given back what it holds, at the same depth (ShowMedia). True.
+bool RichiediSeguito(int32_t codice, bool& TestError);
+// Performs MediaCorrente by its kind, then the media it named to follow, in
+// turn: the result and TestError are those of the last one.
 bool ShowMedia(bool& BreakEscape, bool& TestError);
 bool PreparaEsecuzioneMedia(int32_t requisiti);
 bool TerminaEsecuzioneMedia();

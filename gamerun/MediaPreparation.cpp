@@ -59,6 +59,10 @@ namespace {
 // folder they belong in the store.
 constexpr const char* FileAusiliari[] = {"Scrivane.exe", "Vistrelo.exe", "Vantrek.VXD", "Tonvell.dll"};
 
+// Old_Settings.trg could not be written this run: the registry keeps the
+// player's settings.
+bool RegistroIntoccabile = false;
+
 // Files of a previous run that emptying the store must keep: the settings
 // of before a crash, which the end of this run gives back, this run's own
 // log, the companion programs an earlier level moved there and the cached
@@ -269,7 +273,11 @@ bool ImpostazioniGioco(bool daCrash, const ImpostazioniTomb& vecchie) {
         ImpostazioniTombCorrenti = vecchie;
     }
     ImpostazioniTombSalvate = ImpostazioniTombCorrenti;
-    SalvaOldSettings(ImpostazioniTombSalvate);
+    RegistroIntoccabile = !SalvaOldSettings(ImpostazioniTombSalvate);
+    if (RegistroIntoccabile)
+        StampaLog("ERROR: cannot write " + PercorsoOldSettings() +
+                      ": the game settings in windows registry are not changed for this run",
+                  true);
     if (ImpostazioniTombCorrenti.ControlMethod == 1) InitJoystick();
     return true;
 }
@@ -451,6 +459,11 @@ void RisoluzioneDesktop(int32_t larghezza, int32_t altezza) {
 }
 
 bool ScriviRegistro() {
+    if (RegistroIntoccabile) {
+        // Without the copy a crash would leave the run's settings as the player's.
+        StampaLog("Tomb Raider settings in windows registry are left as they are");
+        return true;
+    }
     StampaLog("Change Tomb Raider settings in windows registry");
     ImpostazioniTomb& imp = ImpostazioniTombCorrenti;
     if (HaOpzione(OpzioniGioco, OpzioneHeader::DisableBumpMapping)) {

@@ -100,6 +100,7 @@ std::string TestoHelp() {
 
 void CollegaServiziRun() {
     Ganci.EseguiMediaCode = EseguiMediaCode;
+    Ganci.RichiediSeguito = RichiediSeguito;
     Ganci.EseguiListaMedia = EseguiListaMedia;
     Ganci.AnalisiGameProgress = AnalisiGameProgress;
     Ganci.ControllaStartCd = ControllaStartCd;

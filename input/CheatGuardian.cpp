@@ -10,6 +10,7 @@
 #include "platform/Forms.h"
 #include "runservices/CheatCapture.h"
 #include "runservices/GameWindow.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "savegames/SavegameCache.h"
@@ -111,6 +112,8 @@ int32_t EstensioneSavegame(const std::string& percorso) {
 
 bool RilevaTrucchi() {
     try {
+        // What the hook saw meanwhile, however long the run was busy.
+        RaccogliTastiHook();
         if (HaBit(StatoGioco, NoInheritCheat) || TruccoInAzione) return true;
         const std::string trovato = MaiuscoloAscii(TruccoRilevato);
         bool colto = false;

@@ -22,6 +22,7 @@
 #include "runservices/RunHooks.h"
 #include "input/KeyMacros.h"
 #include "input/KeyboardRoutines.h"
+#include "input/SplashRun.h"
 #include "media/SplashScreen.h"
 #include "media/SplashSyntax.h"
 #include "media/WorkingMedia.h"
@@ -61,6 +62,7 @@ void AzzeraParametriSplash() {
 // load one, does, as that event would, so that the level's variables are
 // read back from it.
 void SegnaSavegameCaricato(const std::string& percorso) {
+    SavegameInCaricamento.clear();
     if (percorso.empty()) return;
     UltimoSavegameCaricato = percorso;
     TickUltimoSavegame = ClockTick();
@@ -135,6 +137,9 @@ void CaricaPartitaConMacro(bool mantieniParametri) {
     op.CdSavegame = op.UltimoSavegame.empty() ? -1 : TrovaCdForSavegame(op.UltimoSavegame);
     op.FileCdSavegame = NomeWavTraccia(op.CdSavegame);
     StampaLog("Cd sound required from savegame is: " + NomeFileDaPercorso(op.FileCdSavegame));
+    // What the sequence's media set stands after the load: the slot holds it.
+    if (!op.UltimoSavegame.empty()) ScriviVariabiliPerCaricamento(op.UltimoSavegame);
+    SavegameInCaricamento = op.UltimoSavegame;
     if (!HaBit(op.Flags, NormalizzaPrimaDiCaricare) || SistemaNT) {
         // The file the game loads must hold the edits of the media; an image
         // nobody changed may be older than a save the game made since.
@@ -237,11 +242,7 @@ bool VerificaSalvataggio(bool& TestError) {
     if (HaBit(op.Codice, ModoSalvaMediaCarica)) {
         StampaLog("Perform media code = " + std::to_string(ParametriSplash.Codice));
         RiduciPrioritaGioco(false);
-        bool eseguito = false;
-        {
-            SplashSospeso sospeso;
-            eseguito = Ganci.EseguiMediaCode(ParametriSplash.Codice, TestError);
-        }
+        const bool eseguito = EseguiMediaInSplash(ParametriSplash.Codice, TestError);
         if (eseguito) {
             StampaLog("Media has been performed: Initialize for load game operation");
             CaricaPartitaConMacro(true);
@@ -386,6 +387,8 @@ bool CaricaUltimoSavegame() {
         DoEvents();
         ClockSleep(10);
     }
+    // A load that failed names no slot any more.
+    SavegameInCaricamento.clear();
     RilasciaTastiSpeciali();
     return risultato;
 }

@@ -232,7 +232,8 @@ bool ControllaSavegameBloccati() {
     // The player hears it whatever text format the last media left.
     SuonaEffetto(EffettoSalvataggioAnnullato, true, false);
     if (CodiceStopSave != -1) {
-        if (!HaBit(ModificheAvvio, AlertInCorso) && !HaBit(ModificheAvvio, SplashAttivo)) {
+        if (!HaBit(ModificheAvvio, AlertInCorso) && !HaBit(ModificheAvvio, AlertSchermoInCorso) &&
+            !HaBit(ModificheAvvio, SplashAttivo)) {
             StampaLog("Guardian requires to perform media code " + std::to_string(CodiceStopSave));
             bool errore = false;
             Ganci.EseguiMediaCode(CodiceStopSave, errore);

@@ -15,6 +15,7 @@
 #include "runservices/ScriptDat.h"
 #include "runservices/TombSettings.h"
 #include "runservices/CheatCapture.h"
+#include "runservices/KeyboardHook.h"
 #include "input/KeyMacros.h"
 #include "runservices/GameControls.h"
 #include "runservices/LoadingState.h"
@@ -131,6 +132,8 @@ void AttendiCaricamentoLivello() {
 
 void CatturaTastiGuardian() {
     if (HaBit(StatoGioco, NoInheritCheat)) return;
+    // The hook's letters came first.
+    RaccogliTastiHook();
     auto parola = [](int32_t bit, const char* lettere) {
         if (!HaBit(StatoGioco, bit)) return;
         for (const char* c = lettere; *c; ++c) {

@@ -9,6 +9,7 @@
 #include "runservices/DisplayModes.h"
 #include "runservices/GameWindow.h"
 #include "runservices/GameFocus.h"
+#include "runservices/LoggerClient.h"
 #include "platform/Forms.h"
 #include "input/GameOperation.h"
 #include "input/KeyboardRoutines.h"
@@ -21,6 +22,8 @@ void AzzeraSequenza() {
     LivelloAnnidamento = 0;
     RequisitiSequenza = 0;
     StatoSequenza = 0;
+    // A load of the sequence that never ended names no slot any more.
+    SavegameInCaricamento.clear();
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include "core/MediaSyntax.h"
 #include "core/MediaTrigger.h"
 #include "core/ModuleInit.h"
+#include "core/PathNames.h"
 #include "core/SharedState.h"
 #include "core/SystemUtils.h"
 #include "core/TextUtils.h"
+#include "core/Utf8Text.h"
 #include "input/GameOperation.h"
 #include "input/KeyMacros.h"
 #include "input/KeyboardRoutines.h"
@@ -96,6 +98,30 @@ std::string TestoIniziale(const std::string& testo) {
     return SostituisciSenzaCaso(testo, "#PROMPT#", Flag(SplashNoPromptCursor) ? "" : "_");
 }
 
+// What the splash changed for its run, given back on every road out.
+struct StatoSplash {
+    bool inizioFatto = false;
+    bool giocoNascosto = false;
+    HDC superficiePrecedente = nullptr;
+    std::vector<std::string> estratti;
+    int32_t conteggioEstratti = 0;
+    bool sonoro = false;
+};
+
+// The splash that runs now, for the media it performs inside it.
+StatoSplash* SplashInCorso = nullptr;
+
+class SplashCorrente {
+public:
+    explicit SplashCorrente(StatoSplash* st) : prima_(SplashInCorso) { SplashInCorso = st; }
+    ~SplashCorrente() { SplashInCorso = prima_; }
+    SplashCorrente(const SplashCorrente&) = delete;
+    SplashCorrente& operator=(const SplashCorrente&) = delete;
+
+private:
+    StatoSplash* prima_;
+};
+
 bool Fallito(bool& TestError) {
     TestError = true;
     return false;
@@ -132,11 +158,7 @@ bool AvviaSalvaMediaCarica(bool& TestError) {
     StampaLog("Save the game already performed by previous media: skip to perform media and load savegame");
     if (Flag(SalvaInNuovoSlot)) StampaLog("WARNING: it's not possible save in new slot");
     StampaLog("Perform media code = " + S(ParametriSplash.Codice));
-    bool eseguito = false;
-    {
-        SplashSospeso sospeso;
-        eseguito = Ganci.EseguiMediaCode(ParametriSplash.Codice, TestError);
-    }
+    const bool eseguito = EseguiMediaInSplash(ParametriSplash.Codice, TestError);
     if (!eseguito) {
         StampaLog("Exit with value = false: abort splash screen media");
         TestError = false;
@@ -153,6 +175,37 @@ bool AvviaSalvaMediaCarica(bool& TestError) {
 }
 
 }  // namespace
+
+bool EseguiMediaInSplash(int32_t codice, bool& TestError) {
+    const bool inputSospeso = HaBit(StatoGioco, InputUtenteSospeso);
+    const uint32_t cambiSuono = CambiSuonoSfondo();
+    const uint32_t inizio = ClockTick();
+    bool eseguito = false;
+    {
+        SplashSospeso sospeso;
+        eseguito = Ganci.EseguiMediaCode(codice, TestError);
+    }
+    // The inner media's time is not the splash's: its time-out goes on from
+    // where it stood, as it does after the typing of an input box.
+    OperazioneGioco.TickTimeOut += ClockTick() - inizio;
+    if (const StatoSplash* st = SplashInCorso) {
+        // The inner media deletes the copies it took out of the packet at
+        // its end, the same files where it used the same names.
+        for (const std::string& file : st->estratti) {
+            if (EsisteFile(file)) continue;
+            StampaLog("Extract again file of splash screen: " + file);
+            bool temporaneo = false;
+            EstraiFileMedia(Utf8DaAnsi(NomeFileDaPercorso(file)), temporaneo, false, false);
+        }
+        // Its end stopped the splash's sound, or played its own.
+        if (st->sonoro && CambiSuonoSfondo() != cambiSuono)
+            SuonoSfondo(MediaCorrente.SoundFile, HaBit(MediaCorrente.Options, LoopSound));
+    }
+    // Its clean-up lifted the block on the player's input, while the
+    // splash drives its load by keys.
+    if (inputSospeso) SospendiInputUtente();
+    return eseguito;
+}
 
 bool AvviaOperazioneSplash(bool& TestError) {
     OperazioneGiocoCorrente& op = OperazioneGioco;
@@ -331,16 +384,6 @@ bool ControllaOperazioneSplash(uint32_t inizioCiclo, bool& risultato, bool& esci
 
 namespace {
 
-// What the splash changed for its run, given back on every road out.
-struct StatoSplash {
-    bool inizioFatto = false;
-    bool giocoNascosto = false;
-    HDC superficiePrecedente = nullptr;
-    std::vector<std::string> estratti;
-    int32_t conteggioEstratti = 0;
-    bool sonoro = false;
-};
-
 void Pulizia(StatoSplash& st, bool risultato) {
     OperazioneGiocoCorrente& op = OperazioneGioco;
     Dialog_Cover& cover = DialogCover();
@@ -349,6 +392,7 @@ void Pulizia(StatoSplash& st, bool risultato) {
     AbilitaInputUtente();
     FermaSuono();
     AttendiFineEscape(true);
+    RaccogliTastiHook();
     FinestraSplash = -1;
     if (IsModoFinestra()) {
         TogliBit(ModificheAvvio, SwapTaskBloccato);
@@ -408,6 +452,7 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     OperazioneGiocoCorrente& op = OperazioneGioco;
     Dialog_Cover& cover = DialogCover();
     StatoSplash st;
+    const SplashCorrente corrente(&st);
     st.superficiePrecedente = SuperficieSplash;
     bool risultato = true;
 
@@ -442,6 +487,7 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     }
 
     if (ConInput()) {
+        RaccogliTastiHook();
         if (cover.Load()) FinestraSplash = static_cast<int32_t>(reinterpret_cast<intptr_t>(cover.hWnd()));
         const Rettangolo b = ScalaSchermo(ParametriSplash.BoundWindow);
         RettCover = RettangoloDim{b.Left, b.Top, b.Right - b.Left + 1, b.Bottom - b.Top + 1};
@@ -690,17 +736,15 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
             break;
         }
         // A running animation may be paced quicker than the loop: the pass
-        // then wakes when its next frame is due, yet never sooner than a
-        // short rest after its start, so that no pace draws without rest.
-        uint32_t dovuto = 0;
-        if (!tutteEseguite && op.AnimazioniAbilitate && TickProssimoFotogrammaSplash(dovuto) &&
-            static_cast<int32_t>(dovuto - (segno + PassoFotogramma)) < 0) {
-            if (static_cast<int32_t>(dovuto - (segno + PassoMinimo)) < 0) dovuto = segno + PassoMinimo;
-            const int32_t resto = static_cast<int32_t>(dovuto - ClockTick());
-            if (resto > 0) ClockSleep(static_cast<uint32_t>(resto));
-        } else {
-            AttendiDaSegno(PassoFotogramma);
-        }
+        // then wakes when its next frame is due. Every pass rests, however
+        // long its drawing took: a frame that came due meanwhile is drawn
+        // by the next pass.
+        uint32_t dovuto = segno + PassoFotogramma;
+        uint32_t fotogramma = 0;
+        if (!tutteEseguite && op.AnimazioniAbilitate && TickProssimoFotogrammaSplash(fotogramma) &&
+            static_cast<int32_t>(fotogramma - dovuto) < 0)
+            dovuto = fotogramma;
+        ClockSleep(static_cast<uint32_t>(std::max(static_cast<int32_t>(dovuto - ClockTick()), PassoMinimo)));
         if (!RichiestaAbort() && !IsPreviewMode()) {
             // A game that ended took the operation with it.
             if (!op.Completata) risultato = false;

@@ -17,3 +17,9 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError);
 bool AvviaOperazioneSplash(bool& TestError);
 bool PassaggioInputSplash(bool& risultato, bool& TestError);
 bool ControllaOperazioneSplash(uint32_t inizioCiclo, bool& risultato, bool& esci, bool& TestError);
+
+// The media of operation 32, performed inside the splash: the splash gets
+// back all that the media takes (its cover, its background sound, the block
+// on the player's input, the files it took out of the packet), and the
+// media's time does not count against the splash's time-out.
+bool EseguiMediaInSplash(int32_t codice, bool& TestError);

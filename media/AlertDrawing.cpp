@@ -20,7 +20,6 @@
 #include "media/TextLayout.h"
 #include "platform/Clock.h"
 #include "runservices/GameWindow.h"
-#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "runservices/Sounds.h"
@@ -34,6 +33,17 @@ void* CreaFontGdi(int32_t altezza, int32_t larghezza, const char* faccia) {
 }  // namespace
 
 void* (*CreaFontSchermoGioco)(int32_t altezza, int32_t larghezza, const char* faccia) = CreaFontGdi;
+int32_t (*FrequenzaVerticaleSchermo)(void* dc) = [](void* dc) {
+    return dc ? GetDeviceCaps(static_cast<HDC>(dc), VREFRESH) : 0;
+};
+
+int32_t IntervalloAlertSchermo(int32_t refresh, int32_t frequenzaSchermo) {
+    const int32_t chiesto = Arrotonda(1000.0 / static_cast<double>(refresh > 0 ? refresh : 80));
+    // 0 and 1 stand for the hardware's default rate, which the system does not tell.
+    const int32_t frequenza = frequenzaSchermo > 1 ? frequenzaSchermo : 60;
+    const int32_t schermo = (1000 + frequenza - 1) / frequenza;
+    return std::max(chiesto, schermo);
+}
 
 int32_t LarghezzaCarattereAlert() { return LarghezzaCarattere(FormatoTestoCorrente.CharRow); }
 
@@ -119,21 +129,24 @@ bool DisegnaAlert(int32_t& esito) {
     FormatoTestoCorrente = MediaCorrente.Formato;
     StatoDCSchermo salvato;
     ImpostaFontSchermoGioco(dc, salvato);
-    // RefreshAlert is never below 1 once read.
-    const int32_t intervallo =
-        Arrotonda(1000.0 / static_cast<double>(BloccoAlert.RefreshAlert > 0 ? BloccoAlert.RefreshAlert : 80));
+    // A redraw quicker than the display's own shows nothing more and only
+    // takes the game's processor.
+    const int32_t intervallo = IntervalloAlertSchermo(BloccoAlert.RefreshAlert, FrequenzaVerticaleSchermo(dc));
     RECT finestra{};
     if (FinestraGioco) GetWindowRect(static_cast<HWND>(FinestraGioco), &finestra);
     const Rettangolo rett = RettangoloAlertSchermo(finestra.right, finestra.bottom);
     const int64_t durataMs = static_cast<int64_t>(DurataAlertSecondi()) * 1000;
-    // The guardian's hook would hold every key while this loop pumps no messages.
-    SospendiHookTastiera();
 
     bool risultato = false;
+    const bool marcato = HaBit(ModificheAvvio, AlertSchermoInCorso);
     uint32_t inizio = ClockTick();
     int32_t ripresa = 0;
     if (TempoRipresaSospeso(ripresa, true)) {
         inizio -= static_cast<uint32_t>(ripresa);
+        // Its own mark: the inventory watch keeps its time, and the stop-save
+        // and action media wait for its end, as for the cover's alert;
+        // AlertInCorso would also hold the guardian and the start-CD check.
+        ImpostaBit(ModificheAvvio, AlertSchermoInCorso);
         int32_t ultimoSecondo = -1;
         bool completo = false;
         bool fine = false;
@@ -159,7 +172,8 @@ bool DisegnaAlert(int32_t& esito) {
                 attesa -= 50;
             }
             ultimoSecondo = secondo;
-            if (attesa > 0) ClockSleep(static_cast<uint32_t>(attesa));
+            // Every pass rests, the one that sounded too.
+            ClockSleep(static_cast<uint32_t>(std::max(attesa, 1)));
             const bool finito = TrascorsiDa(inizio) < durataMs ? completo : (HaBit(flag, ConCountDown) ? completo : true);
             if (!RichiestaAbort() || finito) break;
         }
@@ -178,7 +192,7 @@ bool DisegnaAlert(int32_t& esito) {
             esito = AlertTempoCompleto;
         }
     }
-    RipristinaHookTastiera();
+    if (!marcato) TogliBit(ModificheAvvio, AlertSchermoInCorso);
     RipristinaDCSchermo(dc, salvato);
     ReleaseDC(nullptr, static_cast<HDC>(dc));
     return risultato;

@@ -88,9 +88,11 @@ bool EseguiAlertMedia(bool& TestError) {
         TogliBit(StatoSequenza, PartitaSalvata);
         TogliBit(StatoSequenza, SchermoCatturato);
     }
-    const bool eseguito = Ganci.EseguiMediaCode(seguito, TestError);
+    // It runs once this alert has ended, at its depth: an alert that follows
+    // itself for as long as the game plays never nests.
+    const bool richiesto = Ganci.RichiediSeguito(seguito, TestError);
     CdCorrente = -1;
-    return eseguito;
+    return richiesto;
 }
 
 int32_t DurataAlertSecondi() {

@@ -15,8 +15,9 @@ enum EsitoAlert : int32_t {
     AlertAbortito = 3,       // loading, title, the game's end, a refused set-up
 };
 
-// Runs the alert of MediaCorrente and its follow-up media; True when it
-// ended regularly (the follow-up decides then).
+// Runs the alert of MediaCorrente and names its follow-up media, which the
+// dispatcher runs once the alert has ended; True when it ended regularly
+// (the follow-up decides then).
 bool EseguiAlertMedia(bool& TestError);
 
 // What both display loops share.

@@ -44,10 +44,12 @@ bool LeggiSintassiAlert(const std::string& sezione) {
     if (refresh.empty()) return RigaErrore("Syntax error in Alert Trigger: missing refresh time");
     if (!ValoreIntero32(refresh, valore))
         return RigaErrore("Syntax error in Alert Trigger: not numeric value for refresh time");
-    // No redraw interval comes from a rate of zero or less: the default stays.
+    // No redraw interval comes from a rate of zero or less: the default is
+    // used and the author's other values are still read.
     if (valore <= 0)
-        return RigaErrore("Syntax error in Alert Trigger: refresh time must be greater than zero: " + refresh);
-    BloccoAlert.RefreshAlert = valore;
+        StampaLog("ERROR in Alert Trigger: refresh time must be greater than zero: " + refresh + ": used 80", true);
+    else
+        BloccoAlert.RefreshAlert = valore;
 
     if (!LeggiValore(testo, "#FLAGS#=", valore))
         return RigaErrore("Syntax error in Alert Trigger: not numeric value for alert flags");

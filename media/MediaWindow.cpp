@@ -172,8 +172,12 @@ void Dialog_Titoli::Timer1_Timer() {
     constexpr UINT soloOrdine = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
     SetWindowPos(hWnd(), HWND_NOTOPMOST, 0, 0, 0, 0, soloOrdine);
     SetWindowPos(hWnd(), HWND_TOPMOST, 0, 0, 0, 0, soloOrdine);
+    // The guardian takes no letter while the window covers the game: the
+    // letters typed before and during it meet the filter as it stood.
+    RaccogliTastiHook();
     FinestraMediaTitoli = static_cast<int32_t>(reinterpret_cast<intptr_t>(hWnd()));
     EseguiMediaDialogo();
+    RaccogliTastiHook();
     FinestraMediaTitoli = -1;
     Unload();
 }

@@ -24,6 +24,11 @@ namespace {
 // A player that never tells the movie loaded must not hold the start of the
 // run for ever, nor one that tells no length the black screen of a showing.
 constexpr uint32_t LimiteCaricamento = 15000;
+// The wait after a movie holds its window over the game in stand-by: an
+// absurd EndWait must not hold it for days.
+constexpr int32_t MassimaAttesaDopoFilmato = 600;
+// The window answers, and Escape is read, at least this often while it waits.
+constexpr uint32_t PassoAttesaDopoFilmato = 50;
 
 }  // namespace
 
@@ -212,10 +217,35 @@ void Dialog_Movie::MediaPlayer1_EndOfStream() {
     }
     if (HaBit(MediaCorrente.Options, WaitAfterMovie)) {
         Timer1.SetEnabled(false);
-        AttendiSecondi(MediaCorrente.EndWait, true);
+        if (!AttendiDopoFilmato()) return;
     }
     Risultato = true;
     Unload();
+}
+
+bool Dialog_Movie::AttendiDopoFilmato() {
+    int32_t secondi = MediaCorrente.EndWait;
+    if (secondi > MassimaAttesaDopoFilmato) {
+        StampaLog("ERROR: wait after movie of " + std::to_string(secondi) + " seconds is too long: wait " +
+                      std::to_string(MassimaAttesaDopoFilmato) + " seconds",
+                  true);
+        secondi = MassimaAttesaDopoFilmato;
+    }
+    if (secondi <= 0) return true;
+    const uint32_t durata = static_cast<uint32_t>(secondi) * 1000;
+    const uint32_t inizio = ClockTick();
+    for (;;) {
+        DoEvents();
+        // Escape reached the player, or the window was closed from outside.
+        if (!Loaded() || AbortEscape) return false;
+        if (HaBit(MediaCorrente.Options, EscapeBreaks) && TastiPremuti(VK_ESCAPE)) {
+            MediaPlayer1_KeyDown(VK_ESCAPE, 0);
+            return false;
+        }
+        const uint32_t passati = ClockTick() - inizio;
+        if (passati >= durata) return true;
+        ClockSleep(std::min(PassoAttesaDopoFilmato, durata - passati));
+    }
 }
 
 void Dialog_Movie::MediaPlayer1_Error() {

@@ -51,6 +51,9 @@ protected:
 
 private:
     void Form_Resize();
+    // The wait after the last play: False when the window was closed
+    // meanwhile (Escape, or from outside).
+    bool AttendiDopoFilmato();
     // Loads the window unseen for the checks, as the player's first use does.
     // The movie taken out of the packet for this showing goes with it.
     void LiberaFile();

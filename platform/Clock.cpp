@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include <atomic>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -8,37 +10,10 @@
 #endif
 
 namespace {
-bool manuale = false;
-uint32_t tickManuale = 0;
-uint32_t attese = 0;
-bool serviMessaggi = false;
-
-#ifdef _WIN32
-// Only what is sent to the thread runs: posted messages, timers and input
-// stay queued for the loop that owns them.
-void RispondiInviati() {
-    MSG m;
-    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-}
-
-// The wait of both: answers what is sent meanwhile. WAIT_OBJECT_0 when the
-// handle was signalled, WAIT_TIMEOUT otherwise.
-DWORD AttendiServendo(HANDLE h, DWORD ms) {
-    const DWORD inizio = GetTickCount();
-    for (;;) {
-        RispondiInviati();
-        DWORD resto = INFINITE;
-        if (ms != INFINITE) {
-            const DWORD trascorsi = GetTickCount() - inizio;
-            if (trascorsi >= ms) return h && WaitForSingleObject(h, 0) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
-            resto = ms - trascorsi;
-        }
-        const DWORD esito = MsgWaitForMultipleObjects(h ? 1 : 0, h ? &h : nullptr, FALSE, resto, QS_SENDMESSAGE);
-        if (h && esito == WAIT_OBJECT_0) return WAIT_OBJECT_0;
-        if (esito == WAIT_FAILED) return h ? WaitForSingleObject(h, resto) : (Sleep(resto), WAIT_TIMEOUT);
-    }
-}
-#endif
+// The guardian's hook thread stamps its keys with this clock too.
+std::atomic<bool> manuale{false};
+std::atomic<uint32_t> tickManuale{0};
+std::atomic<uint32_t> attese{0};
 }  // namespace
 
 uint32_t ClockTick() {
@@ -55,17 +30,11 @@ void ClockSleep(uint32_t ms) {
     // A yield lets no time pass.
     if (ms > 0) ++attese;
     if (manuale) {
-#ifdef _WIN32
-        if (serviMessaggi) RispondiInviati();
-#endif
         tickManuale += ms;
         return;
     }
 #ifdef _WIN32
-    if (serviMessaggi)
-        AttendiServendo(nullptr, ms);
-    else
-        Sleep(ms);
+    Sleep(ms);
 #else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 #endif
@@ -73,14 +42,9 @@ void ClockSleep(uint32_t ms) {
 
 uint32_t ClockAttese() { return attese; }
 
-void ClockServiMessaggi(bool servi) { serviMessaggi = servi; }
-
-bool ClockServeMessaggi() { return serviMessaggi; }
-
 #ifdef _WIN32
 bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     HANDLE h = static_cast<HANDLE>(handle);
-    if (serviMessaggi) return AttendiServendo(h, ms) == WAIT_OBJECT_0;
     if (!h) {
         Sleep(ms);
         return false;
@@ -90,8 +54,8 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
 #endif
 
 void ClockUseManual(bool manual, uint32_t start) {
-    manuale = manual;
     tickManuale = start;
+    manuale = manual;
 }
 
 bool ClockIsManual() { return manuale; }

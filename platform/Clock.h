@@ -7,13 +7,9 @@ uint32_t ClockTick();              // milliseconds, wraps like the system tick c
 void ClockSleep(uint32_t ms);      // a real sleep, or an advance of the manual clock
 uint32_t ClockAttese();            // the sleeps of some length made so far: what was read before one may be old
 
-// While set, every wait of the thread also answers what the system sends
-// it: a low-level hook of this thread is called that way, and a thread that
-// does not answer holds every key of the system until the system drops it.
-void ClockServiMessaggi(bool servi);
-bool ClockServeMessaggi();
 // Waits for a handle (nullptr: none, only the time) up to ms, always in real
-// time (0xFFFFFFFF without end); True when it was signalled.
+// time (0xFFFFFFFF without end); True when it was signalled. Like the sleep,
+// it runs no window procedure: messages wait for the loop that pumps them.
 bool ClockAttendiOggetto(void* handle, uint32_t ms);
 
 void ClockUseManual(bool manual, uint32_t start = 0);

@@ -23,13 +23,18 @@ const TruccoGuardian TrucchiGuardian[4] = {
      "Inherit WEAPONS cheat mode", "Allow all weapons cheat"},
 };
 
-void AggiungiTastoCatturato(std::string& lettera) {
+void AggiungiTastoCatturato(std::string& lettera) { AggiungiTastoCatturato(lettera, ClockTick()); }
+
+void AggiungiTastoCatturato(std::string& lettera, uint32_t tick) {
     // A word already found waits for the guardian: a later one must not
     // take its place.
     if (!TruccoRilevato.empty() || TruccoInAzione || lettera.empty()) return;
-    const uint32_t ora = ClockTick();
-    if (!TastiCatturati.empty() && ora - TickUltimoTasto > PausaMassimaTasti) TastiCatturati.clear();
-    TickUltimoTasto = ora;
+    // A letter of the hook, taken late, may be a moment older than one the
+    // inventory's poll took before it: the pause is the distance either way.
+    const uint32_t avanti = tick - TickUltimoTasto;
+    const bool piuNuova = avanti < 0x80000000u;
+    if (!TastiCatturati.empty() && (piuNuova ? avanti : 0u - avanti) > PausaMassimaTasti) TastiCatturati.clear();
+    if (piuNuova || TastiCatturati.empty()) TickUltimoTasto = tick;
     const std::string nuova = MaiuscoloAscii(lettera.substr(0, 1));
     if (!TastiCatturati.empty() && MaiuscoloAscii(TastiCatturati.substr(TastiCatturati.size() - 1)) == nuova) return;
     TastiCatturati += lettera.substr(0, 1);
@@ -68,7 +73,9 @@ void VerificaTruccoTasti(const std::string& parola, int32_t soglia) {
     }
 }
 
-bool CatturaTastoHook(uint32_t messaggio, uint32_t tasto) {
+bool CatturaTastoHook(uint32_t messaggio, uint32_t tasto) { return CatturaTastoHook(messaggio, tasto, ClockTick()); }
+
+bool CatturaTastoHook(uint32_t messaggio, uint32_t tasto, uint32_t tick) {
     if (!TruccoRilevato.empty() || TruccoInAzione) return false;
     if (LoggerAttivo() && (HaFase(StrutturaLogger.Fasi, LoggerFase::Inventory) ||
                            HaFase(StrutturaLogger.Fasi, LoggerFase::HangGame)))
@@ -79,7 +86,7 @@ bool CatturaTastoHook(uint32_t messaggio, uint32_t tasto) {
     if (aperta(FinestraSplash) || aperta(FinestraMediaTitoli)) return false;
     if (tasto < 'A' || tasto > 'Z') return false;
     std::string lettera(1, static_cast<char>(tasto));
-    AggiungiTastoCatturato(lettera);
+    AggiungiTastoCatturato(lettera, tick);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The letters the player types, kept for the cheat guardian. The keyboard
 // hook and the inventory watch both feed them; the guardian acts on what was
-// found later, from the run's own checks.
+// found later, from the run's own checks. All of it belongs to the run's
+// thread: the hook's thread only hands its keys over (KeyboardHook.h).
 #include <cstdint>
 #include <string>
 
@@ -39,8 +40,10 @@ constexpr size_t MaxTastiCatturati = 7;
 // The key-down message, as both hooks report it.
 constexpr uint32_t MessaggioTastoGiu = 0x100;
 
-// Adds one letter the player typed and tests the watched words.
+// Adds one letter the player typed and tests the watched words; the tick is
+// when it was typed, now unless given.
 void AggiungiTastoCatturato(std::string& lettera);
+void AggiungiTastoCatturato(std::string& lettera, uint32_t tick);
 // Tests the captured letters against every watched word.
 void ControllaTastiGuardian();
 // The inventory's words: found when <soglia> of the word's letters were typed.
@@ -49,5 +52,6 @@ void VerificaTruccoTasti(const std::string& parola, int32_t soglia);
 // shown over the game and the game is not in its inventory or hung. True
 // when the letter was taken.
 bool CatturaTastoHook(uint32_t messaggio, uint32_t tasto);
+bool CatturaTastoHook(uint32_t messaggio, uint32_t tasto, uint32_t tick);
 // A new run forgets the letters, the word found and the notify codes.
 void AzzeraCatturaTasti();

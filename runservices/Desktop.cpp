@@ -16,6 +16,7 @@
 #include "runservices/KeyboardHook.h"
 #include "runservices/PlayerKeys.h"
 #include "platform/Clock.h"
+#include "platform/ImpostazioniSchermo.h"
 
 RettangoloDim RettCover;
 ANIMATIONINFO AnimazioniSalvate{sizeof(ANIMATIONINFO), 0};
@@ -318,14 +319,14 @@ void SpostaMouseNascosto() {
 
 void DisabilitaAnimazioni() {
     AnimazioniSalvate.cbSize = sizeof(ANIMATIONINFO);
-    SystemParametersInfoA(SPI_GETANIMATION, sizeof(ANIMATIONINFO), &AnimazioniSalvate, 0);
+    SchermoDesktop.LeggiAnimazioni(&AnimazioniSalvate);
     ANIMATIONINFO spente{sizeof(ANIMATIONINFO), 0};
-    SystemParametersInfoA(SPI_SETANIMATION, sizeof(ANIMATIONINFO), &spente, 0);
+    SchermoDesktop.ScriviAnimazioni(&spente);
 }
 
 void RipristinaAnimazioni() {
     AnimazioniSalvate.cbSize = sizeof(ANIMATIONINFO);
-    SystemParametersInfoA(SPI_SETANIMATION, sizeof(ANIMATIONINFO), &AnimazioniSalvate, 0);
+    SchermoDesktop.ScriviAnimazioni(&AnimazioniSalvate);
 }
 
 bool IsScreenSaverAttivo() {

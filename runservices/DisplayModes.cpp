@@ -14,12 +14,15 @@
 #include "runservices/RunState.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/ImpostazioniSchermo.h"
 
 DEVMODEA ModoVideoCorrente{};
 
 namespace {
 
 constexpr uint32_t AttesaMassimaMs = 6000;
+// How long a game window may take to answer before it counts as hung.
+constexpr UINT AttesaRispostaGiocoMs = 1000;
 
 // The area of the screen in one copy: a read per pixel costs a trip to the
 // display server each. An area that cannot be read is no black one; an empty
@@ -58,7 +61,7 @@ bool IsModoFinestra() { return HaOpzione(HeaderMcf.HeaderOptions, OpzioneHeader:
 bool LeggiModoVideo() {
     DEVMODEA modo{};
     modo.dmSize = sizeof modo;
-    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &modo)) return false;
+    if (!SchermoDesktop.LeggiModo(ENUM_CURRENT_SETTINGS, &modo)) return false;
     ModoVideoCorrente = modo;
     return true;
 }
@@ -67,7 +70,7 @@ bool EsisteModoVideo(DEVMODEA& modo, int32_t larghezza, int32_t altezza, int32_t
     for (DWORD i = 0;; ++i) {
         DEVMODEA m{};
         m.dmSize = sizeof m;
-        if (!EnumDisplaySettingsA(nullptr, i, &m)) return false;
+        if (!SchermoDesktop.LeggiModo(i, &m)) return false;
         if (static_cast<int32_t>(m.dmBitsPerPel) == bits && static_cast<int32_t>(m.dmPelsWidth) == larghezza &&
             static_cast<int32_t>(m.dmPelsHeight) == altezza) {
             modo = m;
@@ -81,10 +84,10 @@ bool CambiaModoVideo(int32_t larghezza, int32_t altezza, int32_t bits) {
     DEVMODEA modo{};
     if (!EsisteModoVideo(modo, larghezza, altezza, bits)) return false;
     modo.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
-    return ChangeDisplaySettingsA(&modo, 0) == DISP_CHANGE_SUCCESSFUL;
+    return SchermoDesktop.CambiaModo(&modo, 0) == DISP_CHANGE_SUCCESSFUL;
 }
 
-void RipristinaModoVideo() { ChangeDisplaySettingsA(nullptr, 0); }
+void RipristinaModoVideo() { SchermoDesktop.CambiaModo(nullptr, 0); }
 
 void ScanRisoluzioneCorrente(int32_t& larghezza, int32_t& altezza, int32_t& bits) {
     if (LeggiModoVideo()) {
@@ -155,7 +158,15 @@ void AllineaFinestraTomb(bool ForzaBox) {
     }
     if (sposta) {
         StampaLog("Align Tomb Raider Device Context with screen hdc");
-        MoveWindow(finestra, x, y, larghezza, altezza, FALSE);
+        // A game that answers is moved before the lines below read its place;
+        // one that hangs is only asked to move, since waiting for its thread
+        // would hang the program with it and no close could end the run.
+        DWORD_PTR risposta = 0;
+        if (SendMessageTimeoutA(finestra, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, AttesaRispostaGiocoMs, &risposta))
+            MoveWindow(finestra, x, y, larghezza, altezza, FALSE);
+        else
+            SetWindowPos(finestra, nullptr, x, y, larghezza, altezza,
+                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_ASYNCWINDOWPOS);
         StampaLog("Move tomb window to: " + std::to_string(x) + "," + std::to_string(y) + " - " +
                   std::to_string(larghezza) + "," + std::to_string(altezza));
     } else if (!ForzaBox) {

@@ -21,6 +21,7 @@
 #include "runservices/LoadingState.h"
 #include "runservices/RunState.h"
 #include "runservices/VideoList.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
@@ -41,6 +42,7 @@ uint32_t TickInizioCaricamento = 0;
 uint32_t TickEventoFineCaricamento = 0;
 uint32_t TickUltimoSavegame = 0;
 std::string UltimoSavegameCaricato;
+std::string SavegameInCaricamento;
 bool CaricamentoDaiTitoli = false;
 int32_t VideoLoggerX = 0, VideoLoggerY = 0;
 int32_t FinestraGiocoX = 0, FinestraGiocoY = 0;
@@ -195,6 +197,7 @@ void AzzeraLoggerClient() {
     CdAvvioLivello = -1;
     TickInizioCaricamento = TickEventoFineCaricamento = TickUltimoSavegame = 0;
     UltimoSavegameCaricato.clear();
+    SavegameInCaricamento.clear();
     CaricamentoDaiTitoli = false;
     VideoLoggerX = VideoLoggerY = FinestraGiocoX = FinestraGiocoY = 0;
     FinestraGiocoSpostata = true;
@@ -274,6 +277,7 @@ void ChiudiLogger() {
 
 void DisabilitaLogger() {
     StampaLog("Disable usage of logger functions");
+    RaccogliTastiHook();
     TogliBit(StatoGioco, FlagLoggerInUso);
 }
 
@@ -348,6 +352,8 @@ bool LeggiStruttura(int32_t indice) {
         return false;
     }
     const LoggerStructure& r = StrutturaLoggerGrezza;
+    // The letters typed in the phase that ends meet the filter of that phase.
+    RaccogliTastiHook();
     StrutturaLogger.TickEvento = r.TickEvento;
     StrutturaLogger.Fasi = r.Fasi;
     StrutturaLogger.CdTrack = r.CdTrack == NessunValore ? -1 : r.CdTrack;
@@ -436,7 +442,13 @@ void AggiornaVariazioniLogger() {
         CaricamentoDaiTitoli = false;
         // A new game enters the script's first level; any other level comes
         // from a savegame, whose variables are those of the game in progress.
-        if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty())
+        // A load the program makes names its slot: its end reads the
+        // variables back, or keeps them where the read-back is refused, so
+        // nothing is cleared before it.
+        if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty() && !SavegameInCaricamento.empty())
+            StampaLog("Loaded level " + std::to_string(s.Livello) + " from the title by the program: " +
+                      NomeFileDaPercorso(SavegameInCaricamento) + " gives the private variables");
+        else if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty())
             Ganci.GetVariablesLoading();
         else if (s.Livello != 0 && UltimoSavegameCaricato.empty())
             StampaLog("Loaded level " + std::to_string(s.Livello) +

@@ -37,6 +37,9 @@ extern uint32_t TickUltimoSavegame;
 extern std::string UltimoSavegameCaricato;
 // A level load began in the title and its level is not named yet.
 extern bool CaricamentoDaiTitoli;
+// The slot the program is having the game load ("" none): the end of that
+// load reads the level's variables back from it, or keeps them.
+extern std::string SavegameInCaricamento;
 // The level a new game starts.
 constexpr int32_t PrimoLivelloGioco = 1;
 extern int32_t VideoLoggerX, VideoLoggerY;

@@ -10,6 +10,12 @@ bool EseguiMediaCodeMancante(int32_t, bool& TestError) {
     return false;
 }
 
+bool RichiediSeguitoMancante(int32_t, bool& TestError) {
+    StampaNonCostruito("RichiediSeguito");
+    TestError = true;
+    return false;
+}
+
 bool EseguiListaMediaMancante(const std::vector<int32_t>&, int32_t, bool& TestError) {
     StampaNonCostruito("EseguiListaMedia");
     TestError = true;
@@ -70,6 +76,7 @@ bool CatturaSchermoGiocoMancante(std::string& percorso) {
 // tests of both tables catch.
 constexpr GanciRun GanciVuoti{
     .EseguiMediaCode = EseguiMediaCodeMancante,
+    .RichiediSeguito = RichiediSeguitoMancante,
     .EseguiListaMedia = EseguiListaMediaMancante,
     .AnalisiGameProgress = AnalisiGameProgressMancante,
     .ControllaStartCd = ControllaStartCdMancante,

@@ -11,6 +11,9 @@
 struct GanciRun {
     // The run's control.
     bool (*EseguiMediaCode)(int32_t codice, bool& TestError);
+    // The media to run once the performer running now has ended, at its
+    // depth; True when it was taken.
+    bool (*RichiediSeguito)(int32_t codice, bool& TestError);
     bool (*EseguiListaMedia)(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError);
     int32_t (*AnalisiGameProgress)(bool& BreakFlag, int32_t cd, bool IgnoraTitoli);
     void (*ControllaStartCd)();

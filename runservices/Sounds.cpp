@@ -101,8 +101,16 @@ void SuonaEffetto(int32_t numero, bool forza, bool attendi) {
     }
 }
 
+namespace {
+uint32_t ComandiSuonoSfondo = 0;
+}  // namespace
+
+uint32_t CambiSuonoSfondo() { return ComandiSuonoSfondo; }
+
 void FermaSuono() {
-    if (LoggerAttivo()) InviaComandoLogger(CmdStopSounds, 0);
+    if (!LoggerAttivo()) return;
+    ++ComandiSuonoSfondo;
+    InviaComandoLogger(CmdStopSounds, 0);
 }
 
 void SuonoSfondo(const std::string& percorso, bool ciclo) {
@@ -127,5 +135,6 @@ void SuonoSfondo(const std::string& percorso, bool ciclo) {
     std::memset(campo, ' ', sizeof campo);
     std::memcpy(campo, trovato.c_str(), trovato.size() + 1);
     std::memcpy(ViewLogger->SpecialSoundPath, campo, sizeof campo);
+    ++ComandiSuonoSfondo;
     InviaComandoLogger(CmdPlaySpecialSound, ciclo ? 1 : 0);
 }

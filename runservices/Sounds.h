@@ -10,6 +10,9 @@ void SuonaEffetto(int32_t numero, bool forza, bool attendi);
 void FermaSuono();
 // The sound is named by a trigger's text (UTF-8).
 void SuonoSfondo(const std::string& percorso, bool ciclo);
+// Counts the background sounds played and the stops sent to the logger: a
+// media that finds it changed after another ran knows its sound was cut.
+uint32_t CambiSuonoSfondo();
 void SuonaBeep(int32_t frequenza, int32_t durata);
 void BeepSuono1();
 void BeepSuono2();

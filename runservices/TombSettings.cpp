@@ -215,15 +215,17 @@ bool EsistePercorso(const std::string& percorso) {
 }
 }  // namespace
 
-void SalvaOldSettings(const ImpostazioniTomb& imp) {
+bool SalvaOldSettings(const ImpostazioniTomb& imp) {
     StampaLog("Saving Old_Settings.trg");
     if (OldSettingsIllegibile) {
         StampaLog("WARNING: 'Old_Settings.trg' of a previous crash could not be read: it is not written over");
-        return;
+        return true;
     }
+    // A failed write leaves the previous copy in place, which is no copy of
+    // this run's.
+    if (RiscriviAttendendo(PercorsoOldSettings(), BytesOldSettings(imp)) != EsitoFile::Fatto) return false;
     OldSettingsDiQuestaRun = true;
-    // A failed write leaves the previous copy in place.
-    RiscriviConBackup(PercorsoOldSettings(), BytesOldSettings(imp));
+    return true;
 }
 
 bool LeggiOldSettings(ImpostazioniTomb& imp) {

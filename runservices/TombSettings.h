@@ -23,7 +23,11 @@ bool CreaChiaviRegistroTomb();
 bool CreaChiaveRegistro(const std::string& sottochiave);
 
 std::string PercorsoOldSettings();
-void SalvaOldSettings(const ImpostazioniTomb& imp);
+// False when the copy could not be written: nothing on disk would give the
+// settings back after a crash, so the run must leave the registry alone. A
+// crash's copy that could not be read is kept in its place and counts as
+// the copy.
+bool SalvaOldSettings(const ImpostazioniTomb& imp);
 bool LeggiOldSettings(ImpostazioniTomb& imp);
 void CancellaOldSettings();
 

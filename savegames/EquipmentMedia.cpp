@@ -82,8 +82,9 @@ bool EseguiEquipmentMedia() {
     // Written before it is cached: an edit the media reports as failed must
     // not reach the file later, through the end of the run's write-back.
     if (!SalvaSavegameBin(percorso, immagine, false)) return false;
+    // Looked at while the cache still holds the slot as it was.
+    AggiornaModificaBloccata(percorso, immagine);
     if (!InserisciSavegameCache(percorso, immagine, true)) return false;
-    AggiornaSavegameBloccato(percorso, immagine);
     Riga("Save changed savegame: " + VerificaFileSavegame(percorso));
     return true;
 }

@@ -10,6 +10,7 @@
 #include "core/SharedState.h"
 #include "core/TextUtils.h"
 #include "runservices/LoggerClient.h"
+#include "savegames/SavegameBackup.h"
 #include "savegames/SavegameCache.h"
 #include "savegames/SavegameFile.h"
 
@@ -32,6 +33,16 @@ int32_t Numero(const std::string& testo) {
     if (!(valore > -2147483649.0)) return static_cast<int32_t>(-2147483647 - 1);
     if (!(valore < 2147483648.0)) return 2147483647;
     return static_cast<int32_t>(valore);
+}
+
+// The four variables into their fields; an empty one becomes "0".
+void ScriviVariabili(SavegameBin& immagine) {
+    for (std::string* v : {&VarA, &VarB, &VarC, &VarD})
+        if (v->empty()) *v = "0";
+    ScriviValore(immagine, OffsetVarA, 4, Numero(VarA));
+    ScriviValore(immagine, OffsetVarB, 4, Numero(VarB));
+    ScriviValore(immagine, OffsetVarC, 4, Numero(VarC));
+    ScriviValore(immagine, OffsetVarD, 4, Numero(VarD));
 }
 
 void StampaValori(const std::string& intestazione, int32_t codice, int32_t tempo) {
@@ -70,12 +81,7 @@ void SetVariablesSaved() {
     const bool alert = HaBit(ModificheAvvio, AlertInCorso);
     const int32_t codice = alert ? CodeAlertCorrente : -1;
     const int32_t tempo = alert ? TimeAlertCorrente : 0;
-    for (std::string* v : {&VarA, &VarB, &VarC, &VarD})
-        if (v->empty()) *v = "0";
-    ScriviValore(voce.Bytes, OffsetVarA, 4, Numero(VarA));
-    ScriviValore(voce.Bytes, OffsetVarB, 4, Numero(VarB));
-    ScriviValore(voce.Bytes, OffsetVarC, 4, Numero(VarC));
-    ScriviValore(voce.Bytes, OffsetVarD, 4, Numero(VarD));
+    ScriviVariabili(voce.Bytes);
     ScriviValore(voce.Bytes, OffsetCodeAlert, 4, codice);
     ScriviValore(voce.Bytes, OffsetTimeAlert, 4, tempo);
     if (!SalvaSavegameBin(voce.Path, voce.Bytes, false))
@@ -90,12 +96,25 @@ void SegnaSavegameIniziali() {
         i < 0 ? 0 : LeggiNumeroTitoloSavegame(CacheSavegame.Entries[static_cast<size_t>(i)].Bytes, titolo);
 }
 
+void ScriviVariabiliPerCaricamento(const std::string& percorso) {
+    if (!VariabiliPrivateUsate() || !HaBit(StatoSequenza, VariabiliImpostate)) return;
+    const int32_t i = IndiceSavegameCache(CacheSavegame, percorso);
+    if (i < 0) return;
+    // The slot's alert time stays its own: only what the media set goes in.
+    SavegameBin immagine = CacheSavegame.Entries[static_cast<size_t>(i)].Bytes;
+    ScriviVariabili(immagine);
+    AggiornaModificaBloccata(percorso, immagine);
+    InserisciSavegameCache(percorso, immagine);
+    StampaValori("Saved private variables set by the media in savegame to load: " + NomeFileDaPercorso(percorso),
+                 LeggiValore(immagine, OffsetCodeAlert, 4), LeggiValore(immagine, OffsetTimeAlert, 4));
+}
+
 void GetVariablesLoading() {
     if (!VariabiliPrivateUsate()) return;
     if (UltimoSavegameCaricato.empty()) {
+        // The player's last typed text is no part of a game.
         StampaLog("Detected new game: clear all private variables");
         VarA = VarB = VarC = VarD = "0";
-        VarLastInput.clear();
         CodeAlertCaricato = -1;
         TimeAlertCaricato = 0;
         return;

@@ -2,6 +2,7 @@
 // The level's private variables and the running alert's code and time, kept
 // in the last bytes of the savegames while the logger tells saves and loads.
 #include <cstdint>
+#include <string>
 
 // CodeAlertCorrente and the other alert times live with the run's state.
 #include "runservices/RunState.h"
@@ -13,5 +14,9 @@ void SetVariablesSaved();
 // during this run takes this run's variables.
 void SegnaSavegameIniziali();
 // Loads the variables from the savegame the game loaded, or clears them for
-// a new game.
+// a new game (the last typed text stays: no savegame holds it).
 void GetVariablesLoading();
+// Before the program has the game load a slot: the variables A to D that a
+// media of the running sequence set go into the cached image of that slot,
+// so that the load, and its read-back, keep them.
+void ScriviVariabiliPerCaricamento(const std::string& percorso);

@@ -31,9 +31,18 @@ bool ScriviMarcaNormalizzazione() {
 }
 
 // What a slot holds goes into the backup folder under a numbered name
-// before the slot is overwritten or deleted: the game may have saved there
-// since the mark was left.
+// before the repair overwrites or deletes it: the game may have saved there
+// since the mark was left. Bytes the backup folder holds under a slot's name
+// are not copied again: the repair puts exactly those back into the slots.
 bool ConservaSlot(const std::string& slot) {
+    SavegameBin dati, altro;
+    if (LeggiFileIntero(slot, dati, 16 * 1024 * 1024)) {
+        for (int32_t n = 0; n < NumSlotSavegame; ++n)
+            if (LeggiFileIntero(NellaCartella(CartellaOldSavegames(), "savegame." + std::to_string(n)), altro,
+                                16 * 1024 * 1024) &&
+                altro == dati)
+                return true;
+    }
     std::string copia;
     if (!ConservaSavegameInCartella(slot, CartellaOldSavegames(), copia)) return false;
     if (!copia.empty())
@@ -172,6 +181,24 @@ void AggiornaSavegameBloccato(const std::string& percorso, const SavegameBin& im
         bloccata.Entries[static_cast<size_t>(j)] = bloccata.Entries[static_cast<size_t>(j - 1)];
     bloccata.Entries[static_cast<size_t>(posto)] = SavegameCacheEntry{immagine, percorso, false};
     ++bloccata.Count;
+}
+
+void AggiornaModificaBloccata(const std::string& percorso, const SavegameBin& immagine) {
+    if (!HaBit(StatoGioco, StopSave)) return;
+    const int32_t viva = IndiceSavegameCache(CacheSavegame, percorso);
+    const int32_t bloccata = IndiceSavegameCache(SavegameCacheBloccata, percorso);
+    const auto numero = [](const SavegameCache& cache, int32_t i) {
+        return LeggiValore(cache.Entries[static_cast<size_t>(i)].Bytes, OffsetNumeroSavegame, 4);
+    };
+    const bool comeBloccato = (viva < 0 && bloccata < 0) ||
+                              (viva >= 0 && bloccata >= 0 &&
+                               numero(CacheSavegame, viva) == numero(SavegameCacheBloccata, bloccata));
+    if (!comeBloccato) {
+        StampaLog("WARNING: " + NomeFileDaPercorso(percorso) +
+                  " is not a frozen savegame: the edit of the program does not join the frozen savegames");
+        return;
+    }
+    AggiornaSavegameBloccato(percorso, immagine);
 }
 
 std::string CartellaOldSavegames() { return Trim(CartellaTrle) + "\\Old_Savegames"; }

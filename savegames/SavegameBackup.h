@@ -11,11 +11,18 @@ extern SavegameCache SavegameCacheBackup;
 // The guardian's frozen savegames.
 extern SavegameCache SavegameCacheBloccata;
 
-// While saving is forbidden, a savegame the program itself wrote (its own
-// save of the game, an edit of a media) joins the frozen savegames, so that
-// the guardian neither undoes it nor takes it for the player's save. The
-// entry keeps the slot order of the refreshed cache it is compared with.
+// While saving is forbidden, the program's own save of the game joins the
+// frozen savegames, so that the guardian neither undoes it nor takes it for
+// the player's save. The entry keeps the slot order of the refreshed cache
+// it is compared with.
 void AggiornaSavegameBloccato(const std::string& percorso, const SavegameBin& immagine);
+// An edit the program writes into a slot (a media's commands, the level's
+// variables) joins them only when the slot, as the live cache holds it
+// before the edit, stands as frozen: the same savegame number, or missing
+// from both. An edit of a save the player made where saving is forbidden
+// stays a forbidden save, which the guardian undoes. Called before the live
+// cache takes the edit.
+void AggiornaModificaBloccata(const std::string& percorso, const SavegameBin& immagine);
 
 // The game folder's "Old_Savegames".
 std::string CartellaOldSavegames();

@@ -9,10 +9,52 @@
 #include "savegames/EquipCommands.h"
 #include "savegames/OffsetValues.h"
 #include "savegames/PrivateVariables.h"
+#include "savegames/SavegameBackup.h"
 #include "savegames/SavegameFile.h"
 
 SavegameCache CacheSavegame;
 bool CacheAggiornata = false;
+
+namespace {
+
+// The slot holds one of the cached images, as the writers put it on disk
+// (with its checksum): nothing of it would be lost.
+bool ImmagineDelCache(const SavegameBin& dati) {
+    for (int32_t i = 0; i < CacheSavegame.Count; ++i) {
+        SavegameBin immagine = CacheSavegame.Entries[static_cast<size_t>(i)].Bytes;
+        if (immagine == dati) return true;
+        if (immagine.size() < static_cast<size_t>(DimensioneSavegame)) continue;
+        immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
+        if (immagine == dati) return true;
+    }
+    return false;
+}
+
+// A slot the cache lacks (a save made while a backup was held) goes only
+// once its bytes are kept in the backup folder. False, the slot left, when it
+// cannot be kept or deleted.
+bool TogliSlot(const std::string& slot) {
+    SavegameBin dati;
+    if (!LeggiFileIntero(slot, dati, 16 * 1024 * 1024)) {
+        StampaLog("ERROR: cannot read " + slot + ": it is not deleted", true);
+        return false;
+    }
+    if (!ImmagineDelCache(dati)) {
+        std::string copia;
+        if (!ConservaSavegameInCartella(slot, CartellaOldSavegames(), copia)) {
+            StampaLog("ERROR: cannot keep " + slot + " in " + CartellaOldSavegames() + ": it is not deleted", true);
+            return false;
+        }
+        if (!copia.empty()) StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
+    }
+    if (CancellaAttendendo(slot, AttesaSavegameInUso, PassoSavegameInUso) != EsitoFile::Fatto) {
+        StampaLog("ERROR: cannot delete " + slot, true);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int32_t IndiceSavegameCache(const SavegameCache& cache, const std::string& percorso) {
     for (int32_t i = 0; i < cache.Count; ++i)
@@ -131,7 +173,7 @@ bool ScriviCacheSavegame(bool intera) {
     if (intera && ok && !Trim(CartellaTrle).empty()) {
         for (int32_t n = 0; n < NumSlotSavegame; ++n) {
             const std::string slot = PercorsoSavegame(n);
-            if (IndiceSavegameCache(CacheSavegame, slot) < 0 && EsisteFile(slot)) CancellaFile(slot);
+            if (IndiceSavegameCache(CacheSavegame, slot) < 0 && EsisteFile(slot) && !TogliSlot(slot)) ok = false;
         }
     }
     CacheSavegame.LastUpdateTick = ClockTick();

@@ -48,9 +48,11 @@ bool SalvaSavegameDaCache(const std::string& percorso);
 bool SavegameCambiatoInCache(const std::string& percorso);
 // Writes the cache back to the game folder. <intera> (a deliberate restore
 // of a backup or of the normalised slots) makes the folder hold exactly the
-// cached savegames, deleting the other slot files; otherwise only the
-// entries the program changed are written and no file is deleted, so that
-// a save the game made since the last refresh is kept.
+// cached savegames, deleting the other slot files, each kept first in the
+// backup folder unless it holds a cached image; otherwise only the entries
+// the program changed are written and no file is deleted, so that a save the
+// game made since the last refresh is kept. False when a slot could not be
+// written, kept or deleted.
 bool ScriviCacheSavegame(bool intera = false);
 
 // The newest savegame of the game folder: its path ("" none), its number

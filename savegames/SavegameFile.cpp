@@ -5,7 +5,6 @@
 #include "core/MediaLog.h"
 #include "core/SharedState.h"
 #include "core/TextUtils.h"
-#include "platform/Clock.h"
 
 namespace {
 
@@ -43,16 +42,7 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
     // copy the replacement keeps of it is not needed afterwards.
     // The game holds a slot open for a moment after it loaded it: the write
     // waits for it, a bounded time, rather than leave the old bytes there.
-    // Only the write's own refusal tells that it is held: a look of ours
-    // after it may find the game already gone and give up a write that the
-    // next try would make.
-    EsitoFile esito = RiscriviConBackupEsito(percorso, immagine);
-    for (uint32_t atteso = 0; esito == EsitoFile::InUso && atteso < AttesaSavegameInUso;
-         atteso += PassoSavegameInUso) {
-        ClockSleep(PassoSavegameInUso);
-        esito = RiscriviConBackupEsito(percorso, immagine);
-    }
-    if (esito != EsitoFile::Fatto) {
+    if (RiscriviAttendendo(percorso, immagine, AttesaSavegameInUso, PassoSavegameInUso) != EsitoFile::Fatto) {
         StampaLog("ERROR in SalvaSavegameBin(): cannot write " + percorso, true);
         return false;
     }
@@ -125,8 +115,8 @@ bool ConservaSavegameInCartella(const std::string& percorso, const std::string& 
     if (SenzaCartella(cartella) || (!EsisteCartella(cartella) && !CreaCartella(cartella))) return false;
     SavegameBin dati, altro;
     if (!LeggiFileIntero(percorso, dati, 16 * 1024 * 1024)) return false;
-    for (int32_t n = 0; n < NumSlotSavegame; ++n)
-        if (LeggiFileIntero(SlotCartella(cartella, n), altro, 16 * 1024 * 1024) && altro == dati) return true;
+    // The slot names of the backup folder are no keeping place: the start of
+    // every run writes them over.
     const std::string nome = NomeFileDaPercorso(percorso);
     for (int32_t k = 1; k <= 999; ++k) {
         const std::string destinazione = NellaCartella(cartella, nome + "." + std::to_string(k));

@@ -21,8 +21,8 @@ bool CaricaSavegameBin(const std::string& percorso, SavegameBin& immagine);
 // so that a failure never leaves a damaged savegame. An image too short to
 // checksum is not written. A slot another process holds open is tried again
 // every PassoSavegameInUso ms, up to AttesaSavegameInUso ms.
-constexpr uint32_t AttesaSavegameInUso = 3000;
-constexpr uint32_t PassoSavegameInUso = 100;
+constexpr uint32_t AttesaSavegameInUso = AttesaFileInUso;
+constexpr uint32_t PassoSavegameInUso = PassoFileInUso;
 bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE);
 // The slot files present in a folder, in slot order.
 std::vector<std::string> ElencoSavegameCartella(const std::string& cartella, int32_t& conteggio);
@@ -37,9 +37,10 @@ bool CopiaSavegameCartella(const std::string& sorgente, const std::string& desti
 bool SpostaSavegameInCartella(const std::string& percorso, const std::string& cartella);
 // Keeps a copy of a slot file in a folder before the slot is overwritten or
 // deleted: under the file's name followed by ".1", ".2" ..., never under a
-// slot's own name, which in the backup folder is the backup's. Nothing new is
-// written when the folder already holds the same bytes under a slot name or
-// one of those names. <copia> names a new copy ("" when none was needed).
+// slot's own name, which in the backup folder is the backup's and which the
+// start of every run writes over. Nothing new is written when the folder
+// already holds the same bytes under one of those numbered names. <copia>
+// names a new copy ("" when none was needed).
 // False when the file cannot be read or the copy cannot be written whole.
 bool ConservaSavegameInCartella(const std::string& percorso, const std::string& cartella, std::string& copia);
 

@@ -1,8 +1,13 @@
 // Level variables in their files and during a run, and the formula that
 // names them.
 #include <gtest/gtest.h>
+#include <windows.h>
 
+#include <thread>
+
+#include "core/FileUtils.h"
 #include "core/LevelVariables.h"
+#include "platform/Clock.h"
 #include "tests/core/LogLines.h"
 #include "tests/support/TestFolders.h"
 
@@ -103,6 +108,41 @@ TEST_F(Variabili, DuringARunTheGlobalsServeAndNoFileChanges) {
     EXPECT_EQ(righe[2], "Result=42");
     EXPECT_EQ(righe[3], "Saved value for Variable Last Input = \"5\"");
     LogAbilitato = false;
+}
+
+// The end of the run writes each file whole in place of the old one, as a
+// savegame is written: a scanner or another program holding the file for a
+// moment delays the write instead of refusing it; one holding it past the
+// bound leaves the old value whole. No backup copy stays beside it.
+TEST_F(Variabili, AFileHeldForAMomentIsWrittenOnceItIsLetGo) {
+    const std::string file = cartella / "Var_A.txt";
+    ASSERT_TRUE(ScriviFileProva(file, "4\r\n"));
+    const auto Tieni = [&file] {
+        return CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    HANDLE h = Tieni();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    // Far below the bound, even at the emulator's pace.
+    std::thread scanner([h] {
+        Sleep(300);
+        CloseHandle(h);
+    });
+    SalvaVariabile(IdVariabileA, "21");
+    scanner.join();
+    EXPECT_EQ(LeggiFileProva(file), "21\r\n");
+    EXPECT_FALSE(EsisteFileProva(cartella / "backup_Var_A.txt"));
+    NessunErrore();
+
+    h = Tieni();
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ClockUseManual(true, 1000);
+    SalvaVariabile(IdVariabileA, "22");
+    EXPECT_EQ(ClockTick() - 1000, AttesaFileInUso);
+    ClockUseManual(false);
+    CloseHandle(h);
+    EXPECT_EQ(LeggiFileProva(file), "21\r\n");
+    EXPECT_EQ(Righe(), std::vector<std::string>{"ERROR: saving value for Variable A in file: " + file});
 }
 
 TEST_F(Variabili, FailedSaveIsAnErrorLine) {

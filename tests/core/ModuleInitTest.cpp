@@ -47,24 +47,20 @@ protected:
     CartellaProva trle{"trle"};
 };
 
-TEST_F(ModuleInitTest, LanguagesFontsAndPriorities) {
-    const std::vector<std::string> lingue = {"ENGLISH", "FRENCH", "JAPAN",      "ITALIAN", "DUTCH",   "RUSSIAN",
-                                             "SPANISH", "GERMAN", "GREEK",      "PORTUGUESE", "TURKISH", "CHINESE"};
-    EXPECT_EQ(NomiLingue, lingue);
+// The numbers the media texts and the savegames give languages, and the
+// text formats give fonts, find their names; a number past the tables none.
+// (The priority levels are tried on a real process with the game window's
+// routines.)
+TEST_F(ModuleInitTest, LanguagesAndFontsAreFoundByTheirNumbers) {
+    const char* const lingue[] = {"english", "French", "JAPAN",      "Italian", "DUTCH",   "russian",
+                                  "SPANISH", "german", "GREEK",      "Portuguese", "TURKISH", "chinese"};
+    for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(IndiceLingua(lingue[i]), i) << lingue[i];
     EXPECT_EQ(NumLingue, 12);
-    EXPECT_EQ(NomiFont, (std::vector<std::string>{"Courier New", "Arial"}));
+    EXPECT_EQ(NomeFontDaIndice(0), "Courier New");
+    EXPECT_EQ(NomeFontDaIndice(1), "Arial");
+    EXPECT_EQ(NomeFontDaIndice(2), "");
+    EXPECT_EQ(NomeFontDaIndice(-1), "");
     EXPECT_EQ(NumFont, 2);
-
-    // Level - 1 indexes the pairs the game's priority is set from.
-    const int32_t classi[14] = {64, 64, 64, 64, 32, 32, 32, 32, 32, 128, 128, 128, 128, 256};
-    const int32_t thread[14] = {-15, -2, -1, 0, -2, -1, 0, 1, 2, -1, 0, 1, 15, -15};
-    ASSERT_EQ(NumLivelliPriorita, 14);
-    ASSERT_EQ(ClassiPriorita.size(), 14u);
-    ASSERT_EQ(PrioritaThread.size(), 14u);
-    for (int i = 0; i < 14; ++i) {
-        EXPECT_EQ(ClassiPriorita[i], classi[i]) << "level " << i + 1;
-        EXPECT_EQ(PrioritaThread[i], thread[i]) << "level " << i + 1;
-    }
 }
 
 TEST_F(ModuleInitTest, SavegameFieldTable) {

@@ -211,9 +211,12 @@ TEST_F(LoggerClient, VideoWindowAndSavegameRecords) {
 }
 
 // A new game enters the script's first level from the title, which starts
-// the private variables anew. The game names no savegame it loads from its
-// title menu: a later level entered from the title comes from a savegame and
-// keeps them, as a level left for the next one and a savegame reported do.
+// the level's variables anew; the player's last typed text is no part of a
+// game and stays. The game names no savegame it loads from its title menu: a
+// later level entered from the title comes from a savegame and keeps them,
+// as a level left for the next one and a savegame reported do. A load the
+// program makes names its slot, whose end reads them back or keeps them:
+// nothing is cleared before it.
 TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
     HeaderMcf = MediaConfigHeader{};
     HeaderMcf.Version = "VER1.5";
@@ -222,17 +225,23 @@ TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
         int32_t livello;     // the level the load leaves
         bool salvataggio;    // a savegame load reported just before
         uint8_t caricato;    // the level it loads
+        bool programma;      // the program has the game load a slot
         bool azzerate;
     };
-    for (const Caso& c : {Caso{"new game", 0, false, 1, true},
-                          Caso{"a savegame of a later level, from the title", 0, false, 2, false},
-                          Caso{"next level", 1, false, 2, false}, Caso{"back to the first level", 2, false, 1, false},
-                          Caso{"savegame from the title", 0, true, 1, false}}) {
+    for (const Caso& c : {Caso{"new game", 0, false, 1, false, true},
+                          Caso{"a savegame of a later level, from the title", 0, false, 2, false, false},
+                          Caso{"next level", 1, false, 2, false, false},
+                          Caso{"back to the first level", 2, false, 1, false, false},
+                          Caso{"savegame from the title", 0, true, 1, false, false},
+                          Caso{"the program's own load from the title", 0, false, 1, true, false}}) {
         SCOPED_TRACE(c.nome);
         PulisciLog();
+        // Each case's warnings alone, too few to give the logger up.
+        ErroriConsecutiviLogger = 0;
         VarA = "5";
         VarLastInput = "typed";
         LivelloCorrente = c.livello;
+        SavegameInCaricamento = c.programma ? cartella / "savegame.3" : "";
         ClockAdvance(5000);
         if (c.salvataggio) Aggiungi({R(CW, N, N, LoadSavegame, 3, 0)});
         Aggiungi({R(CW | LoadingLevel, N, N, PreLoading)});
@@ -242,11 +251,14 @@ TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
         Aggiungi({R(CW | LoadingLevel, N, c.caricato, LoadingLevelIdentified)});
         LeggiLogger();
         EXPECT_EQ(VarA, c.azzerate ? "0" : "5");
-        EXPECT_EQ(VarLastInput, c.azzerate ? "" : "typed");
+        EXPECT_EQ(VarLastInput, "typed");
         EXPECT_EQ(HaLog("Detected new game: clear all private variables"), c.azzerate);
         EXPECT_EQ(HaLog("Loaded level 2 from the title: a savegame, not a new game: keep private variables"),
                   c.livello == 0 && c.caricato == 2);
+        EXPECT_EQ(HaLog("Loaded level 1 from the title by the program: savegame.3 gives the private variables"),
+                  c.programma);
     }
+    SavegameInCaricamento.clear();
     VarA = VarLastInput = "";
     HeaderMcf = MediaConfigHeader{};
 }

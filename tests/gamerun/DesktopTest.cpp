@@ -10,6 +10,7 @@
 #include "runservices/GameWindow.h"
 #include "input/GameOperation.h"
 #include "tests/gamerun/RunFixture.h"
+#include "tests/support/SchermoFinto.h"
 #include "tests/support/TestProcesses.h"
 
 namespace {
@@ -37,6 +38,7 @@ protected:
             CloseHandle(ProcessoGioco.hProcess);
         }
         HeaderMcf = MediaConfigHeader{};
+        UsaSchermoDiSistema();
         ProvaRun::TearDown();
     }
     static void Condiviso() { HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode); }
@@ -106,21 +108,26 @@ TEST_F(DesktopRun, PointerParkedInItsCorner) {
     EXPECT_EQ(p.y, 30);
 }
 
-// Wine accepts the animation setting but keeps none: what can be seen here
-// is that the setting read before is what goes back.
+// Wine accepts the animation setting but keeps none: a desktop of the
+// test's own keeps it and records the calls. The setting read first is the
+// one that goes back, whichever it was.
 TEST_F(DesktopRun, AnimationsSwitchedOffAndBack) {
-    ANIMATIONINFO prima{sizeof prima, -1};
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETANIMATION, sizeof prima, &prima, 0));
-    AnimazioniSalvate = ANIMATIONINFO{0, -1};
-    DisabilitaAnimazioni();
-    EXPECT_EQ(AnimazioniSalvate.cbSize, 8u);
-    EXPECT_EQ(AnimazioniSalvate.iMinAnimate, prima.iMinAnimate);
-    ANIMATIONINFO letta{sizeof letta, -1};
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETANIMATION, sizeof letta, &letta, 0));
-    EXPECT_EQ(letta.iMinAnimate, 0);
-    RipristinaAnimazioni();
-    ASSERT_TRUE(SystemParametersInfoA(SPI_GETANIMATION, sizeof letta, &letta, 0));
-    EXPECT_EQ(letta.iMinAnimate, prima.iMinAnimate);
+    for (const int prima : {1, 0}) {
+        SCOPED_TRACE(prima);
+        StatoSchermoFinto stato;
+        stato.animazioni = prima;
+        UsaSchermoFinto(stato);
+        AnimazioniSalvate = ANIMATIONINFO{0, -1};
+        DisabilitaAnimazioni();
+        EXPECT_EQ(SchermoFinto.chiamate, (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0)}));
+        EXPECT_EQ(SchermoFinto.animazioni, 0);
+        EXPECT_EQ(AnimazioniSalvate.cbSize, 8u);
+        SchermoFinto.chiamate.clear();
+        RipristinaAnimazioni();
+        UsaSchermoDiSistema();
+        EXPECT_EQ(SchermoFinto.chiamate, std::vector<std::string>{RigaAnimazioni(prima)});
+        EXPECT_EQ(SchermoFinto.animazioni, prima);
+    }
 }
 
 TEST_F(DesktopRun, BlankScreenCoversTheRequiredResolution) {

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/MediaConfig.h"
 #include "runservices/Desktop.h"
 #include "runservices/DisplayModes.h"
 #include "runservices/GameWindow.h"
 #include "tests/gamerun/RunFixture.h"
+#include "tests/support/SchermoFinto.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ protected:
         if (finestra) DestroyWindow(finestra);
         FinestraGioco = nullptr;
         HeaderMcf = MediaConfigHeader{};
+        UsaSchermoDiSistema();
         ProvaRun::TearDown();
     }
     // A framed top-level window standing for the game's.
@@ -62,6 +65,66 @@ TEST_F(DisplayRun, TheModeInForceIsOfferedAndCanBeSet) {
     EXPECT_EQ(sw, w);
     EXPECT_EQ(sh, h);
     EXPECT_EQ(sb, b);
+    EXPECT_FALSE(IsModoFinestra());
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode | OpzioneHeader::IgnoreStartCd);
+    EXPECT_TRUE(IsModoFinestra());
+}
+
+// The virtual display offers one mode: a desktop of the test's own offers
+// several, answers the changes and records them.
+TEST_F(DisplayRun, OnlyAnOfferedModeIsSetAndTheRegistrysComesBack) {
+    StatoSchermoFinto stato;
+    ASSERT_TRUE(LeggiSchermoFinto("registry 1280 1024 32\n"
+                                  "mode 640 480 16\nmode 1024 768 16\nmode 1024 768 32\nmode 800 600 32 1\n"
+                                  "mode 1280 1024 32\n",
+                                  stato));
+    UsaSchermoFinto(stato);
+    ASSERT_TRUE(LeggiModoVideo());
+    EXPECT_EQ(ModoVideoCorrente.dmPelsWidth, 1280u);
+    EXPECT_EQ(ModoVideoCorrente.dmPelsHeight, 1024u);
+    EXPECT_EQ(ModoVideoCorrente.dmBitsPerPel, 32u);
+    // The depth must match too; the first mode found fills the record.
+    DEVMODEA modo{};
+    EXPECT_TRUE(EsisteModoVideo(modo, 1024, 768, 16));
+    EXPECT_EQ(modo.dmPelsWidth, 1024u);
+    EXPECT_EQ(modo.dmPelsHeight, 768u);
+    EXPECT_EQ(modo.dmBitsPerPel, 16u);
+    EXPECT_FALSE(EsisteModoVideo(modo, 1024, 768, 24));
+    EXPECT_FALSE(EsisteModoVideo(modo, 123, 45, 7));
+
+    struct Caso {
+        int32_t w, h, b;
+        bool esito;
+        std::vector<std::string> chiamate;  // none: a mode not offered is never asked for
+        ModoFinto dopo;
+    };
+    const Caso casi[] = {
+        {123, 45, 7, false, {}, {1280, 1024, 32}},
+        {1024, 768, 24, false, {}, {1280, 1024, 32}},
+        // Offered, but the change asks for a restart: no full success.
+        {800, 600, 32, false, {"mode 800x600x32"}, {1280, 1024, 32}},
+        {1024, 768, 32, true, {"mode 1024x768x32"}, {1024, 768, 32}},
+        {640, 480, 16, true, {"mode 640x480x16"}, {640, 480, 16}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + "x" + std::to_string(c.b));
+        SchermoFinto.corrente = SchermoFinto.registro;
+        SchermoFinto.chiamate.clear();
+        EXPECT_EQ(CambiaModoVideo(c.w, c.h, c.b), c.esito);
+        EXPECT_EQ(SchermoFinto.chiamate, c.chiamate);
+        int32_t sw = 0, sh = 0, sb = 0;
+        ScanRisoluzioneCorrente(sw, sh, sb);
+        EXPECT_EQ(ModoFinto(sw, sh, sb), c.dopo);
+    }
+    // Back to the registry's mode: a change with no mode.
+    SchermoFinto.chiamate.clear();
+    RipristinaModoVideo();
+    EXPECT_EQ(SchermoFinto.chiamate, std::vector<std::string>{RigaModoRegistro});
+    int32_t sw = 0, sh = 0, sb = 0;
+    ScanRisoluzioneCorrente(sw, sh, sb);
+    EXPECT_EQ(ModoFinto(sw, sh, sb), (ModoFinto{1280, 1024, 32}));
+    EXPECT_FALSE(HaRigaCheInizia("ERROR"));
+
     EXPECT_FALSE(IsModoFinestra());
     HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode | OpzioneHeader::IgnoreStartCd);
     EXPECT_TRUE(IsModoFinestra());

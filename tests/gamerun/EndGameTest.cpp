@@ -14,7 +14,9 @@
 #include "core/SystemUtils.h"
 #include "platform/Clock.h"
 #include "runservices/Desktop.h"
+#include "core/ModuleInit.h"
 #include "runservices/KeyboardHook.h"
+#include "savegames/EquipmentMedia.h"
 #include "gamerun/EndGame.h"
 #include "media/AlertMedia.h"
 #include "media/EmailMedia.h"
@@ -26,6 +28,7 @@
 #include "patcher/PatchEngine.h"
 #include "patcher/PatchFiles.h"
 #include "tests/gamerun/RunFixture.h"
+#include "tests/savegames/SavegameBytes.h"
 #include "tests/support/SyntheticExe.h"
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
@@ -578,7 +581,6 @@ TEST_F(FineRun, AHookSuspendedWhenTheRunEndsIsRemovedAndNotRestoredLater) {
     SospendiHookTastiera();
     EndMediaMcf();
     EXPECT_FALSE(HaBit(StatoGioco, HookSospeso | HookTastieraAttivo));
-    EXPECT_FALSE(ClockServeMessaggi());
     // The alert's end, later, finds nothing to restore.
     RipristinaHookTastiera();
     EXPECT_EQ(HandleHookTastiera, nullptr);
@@ -656,6 +658,77 @@ TEST_F(FineRun, ACloseWhileTheEndPumpsEventsEndsTheRunOnce) {
     EXPECT_FALSE(FineRunInSospeso());
     EXPECT_TRUE(principale.Unload());
     EXPECT_EQ(Conta("Show Task Bar"), 1);
+}
+
+// Another thread stands for the system: once the media waits for the slot,
+// it sends the main window a close (as the task manager's, without waiting
+// for its answer) and, after two more of the media's sleeps, lets the slot
+// go.
+struct ChiusuraDaFuori {
+    HWND finestra = nullptr;
+    HANDLE tenuto = INVALID_HANDLE_VALUE;
+    uint32_t base = 0;
+};
+
+DWORD WINAPI ChiudiDuranteLaScrittura(void* dati) {
+    ChiusuraDaFuori& c = *static_cast<ChiusuraDaFuori*>(dati);
+    // The bounds only keep a media that never waits from hanging the test.
+    const DWORD inizio = GetTickCount();
+    while (ClockAttese() - c.base < 1 && GetTickCount() - inizio < 20000) Sleep(1);
+    SendNotifyMessageA(c.finestra, WM_CLOSE, 0, 0);
+    const uint32_t inviata = ClockAttese();
+    while (ClockAttese() - inviata < 2 && GetTickCount() - inizio < 20000) Sleep(1);
+    CloseHandle(c.tenuto);
+    return 0;
+}
+
+// With the guardian's hook installed, a close sent to the main window while
+// an equipment media waits for a savegame the game holds runs the end of
+// the run only once the media has returned and the run pumps again, not
+// inside the media's wait.
+TEST_F(FineRun, ACloseSentWhileAMediaWaitsForAHeldSavegameWaitsForTheMedia) {
+    ClockUseManual(false);
+    SistemaNT = true;
+    ImpostaTabelleLingueCampi();
+    FuoriGioco = false;
+    NumLivelli = 5;
+    const std::string slot = store / "savegame.2";
+    ASSERT_TRUE(ScriviFileProva(slot, mano::SavegameGioco("Level 5", 5, 1, 105)));
+    MediaCorrente = MediaTrigger{};
+    MediaCorrente.MediaCode = 40;
+    MediaCorrente.Syntax =
+        "<EQUIPMENT>\r\n#FLAGS#=16\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=-1\r\n#TOT_RECORDS#=1\r\n<RECORD1>\r\n"
+        "#PREVIOUS_OPERATOR#=0\r\n#COMMAND_TYPE#=0\r\n#OFFSET#=361\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=7\r\n"
+        "#VALUE#=2\r\n<END_RECORD1>\r\n<END_EQUIPMENT>\r\n";
+    ImpostaBit(StatoGioco, GuardiaDozy);
+    ASSERT_TRUE(InstallaHookTastiera());
+    PrincipaleInEsecuzione principale;
+    ASSERT_TRUE(principale.Load());
+    ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
+
+    ChiusuraDaFuori c;
+    c.finestra = principale.hWnd();
+    c.tenuto = CreateFileA(slot.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(c.tenuto, INVALID_HANDLE_VALUE);
+    c.base = ClockAttese();
+    HANDLE sistema = CreateThread(nullptr, 0, ChiudiDuranteLaScrittura, &c, 0, nullptr);
+    ASSERT_NE(sistema, nullptr);
+    const bool scritto = EseguiEquipmentMedia();
+    const bool fineDurante = HaRiga("Required unload for Principale") || FineRunInCorso() || !principale.Loaded();
+    WaitForSingleObject(sistema, 20000);
+    CloseHandle(sistema);
+    EXPECT_TRUE(scritto);
+    EXPECT_FALSE(fineDurante);
+    const std::string scritta = LeggiFileProva(slot);
+    ASSERT_GT(scritta.size(), 361u);
+    EXPECT_EQ(scritta[361], 2);
+    // The run pumps: the close comes now, and the end with it.
+    DoEvents();
+    EXPECT_TRUE(HaRiga("Required to close program from task manager"));
+    EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo));
+    RimuoviHookTastiera();
+    MediaCorrente = MediaTrigger{};
 }
 
 // A logger started but never connected holds no handle of the program: the

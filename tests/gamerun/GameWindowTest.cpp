@@ -634,6 +634,33 @@ TEST_F(FinestraRun, PriorityLevelsComeFromTheTable) {
     EXPECT_FALSE(ImpostaPriorita(GetCurrentProcess(), GetCurrentThread(), 0));
 }
 
+// Each level set on a real process gives it the class and its thread the
+// priority the level stands for, from the tables as the module initialiser
+// builds them (the fixture above keeps a copy of its own).
+class LivelliPriorita : public ProvaRun {};
+
+TEST_F(LivelliPriorita, EveryPriorityLevelIsItsClassAndThreadPriority) {
+    ASSERT_TRUE(InitModMedia());
+    AvviaGioco();
+    const std::pair<DWORD, int> livelli[14] = {
+        {IDLE_PRIORITY_CLASS, THREAD_PRIORITY_IDLE},          {IDLE_PRIORITY_CLASS, THREAD_PRIORITY_LOWEST},
+        {IDLE_PRIORITY_CLASS, THREAD_PRIORITY_BELOW_NORMAL},  {IDLE_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL},
+        {NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_LOWEST},      {NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_BELOW_NORMAL},
+        {NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL},      {NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_ABOVE_NORMAL},
+        {NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_HIGHEST},     {HIGH_PRIORITY_CLASS, THREAD_PRIORITY_BELOW_NORMAL},
+        {HIGH_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL},        {HIGH_PRIORITY_CLASS, THREAD_PRIORITY_ABOVE_NORMAL},
+        {HIGH_PRIORITY_CLASS, THREAD_PRIORITY_TIME_CRITICAL}, {REALTIME_PRIORITY_CLASS, THREAD_PRIORITY_IDLE},
+    };
+    for (int32_t livello = 1; livello <= 14; ++livello) {
+        SCOPED_TRACE(livello);
+        const auto [classe, thread] = livelli[livello - 1];
+        EXPECT_TRUE(ImpostaPriorita(ProcessoGioco.hProcess, ProcessoGioco.hThread, livello));
+        EXPECT_EQ(GetPriorityClass(ProcessoGioco.hProcess), classe);
+        EXPECT_EQ(GetThreadPriority(ProcessoGioco.hThread), thread);
+    }
+    EXPECT_FALSE(HaRigaCheInizia("ERROR"));
+}
+
 TEST_F(FinestraRun, TheGamesPriorityIsLoweredOnceAndRestored) {
     AvviaGioco();
     const std::string riga = "Reduce priority for tomb raider process";

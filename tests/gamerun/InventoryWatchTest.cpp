@@ -218,7 +218,7 @@ TEST_F(Inventario, TheActionKeyCapturesTheItemUnlessALevelLoads) {
     struct Caso {
         const char* nome;
         std::vector<MediaTrigger> media;
-        bool alert;
+        int32_t alert;  // the mark of an alert on the screen, 0 none
         bool caricamento;
         bool azione;   // the key is looked at
         bool cattura;  // the item is captured
@@ -226,14 +226,15 @@ TEST_F(Inventario, TheActionKeyCapturesTheItemUnlessALevelLoads) {
     };
     const MediaTrigger action = Trigger(1, TriggerCdNessuno, 0, QualsiasiLivello, BitAction);
     const Caso casi[] = {
-        {"an action media", {action}, false, false, true, true},
-        {"a level loads", {action}, false, true, true, false},
-        {"an action media of this level", {Trigger(1, TriggerCdNessuno, 0, 2, BitAction)}, false, false, true, true},
-        {"only another level's", {Trigger(1, TriggerCdNessuno, 0, 1, BitAction)}, false, false, false, false},
-        {"only a disabled one", {Trigger(1, TriggerCdNessuno, Disabled, -1, BitAction)}, false, false, false, false},
-        {"an alert runs", {action}, true, false, false, false},
-        {"no action media", {Trigger(1, TriggerCdNessuno)}, false, false, false, false},
-        {"only in the spare record", {Trigger(1, TriggerCdNessuno), action}, false, false, false, false, 1},
+        {"an action media", {action}, 0, false, true, true},
+        {"a level loads", {action}, 0, true, true, false},
+        {"an action media of this level", {Trigger(1, TriggerCdNessuno, 0, 2, BitAction)}, 0, false, true, true},
+        {"only another level's", {Trigger(1, TriggerCdNessuno, 0, 1, BitAction)}, 0, false, false, false},
+        {"only a disabled one", {Trigger(1, TriggerCdNessuno, Disabled, -1, BitAction)}, 0, false, false, false},
+        {"an alert runs", {action}, AlertInCorso, false, false, false},
+        {"a full-screen alert runs", {action}, AlertSchermoInCorso, false, false, false},
+        {"no action media", {Trigger(1, TriggerCdNessuno)}, 0, false, false, false},
+        {"only in the spare record", {Trigger(1, TriggerCdNessuno), action}, 0, false, false, false, 1},
     };
     azionePremuta = true;
     for (const Caso& c : casi) {
@@ -242,7 +243,7 @@ TEST_F(Inventario, TheActionKeyCapturesTheItemUnlessALevelLoads) {
         ListaMedia = c.media;
         HeaderMcf.TriggerCount = c.caricati < 0 ? static_cast<int32_t>(c.media.size()) : c.caricati;
         LivelloCorrente = 2;
-        ModificheAvvio = c.alert ? AlertInCorso : 0;
+        ModificheAvvio = c.alert;
         for (HANDLE h : tenuti) CloseHandle(h);
         tenuti.clear();
         if (c.caricamento) CaricaLivello(1);
@@ -289,36 +290,43 @@ TEST_F(Inventario, TheItemNameOfTheWindowedGamePerformsTheFirstMatchingActionMed
     DeleteFileA(riferimento.c_str());
 }
 
+// The cover's alert and the one drawn on the full-screen game alike.
 TEST_F(Inventario, AnAlertsInventoryTimeCountsOnlyWhenTheGameWasSaved) {
-    for (bool salva : {false, true}) {
-        SCOPED_TRACE(salva ? "saved" : "not saved");
-        AzzeraLog();
-        Savegame(1, 3);
-        ModificheAvvio = AlertInCorso;
-        DialogCover().Show();
-        Dipingi(Pittura{});
-        bool coperto = true;
-        AllaFineDelPrimoCiclo(Nero, [&] {
-            coperto = CoverVisibile();
-            // Saving takes the player a while; the cache reads the folder at
-            // most once a second.
-            if (salva) {
-                Savegame(2, 4);
-                ClockAdvance(1000);
-            }
-        });
-        const uint32_t inizio = ClockTick();
-        StopInventoryMode();
-        EXPECT_FALSE(coperto);
-        EXPECT_TRUE(CoverVisibile());
-        EXPECT_EQ(TickInizioInventario, inizio);
-        EXPECT_TRUE(HaRiga("Set start time inventory"));
-        EXPECT_TRUE(HaRiga("Current last savegame: " + PercorsoSavegame(1)));
-        EXPECT_TRUE(HaRiga("Exit from inventory with last savegame: " + PercorsoSavegame(salva ? 2 : 1)));
-        EXPECT_EQ(HaRiga("User has saved the game: sign inventory time for suspend mode"), salva);
-        EXPECT_EQ(HaRiga("No saving game operation: ignore inventory time for suspend mode"), !salva);
-        EXPECT_EQ(HaBit(ModificheAvvio, TempoInventarioInCorso), salva);
-        DeleteFileA(PercorsoSavegame(2).c_str());
+    for (int32_t alert : {AlertInCorso, AlertSchermoInCorso}) {
+        for (bool salva : {false, true}) {
+            SCOPED_TRACE(alert == AlertInCorso ? "cover" : "full screen");
+            SCOPED_TRACE(salva ? "saved" : "not saved");
+            AzzeraLog();
+            // The cache reads the folder again, without the last case's save.
+            ClockAdvance(1000);
+            Savegame(1, 3);
+            ModificheAvvio = alert;
+            DialogCover().Show();
+            Dipingi(Pittura{});
+            bool coperto = true;
+            AllaFineDelPrimoCiclo(Nero, [&] {
+                coperto = CoverVisibile();
+                // Saving takes the player a while; the cache reads the folder at
+                // most once a second.
+                if (salva) {
+                    Savegame(2, 4);
+                    ClockAdvance(1000);
+                }
+            });
+            const uint32_t inizio = ClockTick();
+            StopInventoryMode();
+            // Only the cover's alert is hidden while the inventory is open.
+            EXPECT_EQ(coperto, alert != AlertInCorso);
+            EXPECT_TRUE(CoverVisibile());
+            EXPECT_EQ(TickInizioInventario, inizio);
+            EXPECT_TRUE(HaRiga("Set start time inventory"));
+            EXPECT_TRUE(HaRiga("Current last savegame: " + PercorsoSavegame(1)));
+            EXPECT_TRUE(HaRiga("Exit from inventory with last savegame: " + PercorsoSavegame(salva ? 2 : 1)));
+            EXPECT_EQ(HaRiga("User has saved the game: sign inventory time for suspend mode"), salva);
+            EXPECT_EQ(HaRiga("No saving game operation: ignore inventory time for suspend mode"), !salva);
+            EXPECT_EQ(HaBit(ModificheAvvio, TempoInventarioInCorso), salva);
+            DeleteFileA(PercorsoSavegame(2).c_str());
+        }
     }
 }
 

@@ -159,10 +159,17 @@ TEST_F(Dispatcher, RequirementWordFollowsKindAndOptions) {
         for (const auto& [bit, testo] : righe) EXPECT_EQ(HaRiga(testo), HaBit(c.atteso, bit)) << testo;
     }
     // Out of a window the screen is hidden only while no screen saver could
-    // wake the monitor.
+    // wake the monitor: the desktop's setting pinned each way.
     HeaderMcf.HeaderOptions = 0;
-    EXPECT_EQ(RequisitiMedia(Media(1, BitEquipment)),
-              RichiedeSalvataggio | RichiedeCaricamentoFinale | (IsScreenSaverAttivo() ? 0 : RichiedeSchermoNascosto));
+    BOOL attivoPrima = TRUE;
+    SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &attivoPrima, 0);
+    for (const BOOL attivo : {TRUE, FALSE}) {
+        SCOPED_TRACE(attivo ? "screen saver on" : "screen saver off");
+        ASSERT_TRUE(SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, attivo, nullptr, 0));
+        EXPECT_EQ(RequisitiMedia(Media(1, BitEquipment)),
+                  RichiedeSalvataggio | RichiedeCaricamentoFinale | (attivo ? 0 : RichiedeSchermoNascosto));
+    }
+    SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, attivoPrima, nullptr, 0);
 }
 
 // Two pictures, the second 3 s later, then a command-like media: the game
@@ -549,6 +556,78 @@ TEST_F(Dispatcher, NestedListsHandTheSharedStateBack) {
         // A nested False ends the outer list too.
         EXPECT_EQ(HaRiga("ShowMedia() for media code = 4"), c.risultato);
         EXPECT_EQ(Conta("EndGlobalSequence()"), 1);
+    }
+}
+
+// A performer that names the next media of a chain as it ends, as a menu
+// or an alert does, and leaves its own mark on the shared state.
+int32_t FineCatena = 0;
+int32_t LivelloVisto = 0;
+constexpr int32_t LunghezzaCatena = 100;
+
+bool SeguitoDiProva(bool& TestError) {
+    LivelloVisto = std::max(LivelloVisto, LivelloAnnidamento);
+    const int32_t codice = MediaCorrente.MediaCode;
+    CambiaStatoCondiviso(codice);
+    return RichiediSeguito(codice < LunghezzaCatena ? codice + 1 : FineCatena, TestError);
+}
+
+// A chain of follow-ups far longer than lists may nest runs at the depth of
+// its first media, and ends the list as it did when each nested in the one
+// before: the last one's result and failure, and the abort on failure of
+// any of them.
+TEST_F(Dispatcher, AChainOfFollowUpsRunsAtItsFirstMediasDepthAndEndsTheListAsTheLastOne) {
+    constexpr int32_t Azione = 900, Exec = 901, Sconosciuto = 777, Dopo = 902;
+    struct Caso {
+        const char* nome;
+        int32_t fine;
+        int32_t conAbort;  // the chain's media with AbortGameOnFailure, 0 none
+        bool risultato, errore, abort;
+    };
+    const Caso casi[] = {
+        {"ends on an action", Azione, 0, true, false, false},
+        {"ends on an action, abort asked", Azione, 1, true, false, false},
+        {"ends on a failing media", Exec, 0, false, true, false},
+        {"ends on a failing media, abort on a middle one", Exec, 50, false, true, true},
+        {"ends on an unknown code, abort on the first", Sconosciuto, 1, false, true, true},
+    };
+    EsecutoreSwitch = SeguitoDiProva;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<MediaTrigger> media;
+        for (int32_t codice = 1; codice <= LunghezzaCatena; ++codice)
+            media.push_back(Media(codice, BitSwitch, codice == c.conAbort ? AbortGameOnFailure : 0));
+        media.push_back(Media(Azione, BitAction));
+        media.push_back(Media(Exec, BitExec));
+        media.push_back(Media(Dopo, BitAction));
+        Lista(media);
+        FineCatena = c.fine;
+        LivelloVisto = 0;
+        StatoGioco = 0;
+        GiocoVivo();
+        CambiaStatoCondiviso(0x11);
+        MediaCorrente = Media(99, 0);
+        const int32_t tab = LivelloTab;
+        AzzeraLog();
+        InitGlobalSequence();
+        bool errore = !c.errore;
+        EXPECT_EQ(Esegui({0, LunghezzaCatena + 2}, errore), c.risultato);
+        EXPECT_EQ(errore, c.errore);
+        EXPECT_EQ(LivelloVisto, 1);
+        EXPECT_FALSE(HaRigaCheInizia("ERROR: media lists nested deeper"));
+        EXPECT_EQ(Conta("ShowMedia() for media code = 1"), 1);
+        EXPECT_EQ(Conta("ShowMedia() for media code = " + std::to_string(LunghezzaCatena)), 1);
+        EXPECT_EQ(Conta(RigaAbort), c.abort ? 1 : 0);
+        EXPECT_EQ(HaBit(StatoGioco, AbortSuErrore), c.abort);
+        // The list goes on after a chain that ended well.
+        EXPECT_EQ(HaRiga("ShowMedia() for media code = " + std::to_string(Dopo)), c.risultato);
+        EXPECT_EQ(Conta("EndGlobalSequence()"), 1);
+        const StatoVisto dopo = StatoAttuale();
+        EXPECT_EQ(dopo.alert, 0x11);
+        EXPECT_EQ(dopo.testo, 0x11);
+        EXPECT_EQ(dopo.media, 99);
+        EXPECT_EQ(LivelloAnnidamento, 0);
+        EXPECT_EQ(LivelloTab, tab);
     }
 }
 

@@ -500,6 +500,29 @@ TEST_F(CorsaIntera, PreparesTheRunAndSignsTheExecutableThatIsPatched) {
     EXPECT_TRUE(DialogBlank().Loaded());
 }
 
+// An Old_Settings.trg that cannot be written would leave nothing to give
+// the player's settings back after a crash: the run goes on with the
+// registry as the player left it, and says so.
+TEST_F(CorsaIntera, WithoutItsCrashCopyTheRunLeavesTheGameSettingsAlone) {
+    // A folder in the way of the copy's temporary file.
+    ASSERT_TRUE(CreateDirectoryA(store2("_tem_Old_Settings.trg").c_str(), nullptr));
+    Configurazione(std::string("HeaderOptions=0x3C0\n") + UnTriggerCd);
+    Wav(12);
+    Wav(CdTitolo);
+    const int32_t errori = NumErroriLog;
+    const bool esito = InitMediaMcf();
+    RemoveDirectoryA(store2("_tem_Old_Settings.trg").c_str());
+    EXPECT_TRUE(esito);
+    EXPECT_TRUE(HaRiga("ERROR: cannot write " + PercorsoOldSettings() +
+                       ": the game settings in windows registry are not changed for this run"));
+    EXPECT_EQ(NumErroriLog, errori + 1);
+    EXPECT_FALSE(EsisteFileProva(store2("Old_Settings.trg")));
+    EXPECT_FALSE(HaRiga("Change Tomb Raider settings in windows registry"));
+    EXPECT_FALSE(HaBit(ModificheAvvio, ImpostazioniCambiate));
+    EXPECT_EQ(LeggiValoreRegistro("System\\BumpMap"), 0);
+    EXPECT_EQ(LeggiValoreRegistro("System\\Volumetric"), 0);
+}
+
 // A system folder the beep library cannot be copied into only leaves the
 // beeps silent: the run goes on.
 TEST_F(CorsaIntera, ABeepLibraryThatCannotBeInstalledIsAWarning) {

@@ -303,6 +303,84 @@ TEST_F(ProvaOperazione, ALoadByTheProgramReadsTheVariablesOfItsSlot) {
     VarA.clear();
 }
 
+// A sequence saves the game, its media set the level's variables, and the
+// program loads the save back: what the media set stands in memory and in
+// the slot the game loads. Variables the sequence's media did not set are
+// read back from the slot, as the load of any savegame does.
+TEST_F(ProvaOperazione, TheVariablesTheSequencesMediaSetOutliveItsLoad) {
+    struct Caso {
+        const char* nome;
+        int32_t id;          // the variable a media sets after the save
+        const char* valore;
+        const char* varA;    // Var_A after the load
+        int32_t nelSlot;     // Var_A in the slot the game loaded
+    };
+    for (const Caso& c : {Caso{"Var_A set by a media", IdVariabileA, "9", "9", 9},
+                          Caso{"only the typed text set by a media", IdUltimoInput, "typed", "5", 5}}) {
+        SCOPED_TRACE(c.nome);
+        NuovoCaso(Reazioni{}, true);
+        // As at the start of the run: the savegame found is stamped already.
+        SegnaSavegameIniziali();
+        HeaderMcf.Version = "VER1.5";
+        LivelloCorrente = 1;
+        ImpostaBit(ModificheAvvio, FaseSpecialMedia);
+        VarA = "5";
+        ASSERT_TRUE(EseguiSalvataggioPartita());
+        ASSERT_TRUE(HaRiga("Saved private variables in savegame: savegame.0"));
+        // A change the sequence's media did not make: the load reads the slot.
+        if (c.id == IdUltimoInput) VarA = "6";
+        SalvaVariabile(c.id, c.valore);
+        EXPECT_TRUE(CaricaUltimoSavegame());
+        EXPECT_EQ(VarA, c.varA);
+        const std::string caricato = LeggiFileProva(store / "savegame.0");
+        ASSERT_EQ(caricato.size(), 15954u);
+        int32_t nelSlot = 0;
+        std::memcpy(&nelSlot, caricato.data() + 15936, 4);
+        EXPECT_EQ(nelSlot, c.nelSlot);
+        EXPECT_EQ(mano::SommaChecksum(caricato), 0u);
+        EXPECT_EQ(HaRiga("Saved private variables set by the media in savegame to load: savegame.0"),
+                  c.id != IdUltimoInput);
+        EXPECT_TRUE(HaRiga("Loaded private variables from savegame: savegame.0"));
+    }
+    TogliBit(ModificheAvvio, FaseSpecialMedia);
+    VarA.clear();
+    VarLastInput.clear();
+}
+
+// The program has the game load a savegame from the title: the level's
+// variables are not cleared as for a new game before the load's end, which
+// reads them back, or keeps them where a held backup refuses the read-back.
+TEST_F(ProvaOperazione, AProgramsLoadFromTheTitleClearsNothingBeforeItsReadBack) {
+    std::string salvato = mano::SavegameGioco("Prova", 7, 1, 5);
+    mano::Byte(salvato, 15936, {77, 0, 0, 0});
+    mano::Chiudi(salvato);
+    for (const bool backup : {true, false}) {
+        SCOPED_TRACE(backup ? "a backup held" : "no backup");
+        NuovoCaso(Reazioni{}, true);
+        ASSERT_TRUE(ScriviFileProva(store / "savegame.0", salvato));
+        // As at the start of the run: the savegame found is stamped already.
+        SegnaSavegameIniziali();
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+        HeaderMcf.Version = "VER1.5";
+        LivelloCorrente = 0;
+        VarA = "5";
+        VarLastInput = "typed";
+        if (backup) ImpostaBit(StatoSequenza, RipristinaBackupSavegame);
+        EXPECT_TRUE(CaricaUltimoSavegame());
+        EXPECT_EQ(VarA, backup ? "5" : "77");
+        EXPECT_EQ(VarLastInput, "typed");
+        EXPECT_FALSE(HaRiga("Detected new game: clear all private variables"));
+        EXPECT_TRUE(HaRiga("Loaded level 1 from the title by the program: savegame.0 gives the private variables"));
+        EXPECT_EQ(HaRiga("Don't update private variables from savegame because there is 'backup savegame' in "
+                         "progress"),
+                  backup);
+        EXPECT_TRUE(SavegameInCaricamento.empty());
+    }
+    VarA.clear();
+    VarLastInput.clear();
+}
+
 // Where saving is forbidden to the player, the save a media asks of the
 // program joins the frozen savegames: the guardian neither undoes it nor
 // performs the author's media for it.

@@ -444,6 +444,8 @@ TEST_F(ProvaGuardian, NotifyMediaWaitsForNoAlertOrSplash) {
     const Caso casi[] = {
         {"alert", 7, AlertInCorso, {},
          "Cann't perform media code 7 because an alert or splash media is in progress"},
+        {"full-screen alert", 7, AlertSchermoInCorso, {},
+         "Cann't perform media code 7 because an alert or splash media is in progress"},
         {"splash", 7, SplashAttivo, {},
          "Cann't perform media code 7 because an alert or splash media is in progress"},
         {"no code", -1, 0, {}, nullptr},
@@ -508,6 +510,39 @@ TEST_F(ProvaGuardian, TheFreezeTakesASaveMadeSinceTheLastRead) {
     // Still the player's save (a refresh stamps the variables into it).
     EXPECT_EQ(Leggi(1).substr(0, 79), Gioco(1, 11).substr(0, 79));
     EXPECT_TRUE(Eseguiti.empty());
+}
+
+// The player saves where saving is forbidden and an equipment media edits
+// that newest savegame before the guardian's next check: the edit of a
+// savegame that was never frozen does not join the frozen ones, so the
+// check still undoes the save and performs the author's media.
+TEST_F(ProvaGuardian, AMediasEditOfAForbiddenSaveIsStillUndone) {
+    ImpostaTabelleLingueCampi();
+    for (const int slot : {1, 2}) {
+        SCOPED_TRACE(slot == 1 ? "saved over a frozen slot" : "saved into a new slot");
+        StatoGuardianIniziale();
+        Eseguiti.clear();
+        for (int n = 0; n < 3; ++n) CancellaFile(Slot(n));
+        Congela();
+        const std::string bloccato = Leggi(1);
+        Metti(slot, 12);
+        Rileggi();
+        MediaCorrente = MediaTrigger{};
+        MediaCorrente.MediaCode = 40;
+        MediaCorrente.Syntax =
+            "<EQUIPMENT>\r\n#FLAGS#=16\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=-1\r\n#TOT_RECORDS#=1\r\n<RECORD1>\r\n"
+            "#PREVIOUS_OPERATOR#=0\r\n#COMMAND_TYPE#=0\r\n#OFFSET#=361\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=7\r\n"
+            "#VALUE#=2\r\n<END_RECORD1>\r\n<END_EQUIPMENT>\r\n";
+        ASSERT_TRUE(EseguiEquipmentMedia()) << testing::PrintToString(RigheLog());
+        ASSERT_EQ(Leggi(slot).size(), 15954u);
+        ASSERT_EQ(Leggi(slot)[361], 2);
+        EXPECT_TRUE(ControllaSavegameBloccati());
+        EXPECT_EQ(Eseguiti, std::vector<int32_t>{7});
+        EXPECT_TRUE(Leggi(1) == bloccato);
+        EXPECT_FALSE(EsisteFileProva(Slot(2)));
+    }
+    MediaCorrente = MediaTrigger{};
+    EquipmentHeader = IntestazioneEquipment{};
 }
 
 // An edit an equipment media writes where saving is forbidden joins the

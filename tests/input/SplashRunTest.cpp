@@ -16,9 +16,11 @@
 #include "core/LevelVariables.h"
 #include "core/MediaSyntax.h"
 #include "core/MediaConfig.h"
+#include "core/MediaPacket.h"
 #include "core/MediaTrigger.h"
 #include "core/ModuleInit.h"
 #include "core/SharedState.h"
+#include "eventlogger/LoggerProtocol.h"
 #include "gamerun/InputPrompt.h"
 #include "gamerun/MediaDispatcher.h"
 #include "input/GameOperation.h"
@@ -26,6 +28,7 @@
 #include "platform/Clock.h"
 #include "runservices/Desktop.h"
 #include "runservices/InputBox.h"
+#include "runservices/LoggerClient.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "runservices/Sounds.h"
@@ -428,6 +431,33 @@ TEST_F(SplashCover, FramesQuickerThanTheLoopAreDrawnWhenTheyAreDue) {
     NullaRestaAcceso();
 }
 
+// A step quicker than the drawing of a large picture: each drawing takes
+// 15 ms of the test clock, the step is due every 5 ms. Every pass still
+// rests after its drawing, so that the splash never draws without rest.
+TEST_F(SplashCover, APassWhoseDrawingTakesLongerThanItsStepStillRests) {
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "red.bmp", Bmp(Rosso, 10)));
+    MediaCorrente.Duration = 0;
+    const std::string sprite =
+        "#FLAGS#=33025\r\n#FRAMES#=200\r\n#SOUND_FRAMES#=1\r\n#IMAGE#=red.bmp\r\n#BACK_IMAGE#=~\r\n"
+        "#CYCLE_SECONDS#=1\r\n#ANIMATION_SECONDS#=1\r\n#DELAY_SPRITE_FRAMES#=-1\r\n#SPRITE_FRAMES#=1\r\n"
+        "#RECT_START#=0:0:100:100\r\n#RECT_END#=900:0:1000:100\r\n#RECT_TARGET#=0:0:1000:1000\r\n#TOT_CLIPS#=0\r\n";
+    MediaCorrente.Syntax = Splash(8, 0x2000 | 0x10, "#TOT_ANIMATIONS#=1\r\n" + Sezione("ANIMATION1", sprite));
+    istantiToni.clear();
+    void (*tono)(int32_t, int32_t) = EmettiTono;
+    EmettiTono = [](int32_t, int32_t) {
+        istantiToni.push_back(ClockTick());
+        ClockAdvance(15);
+    };
+    bool escape = true, errore = true;
+    const bool risultato = EseguiSplashScreen(escape, errore);
+    EmettiTono = tono;
+    EXPECT_TRUE(risultato);
+    ASSERT_GE(istantiToni.size(), 20u);
+    // The drawing's 15 ms and a rest of at least 10 ms.
+    for (size_t i = 1; i < istantiToni.size(); ++i) EXPECT_GE(istantiToni[i] - istantiToni[i - 1], 25u) << i;
+    NullaRestaAcceso();
+}
+
 std::vector<uint32_t> toniPasso;
 
 // An animation whose step or picture interval is 0 or less is due at every
@@ -604,6 +634,137 @@ TEST_F(SplashConMedia, TheSplashGetsItsCoverBackWhenTheMediaInsideItEnds) {
         EXPECT_EQ(viste.back().inizio, Rosso);
         NullaRestaAcceso();
     }
+}
+
+struct Caso32 {
+    const char* nome;
+    int32_t sequenza;
+};
+
+// A logger that only notes the commands it is sent, on while the media
+// inside the splash runs and until the splash's next step: the sounds the
+// media stops and the splash plays again.
+std::vector<WPARAM> comandiLogger;
+HWND loggerFinto = nullptr;
+SwapMediaView* vistaFinta = nullptr;
+
+LRESULT CALLBACK ProceduraLoggerFinto(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == MessaggioComando) {
+        comandiLogger.push_back(wp);
+        return 0;
+    }
+    return DefWindowProcA(h, m, wp, lp);
+}
+
+void LoggerFinto(bool acceso) {
+    hWndLogger = acceso ? loggerFinto : nullptr;
+    ViewLogger = acceso ? vistaFinta : nullptr;
+    if (acceso)
+        ImpostaBit(StatoGioco, FlagLoggerInUso);
+    else
+        TogliBit(StatoGioco, FlagLoggerInUso);
+}
+
+bool InternoConLogger(int32_t codice, bool& errore) {
+    LoggerFinto(true);
+    return InternoVero(codice, errore);
+}
+
+// Operation 32 gives back all that the media inside it takes: the splash's
+// background sound, which the media's end stops; its block on the player's
+// input, which the media's end lifts; the picture both took out of the
+// level's packet, which the media's end deletes; and its time-out, which
+// the media's 5 s must not use up.
+TEST_F(SplashConMedia, TheSplashGetsBackAllThatTheMediaInsideItTakes) {
+    MediaPacketHeader h;
+    const std::string pacchetto = cartella_ / "media.mpf";
+    CreaCartella(cartella_ / "src");
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "src\\pk.bmp", Bmp(Rosso, 10)));
+    ASSERT_TRUE(GestionePacchettoMedia(pacchetto, CreaPacchetto, "", "", h, false));
+    ASSERT_TRUE(GestionePacchettoMedia(pacchetto, AggiungiFile, cartella_ / "src\\pk.bmp", "", h, false));
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "sound.wav", "RIFF"));
+    // Sprites of the packet's picture, 1 s each, a tone with each step.
+    const std::string sprite =
+        "#FLAGS#=32769\r\n#FRAMES#=5\r\n#SOUND_FRAMES#=1\r\n#IMAGE#=pk.bmp\r\n#BACK_IMAGE#=~\r\n"
+        "#CYCLE_SECONDS#=1\r\n#ANIMATION_SECONDS#=1\r\n#DELAY_SPRITE_FRAMES#=-1\r\n#SPRITE_FRAMES#=1\r\n"
+        "#RECT_START#=0:0:100:100\r\n#RECT_END#=500:0:600:100\r\n#RECT_TARGET#=0:0:1000:1000\r\n#TOT_CLIPS#=0\r\n";
+    MediaTrigger dentro;
+    dentro.TypeFlags = BitSplash;
+    dentro.MediaCode = CodiceInterno;
+    dentro.TriggerCd = TriggerCdNessuno;
+    dentro.Duration = 5;
+    dentro.Syntax = Splash(8, 0x2000 | 0x10, "#TOT_ANIMATIONS#=1\r\n" + Sezione("ANIMATION1", sprite));
+    MediaTrigger fuori;
+    fuori.TypeFlags = int32_t{BitSplash} | BackgroundSound;
+    fuori.SoundFile = "sound.wav";
+    fuori.Options = LoopSound;
+    fuori.MediaCode = 8;
+    fuori.TriggerCd = TriggerCdNessuno;
+    // The player's input blocked (0x40000), a time-out of 4 s, two sprites.
+    std::string sezione = Splash(32, 0x2000 | 0x10 | 0x40000,
+                                 "#TOT_ANIMATIONS#=2\r\n" + Sezione("ANIMATION1", sprite) +
+                                     Sezione("ANIMATION2", sprite));
+    sezione.replace(sezione.find("#MEDIA#=-1"), 10, "#MEDIA#=" + std::to_string(CodiceInterno));
+    sezione.replace(sezione.find("#TIME_OUT#=-1"), 13, "#TIME_OUT#=4");
+    fuori.Syntax = sezione;
+    ListaMedia = {fuori, dentro};
+    HeaderMcf.TriggerCount = 2;
+    Ganci.EseguiMediaCode = InternoConLogger;
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ProceduraLoggerFinto;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SplashLoggerFinto";
+    RegisterClassA(&wc);
+    loggerFinto = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(loggerFinto, nullptr);
+    std::vector<unsigned char> vista(sizeof(SwapMediaView), 0);
+    vistaFinta = reinterpret_cast<SwapMediaView*>(vista.data());
+
+    static std::vector<bool> bloccati;
+    const Caso32 casi[] = {{"at the start", PartitaSalvata}, {"after its own save", 0}};
+    for (const Caso32& c : casi) {
+        SCOPED_TRACE(c.nome);
+        BufferLog.clear();
+        StatoSequenza = c.sequenza;
+        MediaCorrente = fuori;
+        internoFinito = false;
+        comandiLogger.clear();
+        bloccati.clear();
+        tastiprova::Blocchi.clear();
+        void (*tono)(int32_t, int32_t) = EmettiTono;
+        EmettiTono = [](int32_t, int32_t) {
+            if (!internoFinito) return;
+            LoggerFinto(false);
+            bloccati.push_back(HaBit(StatoGioco, InputUtenteSospeso));
+        };
+        bool escape = true, errore = true;
+        const bool risultato = EseguiSplashScreen(escape, errore);
+        EmettiTono = tono;
+        LoggerFinto(false);
+        EXPECT_TRUE(risultato);
+        EXPECT_FALSE(errore);
+        EXPECT_TRUE(internoFinito);
+        EXPECT_FALSE(HaRiga("ERROR: time out for splash screen. Abort media"));
+        EXPECT_FALSE(HaRigaCheInizia("ERROR: cannot load the image of animation"));
+        EXPECT_TRUE(HaRiga("Performed all animations"));
+        // The splash's sound plays again after the media stopped it.
+        const auto fermato = std::find(comandiLogger.begin(), comandiLogger.end(), WPARAM{CmdStopSounds});
+        ASSERT_NE(fermato, comandiLogger.end());
+        EXPECT_NE(std::find(fermato, comandiLogger.end(), WPARAM{CmdPlaySpecialSound}), comandiLogger.end());
+        // Blocked for every step after the media, lifted at the end.
+        ASSERT_GE(bloccati.size(), 3u);
+        for (bool b : bloccati) EXPECT_TRUE(b);
+        EXPECT_FALSE(HaBit(StatoGioco, InputUtenteSospeso));
+        ASSERT_FALSE(tastiprova::Blocchi.empty());
+        EXPECT_EQ(tastiprova::Blocchi.back(), FALSE);
+        // The copies taken out of the packet are gone with the splash.
+        EXPECT_FALSE(EsisteFile(cartella_ / "pk.bmp"));
+        NullaRestaAcceso();
+    }
+    vistaFinta = nullptr;
+    DestroyWindow(loggerFinto);
+    loggerFinto = nullptr;
 }
 
 // The inner media's error flag becomes the splash's; its failure ends the

@@ -18,15 +18,20 @@
 #include "core/MediaSyntax.h"
 #include "core/MediaTrigger.h"
 #include "core/ModuleInit.h"
+#include "media/AlertDrawing.h"
 #include "media/AlertMedia.h"
 #include "media/AlertSyntax.h"
+#include "input/CheatGuardian.h"
 #include "media/LifeBar.h"
 #include "platform/Clock.h"
+#include "runservices/CheatCapture.h"
 #include "runservices/Desktop.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "tests/core/LogLines.h"
 #include "tests/support/GdiObjects.h"
+#include "tests/support/KeySpy.h"
 
 namespace {
 
@@ -74,10 +79,12 @@ LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
 
-std::string Alert(int32_t flag, const std::string& altro = "") {
-    return "<ALERT>\r\n#REFRESH#=80\r\n#FLAGS#=" + std::to_string(flag) + "\r\n" + altro +
+std::string AlertRefresh(const std::string& refresh, int32_t flag, const std::string& altro = "") {
+    return "<ALERT>\r\n#REFRESH#=" + refresh + "\r\n#FLAGS#=" + std::to_string(flag) + "\r\n" + altro +
            "#BACK_COLOR#=" + std::to_string(Blu) + "\r\n#STOP_PERFORM#=21\r\n#END_PERFORM#=22\r\n<END_ALERT>\r\n";
 }
+
+std::string Alert(int32_t flag, const std::string& altro = "") { return AlertRefresh("80", flag, altro); }
 
 class AlertaInGioco : public ConRigheLogTenute {
 protected:
@@ -90,7 +97,7 @@ protected:
         nomi_ = NomiFont;
         risposta_ = RispostaLoggerFileOccupato;
         Ganci.AnalisiGameProgress = AnalisiDaCopione;
-        Ganci.EseguiMediaCode = SeguitoRegistrato;
+        Ganci.RichiediSeguito = SeguitoRegistrato;
         RispostaLoggerFileOccupato = TracciaOccupata;
         CdSuonati = -1;
         Copione.clear();
@@ -529,8 +536,9 @@ TEST_F(AlertaInGioco, AFaultySectionRunsOnWhatWasRead) {
     const Caso casi[] = {
         {"a stop media left empty", senzaSeguito, "Syntax error in Alert Trigger: not numeric value for #stop_perform#",
          3000, 3600, {}, ""},
-        {"a refresh of zero", "<ALERT>\r\n#REFRESH#=0\r\n<END_ALERT>\r\n",
-         "Syntax error in Alert Trigger: refresh time must be greater than zero: 0", 3000, 3600, {}, ""},
+        // The cover does not use the refresh: the author's follow-up stays.
+        {"a refresh of zero", AlertRefresh("0", TestoSemplice),
+         "ERROR in Alert Trigger: refresh time must be greater than zero: 0: used 80", 3000, 3600, {22}, ""},
         // Up from 5 to the default end, 10.
         {"a countdown without its end",
          Alert(ConCountDown) + "<COUNTDOWN>\r\n#START_COUNTER#=5\r\n<END_COUNTDOWN>\r\n",
@@ -574,14 +582,79 @@ TEST_F(AlertaInGioco, AGameInStandByRefusesTheAlert) {
     StatoSequenza = 0;
 }
 
-// Full screen: the text straight on the screen's device context.
+// The display's refresh as the tests' screen tells it.
+int32_t FrequenzaProva = 100;
+
+// Full screen: the text straight on the screen's device context, on a
+// display quick enough for the default 80 redraws a second.
 class AlertaSchermoIntero : public AlertaInGioco {
 protected:
     void SetUp() override {
         AlertaInGioco::SetUp();
         HeaderMcf.HeaderOptions = 0;
+        frequenza_ = FrequenzaVerticaleSchermo;
+        FrequenzaProva = 100;
+        FrequenzaVerticaleSchermo = [](void*) { return FrequenzaProva; };
     }
+    void TearDown() override {
+        FrequenzaVerticaleSchermo = frequenza_;
+        AlertaInGioco::TearDown();
+    }
+
+private:
+    int32_t (*frequenza_)(void*) = nullptr;
 };
+
+// Every pass rests, and no redraw comes quicker than the display's own
+// refresh (60 a second where the system does not tell it): a refresh of
+// 5000, an author's milliseconds, no longer spins without end.
+TEST_F(AlertaSchermoIntero, EveryPassRestsAndTheRedrawsNeverOutpaceTheDisplay) {
+    struct Caso {
+        const char* refresh;
+        int32_t display;
+        int32_t flag;
+        int32_t intervallo;
+    };
+    const Caso casi[] = {
+        {"5000", 0, 0, 17},   {"5000", 1, 0, 17},  {"5000", 144, 0, 7}, {"1000", 60, 0, 17},
+        {"80", 60, 0, 17},    {"80", 100, 0, 12},  {"3", 60, 0, 333},   {"2147483647", 75, 0, 14},
+        // A new second's sound takes 50 ms off the pass, which still rests.
+        {"80", 60, BeepSecondi, 17},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.refresh) + " on " + std::to_string(c.display));
+        Sintassi(AlertRefresh(c.refresh, c.flag));
+        MediaCorrente.Duration = 1;
+        FrequenzaProva = c.display;
+        // Past this many passes the game stops it: a loop that never rests
+        // ends instead of holding the test.
+        Copione.assign(3000, Passo{});
+        Copione.push_back(Passo{true, 1});
+        Passi = 0;
+        std::vector<uint32_t> tempi;
+        // The alert's own mark, for the inventory watch, while it runs;
+        // not the cover's, which would also hold the guardian back.
+        bool marcato = true;
+        AlPasso = [&](size_t) {
+            tempi.push_back(ClockTick());
+            marcato = marcato && HaBit(ModificheAvvio, AlertSchermoInCorso) && !HaBit(ModificheAvvio, AlertInCorso);
+        };
+        MediaSeguiti.clear();
+        const uint32_t inizio = ClockTick();
+        EXPECT_TRUE(Esegui());
+        EXPECT_EQ(MediaSeguiti, std::vector<int32_t>{22});
+        const int32_t durata = static_cast<int32_t>(ClockTick() - inizio);
+        EXPECT_GE(durata, 1000);
+        EXPECT_LE(durata, 1000 + c.intervallo);
+        const size_t attesi = static_cast<size_t>(1000 / c.intervallo);
+        EXPECT_GE(Passi, attesi);
+        EXPECT_LE(Passi, attesi + 3);
+        for (size_t i = 1; i < tempi.size(); ++i) EXPECT_GT(tempi[i], tempi[i - 1]) << "pass " << i;
+        EXPECT_TRUE(marcato);
+        EXPECT_FALSE(HaBit(ModificheAvvio, AlertSchermoInCorso));
+    }
+    Copione.clear();
+}
 
 TEST_F(AlertaSchermoIntero, TheTextIsDrawnOnTheScreenAtItsRectangleAndNoGdiObjectIsLeft) {
     Sintassi(Alert(0));
@@ -670,6 +743,53 @@ TEST_F(AlertaSchermoIntero, ASuspendedAlertResumesOnlyRightAfterItsLoading) {
         EXPECT_GE(static_cast<int32_t>(ClockTick() - dopo), 5000);
         EXPECT_FALSE(HaBit(ListaMedia[0].Options, Suspended));
     }
+}
+
+// The guardian's hook keeps running through a full-screen alert: a word the
+// player types meanwhile is found on the alert's look at the game, once; its
+// media runs and the alert stops for the game's close.
+int32_t AnalisiConGuardiano(bool& abort, int32_t, bool) {
+    const size_t n = Passi++;
+    TickUltimaScritturaLog = ClockTick();
+    if (AlPasso) AlPasso(n);
+    abort = !Ganci.RilevaTrucchi();
+    return abort ? 4 : 0;
+}
+
+TEST_F(AlertaSchermoIntero, AWordTypedDuringTheAlertIsCaughtOnce) {
+    struct Guardiano {
+        bool nt = SistemaNT;
+        Guardiano() {
+            SistemaNT = true;
+            AzzeraCatturaTasti();
+        }
+        ~Guardiano() {
+            RimuoviHookTastiera();
+            AzzeraCatturaTasti();
+            SistemaNT = nt;
+        }
+    } guardiano;
+    SpiaTasti spia;
+    ASSERT_TRUE(spia.Pronta());
+    Sintassi(Alert(0));
+    MediaCorrente.Duration = 2;
+    StatoGioco = GuardiaDozy;
+    CodiceDozy = 31;
+    Ganci.RilevaTrucchi = RilevaTrucchi;
+    Ganci.AnalisiGameProgress = AnalisiConGuardiano;
+    ASSERT_TRUE(InstallaHookTastiera());
+    bool visti = false;
+    AlPasso = [&](size_t n) {
+        if (n != 3) return;
+        spia.Invia("DOZY");
+        visti = spia.Attendi();
+    };
+    EXPECT_FALSE(Esegui());
+    EXPECT_TRUE(visti);
+    EXPECT_EQ(Passi, 4u);
+    EXPECT_EQ(Conta("Detected an attempt to enable Fly Cheat"), 1);
+    EXPECT_EQ(MediaSeguiti, std::vector<int32_t>{31});
+    EXPECT_EQ(TruccoRilevato, "");
 }
 
 }  // namespace

@@ -66,13 +66,6 @@ TEST_F(SintassiAlert, AlertSectionValuesDefaultsAndEachFaultWithItsLine) {
          "Syntax error in Alert Trigger: not numeric value for refresh time", true},
         {"#REFRESH#=~\r\n", false, {32, 80, 0, 0, Grigio, -1, -1, -1},
          "Syntax error in Alert Trigger: not numeric value for refresh time", true},
-        // No redraw interval comes from these: refused, the default kept.
-        {"#REFRESH#=0\r\n#FLAGS#=0\r\n", false, {32, 80, 0, 0, Grigio, -1, -1, -1},
-         "Syntax error in Alert Trigger: refresh time must be greater than zero: 0", true},
-        {"#REFRESH#=-5\r\n", false, {32, 80, 0, 0, Grigio, -1, -1, -1},
-         "Syntax error in Alert Trigger: refresh time must be greater than zero: -5", true},
-        {"#REFRESH#=0.4\r\n", false, {32, 80, 0, 0, Grigio, -1, -1, -1},
-         "Syntax error in Alert Trigger: refresh time must be greater than zero: 0.4", true},
         {"#REFRESH#=5\r\n#FLAGS#=99999999999\r\n", false, {32, 5, 0, 0, Grigio, -1, -1, -1},
          "Syntax error in Alert Trigger: not numeric value for alert flags", true},
         {"#REFRESH#=5\r\n#FLAGS#=512\r\n#BACK_COLOR#=1\r\n", false, {512, 5, 0, 0, Grigio, -1, -1, -1},
@@ -115,6 +108,32 @@ TEST_F(SintassiAlert, AlertSectionValuesDefaultsAndEachFaultWithItsLine) {
             EXPECT_EQ(Righe(), std::vector<std::string>{c.errore});
             EXPECT_EQ(UltimoErrore, "previous");
         }
+    }
+}
+
+// No redraw interval comes from a refresh that is, or rounds to, 0 or less:
+// its line is written, 80 is used, and the author's flags, colours,
+// follow-up media, break CD and border are still read.
+TEST_F(SintassiAlert, ARefreshOfZeroOrLessUsesEightyAndReadsOn) {
+    const std::string resto = "#FLAGS#=768\r\n#CD_BREAK#=12\r\n#BACK_COLOR#=255\r\n#STOP_PERFORM#=3\r\n"
+                              "#END_PERFORM#=4\r\n#BORDER_COLOR#=65280\r\n#BORDER_SIZE#=3\r\n";
+    for (const char* refresh : {"0", "-5", "0.4", "-2147483648"}) {
+        SCOPED_TRACE(refresh);
+        BloccoAlert = BloccoAlertMedia{Lasciato, Lasciato, Lasciato, Lasciato, Lasciato, Lasciato, Lasciato, Lasciato};
+        BufferLog.clear();
+        NumErroriLog = 0;
+        UltimoErrore = "previous";
+        EXPECT_TRUE(LeggiSintassiAlert(std::string("#REFRESH#=") + refresh + "\r\n" + resto));
+        const BloccoAlertMedia& b = BloccoAlert;
+        EXPECT_EQ((std::vector<int32_t>{b.FlagAlert, b.RefreshAlert, b.ColoreBordo, b.SpessoreBordo,
+                                        b.ColoreSfondoAlert, b.MediaFineTempo, b.MediaInterruzione,
+                                        b.CdInterruzione}),
+                  (std::vector<int32_t>{768, 80, 65280, 3, 255, 4, 3, 12}));
+        EXPECT_EQ(NumErroriLog, 1);
+        EXPECT_EQ(Righe(), std::vector<std::string>{std::string(
+                               "ERROR in Alert Trigger: refresh time must be greater than zero: ") + refresh +
+                           ": used 80"});
+        EXPECT_EQ(UltimoErrore, "previous");
     }
 }
 

@@ -443,9 +443,22 @@ TEST_F(MediaKinds, AScrollingSequenceLeavesNoTraceOfItsEarlierSteps) {
     }
 }
 
-// The counter's text rendered apart, in the font, colour and format the
-// window drew it with, over the same background.
-Cattura Riferimento(const Cattura& schermo, HFONT font, const RECT& r, UINT formato, const std::string& testo) {
+// The counter's text rendered apart over the same background, in what the
+// media asks for: the format's font, one row of CharRow + 1 characters
+// across the window (the size in points, converted with the screen's
+// resolution, taken as points again), its colour, and its alignment with
+// word breaks, expanded tabs and no prefixes.
+Cattura Riferimento(const Cattura& schermo, const TextFormat& formato, const RECT& r, const std::string& testo) {
+    HDC dc = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    const double punti = std::nearbyint(GetSystemMetrics(SM_CXSCREEN) / (formato.CharRow + 1.0)) * dpi / 72;
+    LOGFONTA carattere{};
+    carattere.lfHeight = -static_cast<LONG>(std::lround(punti * dpi / 72));
+    carattere.lfWeight = FW_NORMAL;
+    carattere.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(carattere.lfFaceName, NomiFont.at(static_cast<size_t>(formato.Font)).c_str(), LF_FACESIZE);
+    HFONT font = CreateFontIndirectA(&carattere);
     Cattura c = schermo;
     Superficie32 superficie(nullptr, c.larghezza, c.altezza);
     HDC memoria = superficie.dc;
@@ -455,12 +468,14 @@ Cattura Riferimento(const Cattura& schermo, HFONT font, const RECT& r, UINT form
     DeleteObject(pennello);
     HGDIOBJ fontPrima = SelectObject(memoria, font);
     SetBkMode(memoria, TRANSPARENT);
-    SetTextColor(memoria, Bianco);
+    SetTextColor(memoria, static_cast<COLORREF>(formato.Color));
     RECT dove = r;
     const std::u16string t = Utf16DaUtf8(testo);
-    DrawTextW(memoria, reinterpret_cast<LPCWSTR>(t.c_str()), static_cast<int>(t.size()), &dove, formato);
+    DrawTextW(memoria, reinterpret_cast<LPCWSTR>(t.c_str()), static_cast<int>(t.size()), &dove,
+              static_cast<UINT>(formato.Align) | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     superficie.Leggi(c);
     SelectObject(memoria, fontPrima);
+    DeleteObject(font);
     return c;
 }
 
@@ -494,15 +509,12 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
         // and only what changed is kept, then compared once the window has
         // closed, so that the slow comparison on a busy machine cannot make
         // the reads miss it. The start must be there at the first read.
-        LOGFONTA carattere{};
         RECT r{};
         std::vector<std::pair<size_t, Cattura>> cambiate;
         const auto tieni = [&](const Dialog_Titoli& finestra, size_t i, Cattura& schermo) {
-            if (i == 0) {
-                GetObjectA(GetCurrentObject(finestra.Picture1.hDC(), OBJ_FONT), sizeof carattere, &carattere);
+            if (i == 0)
                 r = RECT{finestra.BoundRect.Left, finestra.BoundRect.Top, finestra.BoundRect.Right,
                          finestra.BoundRect.Bottom};
-            }
             if (cambiate.empty() || cambiate.back().second.pixel != schermo.pixel)
                 cambiate.emplace_back(i, std::move(schermo));
             schermo = Cattura{};
@@ -511,12 +523,11 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
         for (uint32_t t = 400; t < caso.durataMinima + 2500; t += 20) istanti.push_back(t);
         std::vector<Cattura> catture;
         const Esito e = Esegui(istanti, catture, tieni);
-        HFONT font = CreateFontIndirectA(&carattere);
         size_t visti = 0;
         bool inizioSubito = false;
         for (const auto& [i, schermo] : cambiate) {
             if (visti == caso.attesi.size()) break;
-            const Cattura atteso = Riferimento(schermo, font, r, DT_CENTER | 0x850, caso.attesi[visti]);
+            const Cattura atteso = Riferimento(schermo, Formato(), r, caso.attesi[visti]);
             int64_t diversi = 0, bianchi = 0;
             for (int32_t y = 0; y < schermo.altezza; ++y)
                 for (int32_t x = 0; x < schermo.larghezza; ++x) {
@@ -527,7 +538,6 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
             if (i == 0) inizioSubito = true;
             ++visti;
         }
-        DeleteObject(font);
         EXPECT_FALSE(e.errore);
         // One second a value, then 0.4 s more.
         EXPECT_GE(e.durata, caso.durataMinima);

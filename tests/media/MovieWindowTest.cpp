@@ -189,6 +189,54 @@ TEST_F(FinestraFilmato, WaitAfterMovieHoldsTheEndForItsSeconds) {
     }
 }
 
+// The wait after the movie lets the window answer, ends with Escape when the
+// media allows it, and holds an absurd EndWait to its bound of 600 s (no
+// 32-bit wrap of its milliseconds to 49.7 days).
+TEST_F(FinestraFilmato, TheWaitAfterTheMovieAnswersEndsWithEscapeAndIsBounded) {
+    const struct {
+        const char* nome;
+        int32_t opzioni;
+        int32_t endWait;
+        bool escape;  // an Escape reaches the player 2 s or more into the wait
+        bool abort;
+    } casi[] = {
+        {"escape allowed", WaitAfterMovie | EscapeBreaks, 600, true, true},
+        {"escape not allowed", WaitAfterMovie, 600, true, false},
+        {"absurd", WaitAfterMovie, INT32_MAX, false, false},
+        {"absurd, escape allowed", WaitAfterMovie | EscapeBreaks, 2147484, false, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Poni("clip.avi", filmati::AviDueColori(Rosso, Blu, 0.2));
+        MediaCorrente.Options = c.opzioni;
+        MediaCorrente.EndWait = c.endWait;
+        const uint32_t prima = ClockTick();
+        // The movie plays on a clock that stands still; only the wait moves
+        // it, and a timer of the thread fires only where the wait lets the
+        // window's events run.
+        uint32_t risposto = 0;
+        Ripetuto tasto(USER_TIMER_MINIMUM, [&] {
+            if (ClockTick() - prima < 2000) return true;
+            risposto = ClockTick() - prima;
+            if (c.escape) PostMessageA(FinestraPlayer(), WM_KEYDOWN, VK_ESCAPE, 1);
+            return false;
+        });
+        EXPECT_TRUE(Mostra());
+        const uint32_t durata = ClockTick() - prima;
+        EXPECT_GE(risposto, 2000u);
+        if (c.abort) {
+            EXPECT_LE(durata, risposto + 100);
+        } else {
+            EXPECT_GE(durata, 600000u);
+            EXPECT_LE(durata, 600100u);
+        }
+        EXPECT_EQ(DialogMovie().AbortEscape, c.abort);
+        EXPECT_FALSE(DialogMovie().Loaded());
+        EXPECT_EQ(HaRigaCheInizia("ERROR: wait after movie of "), c.endWait > 600);
+    }
+}
+
 TEST_F(FinestraFilmato, TheWatchdogLimitCountsEveryPlayAsked) {
     const struct {
         double durata;

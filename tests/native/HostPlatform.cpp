@@ -226,6 +226,13 @@ EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string&
     return RiscriviConBackup(percorso, dati) ? EsitoFile::Fatto : EsitoFile::Fallito;
 }
 
+// No file on the host is held by another process.
+EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t, uint32_t) {
+    return RiscriviConBackupEsito(percorso, dati);
+}
+
+EsitoFile CancellaAttendendo(const std::string& percorso, uint32_t, uint32_t) { return CancellaFileEsito(percorso); }
+
 EsitoFile CancellaFileEsito(const std::string& percorso) {
     return CancellaFile(percorso) ? EsitoFile::Fatto : EsitoFile::Fallito;
 }

@@ -1,6 +1,7 @@
 // Alerts in whole runs with the game stand-in: the cover window over a
-// windowed game ended by a break CD, an alert that the player's save and
-// later load carry across, and the text drawn over a full-screen game.
+// windowed game ended by a break CD, alerts that the player's save and later
+// load carry across on either road, and the text drawn over a full-screen
+// game.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -153,8 +154,8 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
     OsservatoreBlu osservatore(EventoAlert(), 1);
     Prepara(true, TriggerAlert(0x20, 12, "", WhileCdSounds),
-            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica + "cd 5\n" +
-                AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica +
+                "fill 0 0 0\nwait 500\ncd 5\n" + AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
     EXPECT_EQ(Run(), 0);
     osservatore.Ferma();
     const std::string log = Log();
@@ -178,6 +179,41 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     EXPECT_EQ(ListaMedia[static_cast<size_t>(i)].Syntax.find("SUSPENDED"), std::string::npos);
     EXPECT_FALSE(HaBit(ListaMedia[static_cast<size_t>(i)].Options, Suspended));
     VerificaRipristino("save and load");
+}
+
+TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterTheLoad) {
+    // A countdown from 12 over the full-screen game while its track sounds:
+    // 3.5 s after the test sees it the player saves from the save screen
+    // (the inventory), 2 s later loads that savegame, and the level's track
+    // 5 starts again. The game plays on only once the test sees it back:
+    // the loaded level paints the screen over, since nothing else takes away
+    // the text drawn on it before the load.
+    const std::string salva = "press f5 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 1500\n";
+    const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
+    const std::string contatore = "<COUNTDOWN>\\r\\n#START_COUNTER#=12\\r\\n#END_COUNTER#=0\\r\\n#FLAGS#=0\\r\\n"
+                                  "<END_COUNTDOWN>\\r\\n";
+    std::string trigger = TriggerAlert(0x2, 0, "", WhileCdSounds);
+    trigger.replace(trigger.find("<END_ALERT>\\r\\n"), 15, "<END_ALERT>\\r\\n" + contatore);
+    trigger.replace(trigger.find("Text=<TEXT>ALERT<END_TEXT>"), 26, "Text=<TEXT>ALERT #COUNTER#<END_TEXT>");
+    OsservatoreBlu osservatore(EventoAlert(), 1);
+    Prepara(false, trigger,
+            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica +
+                "fill 0 0 0\nwait 500\ncd 5\n" + AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
+    EXPECT_EQ(Run(), 0);
+    osservatore.Ferma();
+    const std::string log = Log();
+    EXPECT_TRUE(GiocoHaScritto("title after the alert")) << LogGioco();
+    // The time shown when the player entered the save screen, kept in the
+    // trigger, resumes the countdown started again by the loaded level's track.
+    EXPECT_TRUE(HaRigaCheInizia("User entered in inventory mode: saving elapsed time: ")) << log;
+    EXPECT_TRUE(HaRiga("Current trigger cd was in progress and previous suspended: set 'Suspended' flag")) << log;
+    const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
+    EXPECT_GE(salvato, 2500) << log;
+    EXPECT_LE(salvato, 6000);
+    EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
+    EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
+    EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);
+    VerificaRipristino("full-screen save and load");
 }
 
 TEST_F(AlertRun, TheTextIsDrawnOverAFullScreenGame) {

@@ -1,7 +1,10 @@
 #pragma once
 // A whole game run: a game folder with the stand-in as tomb4.exe, the game's
 // registry key filled as the game leaves it, the desktop read before and
-// after, Ludovane.exe run to its end with its boxes answered.
+// after, Ludovane.exe run to its end with its boxes answered. A test that
+// gives the run a desktop of its own (schermo) runs LudovaneSchermo.exe in
+// Ludovane.exe's place: the program with the display-mode and animation
+// calls answered and recorded, which Wine's display does not keep.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "tests/process/LudovaneFolder.h"
+#include "tests/support/SchermoFinto.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/TestRegistry.h"
 
@@ -28,7 +32,7 @@ inline std::ostream& operator<<(std::ostream& o, const Scrivania& s) {
              << " mode " << s.larghezza << "x" << s.altezza << "x" << s.bits;
 }
 
-inline Scrivania LeggiScrivania() {
+inline Scrivania LeggiScrivaniaDiWine() {
     Scrivania s;
     HWND barra = FindWindowA("Shell_traywnd", "");
     s.taskBarVisibile = barra && IsWindowVisible(barra);
@@ -119,9 +123,46 @@ protected:
 
     bool Costruisci(const OpzioniCartellaGioco& o) {
         std::string errore;
-        const bool ok = CostruisciCartellaGioco(trle.Percorso(), CartellaProgrammi(), o, errore);
+        bool ok = CostruisciCartellaGioco(trle.Percorso(), CartellaProgrammi(), o, errore);
         EXPECT_TRUE(ok) << errore;
+        if (ok && !schermo.empty()) {
+            ok = CopyFileA((CartellaProgrammi() + "\\LudovaneSchermo.exe").c_str(), Exe().c_str(), FALSE) &&
+                 ScriviFileProva(trle / "schermo.txt", schermo);
+            EXPECT_TRUE(ok) << "the desktop of the test's own";
+        }
         return ok;
+    }
+
+    // The desktop a run must leave as it found it: the task bar and the
+    // pointer as Wine shows them, the mode and the animations as the run's
+    // recorded calls leave the desktop of the test's own, when it has one.
+    Scrivania LeggiScrivania() const {
+        Scrivania s = LeggiScrivaniaDiWine();
+        if (schermo.empty()) return s;
+        StatoSchermoFinto stato;
+        EXPECT_TRUE(LeggiSchermoFinto(schermo, stato));
+        RiapplicaChiamate(stato, ChiamateSchermo());
+        s.animazioni = stato.animazioni;
+        s.larghezza = stato.corrente.larghezza;
+        s.altezza = stato.corrente.altezza;
+        s.bits = stato.corrente.bits;
+        return s;
+    }
+    // The display-mode and animation calls the run made, in their order.
+    std::vector<std::string> ChiamateSchermo() const {
+        return RigheRegistrate(LeggiFileProva(trle / "schermo_log.txt"));
+    }
+    // Gives the run a desktop of the test's own, as it is before the run.
+    void UsaSchermo(const std::string& impostazione) {
+        schermo = impostazione;
+        scrivaniaPrima = LeggiScrivania();
+    }
+    // The desktop of a player whose screen is the virtual display's: its one
+    // mode, window animations on.
+    static std::string SchermoComeWine() {
+        const std::string modo = std::to_string(GetSystemMetrics(SM_CXSCREEN)) + " " +
+                                 std::to_string(GetSystemMetrics(SM_CYSCREEN)) + " 32\n";
+        return "registry " + modo + "mode " + modo + "animations 1\n";
     }
 
     // Runs Ludovane.exe to its end, answering every box with OK, or with
@@ -181,6 +222,7 @@ protected:
         EXPECT_TRUE(NessunProcessoRimasto()) << caso;
     }
 
+    std::string schermo;
     std::unique_ptr<ChiaveGiocoSalvata> chiave;
     std::unique_ptr<TaskBarFinta> barra;
     std::map<std::string, ValoreGrezzo> registroPrima;

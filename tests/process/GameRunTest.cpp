@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/core/HandBytes.h"
 #include "tests/core/OldMcfBytes.h"
 #include "tests/process/GameRunFolder.h"
 
@@ -17,14 +19,14 @@ const std::string ScriptNormale =
 
 class GameRun : public CartellaRun {
 protected:
-    // media.mcf as the end of a run must write it back: the same level
-    // without the working flag.
-    std::string McfAtteso() {
-        CartellaProva c("mcf");
-        OpzioniCartellaGioco o = opzioni;
-        o.flagWorking = false;
-        EXPECT_TRUE(ScriviMcfDaDescrizione(CartellaProgrammi(), c.Percorso(), DescrizioneMcfGioco(o), c / "m.mcf"));
-        return LeggiFileProva(c / "m.mcf");
+    // media.mcf as the end of a run must write it back, from the file's
+    // byte layout: the level GameFolder describes (an alert on CD 3 in
+    // level 1, disabled) without the working flag.
+    std::string McfAtteso() const {
+        mano::Record alert{0x8000000, 0x1000, "", "", {}, "<TEXT>Hi<END_TEXT>", "", {3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}};
+        const int32_t parola = (opzioni.condiviso ? 0x1000 : 0) | 0x800;
+        return "VER1.5" + mano::I32(1) + std::string(16, '\0') + mano::I32(parola) + mano::I32(3) + mano::I32(0) +
+               mano::I32(0) + mano::Stringa("Run level") + mano::I32(0) + mano::Bytes(alert);
     }
 
     OpzioniCartellaGioco opzioni;
@@ -52,6 +54,7 @@ TEST_F(GameRun, AWholeRunGivesBackRegistryDesktopAndConfiguration) {
         opzioni.condiviso = caso.condiviso;
         opzioni.flagWorking = true;
         opzioni.scriptGioco = caso.script;
+        UsaSchermo(SchermoComeWine());
         ASSERT_TRUE(Costruisci(opzioni));
         const std::string mcfAtteso = McfAtteso();
         ASSERT_NE(LeggiFileProva(trle / "media.mcf"), mcfAtteso) << "the stored level must hold its working flag";
@@ -88,6 +91,10 @@ TEST_F(GameRun, AWholeRunGivesBackRegistryDesktopAndConfiguration) {
         const std::string copia = LeggiFileProva(trle / "store\\media_log1.txt");
         EXPECT_NE(copia.find("Start Tomb Raider program"), std::string::npos);
         EXPECT_EQ(LeggiFileProva(trle / "media.mcf"), mcfAtteso);
+        // Animations off for the run and back as they were; the desktop
+        // already has the level's size: its mode is never touched.
+        EXPECT_EQ(ChiamateSchermo(),
+                  (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
         VerificaRipristino(caso.nome);
     }
 }
@@ -183,6 +190,111 @@ TEST_F(GameRun, AWindowClosedDuringTheStartGivesBackWhatTheStartChanged) {
     EXPECT_TRUE(HaRiga("WARNING: abnormal termination")) << Log();
     EXPECT_FALSE(EsisteFileProva(trle / "gamesim_log.txt")) << "the game must not be launched";
     VerificaRipristino("closed during the start");
+}
+
+// The game's settings key as a first run must leave it on a machine where
+// the game never ran: every value of the game's defaults, from its table of
+// settings, each a REG_DWORD.
+std::map<std::string, ValoreGrezzo> RegistroPredefinito() {
+    const auto dword = [](int32_t v) {
+        std::string d(4, '\0');
+        for (int k = 0; k < 4; ++k) d[k] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * k)) & 0xFF);
+        return ValoreGrezzo{REG_DWORD, d};
+    };
+    std::map<std::string, ValoreGrezzo> r;
+    const int tasti[18] = {200, 208, 203, 205, 52, 53, 54, 184, 157, 57, 51, 82, 207, 1, 211, 209, 25, 28};
+    for (int k = 0; k < 18; ++k) r["Game\\Key" + std::to_string(k)] = dword(tasti[k]);
+    const std::pair<const char*, int32_t> valori[] = {
+        {"Game\\AutoTarget", 1},   {"Game\\ControlMethod", 0}, {"Game\\MusicVolume", 80},
+        {"Game\\SFXVolume", 90},   {"Game\\SoundQuality", 1},  {"Game\\WindowX", 0},
+        {"Game\\WindowY", 0},      {"System\\BumpLow", 0},     {"System\\BumpMap", 0},
+        {"System\\D3D", 1},        {"System\\DD", 0},          {"System\\DisableSound", 0},
+        {"System\\DS", 0},         {"System\\Filter", 1},      {"System\\HardWare", 1},
+        {"System\\NoFMV", 0},      {"System\\Setup", 1},       {"System\\TextLow", 0},
+        {"System\\TFormat", 0},    {"System\\VMode", 10},      {"System\\Volumetric", 0},
+        {"System\\Window", 0},
+    };
+    for (const auto& [nome, valore] : valori) r[nome] = dword(valore);
+    return r;
+}
+
+// The first run of a level on a machine where the game never ran: the run
+// writes the game's defaults, plays with its own mode, and leaves the
+// defaults, not its own settings.
+TEST_F(GameRun, AFirstRunWithoutTheGamesKeyLeavesTheGamesDefaults) {
+    CancellaAlberoRegistro(HKEY_CURRENT_USER, ChiaveGiocoRegistro);
+    registroPrima = RegistroPredefinito();
+    opzioni.scriptGioco = ScriptNormale;
+    UsaSchermo(SchermoComeWine());
+    ASSERT_TRUE(Costruisci(opzioni));
+
+    EXPECT_EQ(Run(), 0);
+    EXPECT_TRUE(HaRiga("Missing Level Editor settings in windows registry (first execution)")) << Log();
+    EXPECT_TRUE(HaRiga("Write default settings in windows registry"));
+    EXPECT_TRUE(GiocoHaScritto("registry Window 0 VMode 4")) << LogGioco();
+    EXPECT_TRUE(GiocoHaScritto("loaded data\\level1.tr4")) << LogGioco();
+    EXPECT_FALSE(HaRigaCheInizia("ERROR")) << Log();
+    for (const BoxRegistrato& b : boxes) ADD_FAILURE() << b.titolo << ": " << b.testo;
+    EXPECT_EQ(ChiamateSchermo(),
+              (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
+    VerificaRipristino("first run");
+}
+
+// A game that stops answering keeps the run waiting until the player closes
+// the program: the end of the run then ends the game and gives back every
+// setting, in either mode.
+TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
+    for (const bool condiviso : {false, true}) {
+        SCOPED_TRACE(condiviso ? "windowed" : "full screen");
+        RimuoviAlbero(trle.Percorso());
+        CreateDirectoryA(trle.Percorso().c_str(), nullptr);
+        opzioni = OpzioniCartellaGioco{};
+        opzioni.condiviso = condiviso;
+        opzioni.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\nhang\nquit\n";
+        UsaSchermo(SchermoComeWine());
+        ASSERT_TRUE(Costruisci(opzioni));
+
+        ProcessoProva p;
+        ASSERT_TRUE(AvviaProva(p, Exe(), "/v", trle.Percorso()));
+        Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 180000);
+        bool appeso = false;
+        for (DWORD inizio = GetTickCount(); !appeso && GetTickCount() - inizio < 120000; Sleep(50))
+            appeso = GiocoHaScritto("hang for ever");
+        ASSERT_TRUE(appeso) << LogGioco() << Log();
+        const DWORD pid = PidGioco();
+        HANDLE gioco = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+        ASSERT_TRUE(gioco);
+        // The program still follows the game: its main window answers.
+        HWND principale = nullptr;
+        while ((principale = FindWindowExA(nullptr, principale, "LudovaneMain", "Ludovane"))) {
+            DWORD suo = 0;
+            GetWindowThreadProcessId(principale, &suo);
+            if (suo == p.pid) break;
+        }
+        ASSERT_TRUE(principale);
+        DWORD_PTR risposta = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(principale, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &risposta))
+            << "the program hangs with its game";
+        PostMessageA(principale, WM_CLOSE, 0, 0);
+        EXPECT_EQ(p.Attendi(60000), 0);
+        osservatore.Interrompi();
+        boxes = osservatore.Boxes(0);
+
+        if (WaitForSingleObject(gioco, 0) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "the game is not ended with the run";
+            // It would hold its folder against the next case.
+            TerminateProcess(gioco, 99);
+            WaitForSingleObject(gioco, 5000);
+        }
+        CloseHandle(gioco);
+        EXPECT_FALSE(GiocoHaScritto("resume"));
+        EXPECT_TRUE(HaRiga("WARNING: abnormal termination")) << Log();
+        EXPECT_TRUE(HaRiga("Close tomb raider program")) << Log();
+        EXPECT_TRUE(HaRiga("Restore previous tomb raider level editor settings")) << Log();
+        EXPECT_EQ(ChiamateSchermo(),
+                  (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
+        VerificaRipristino(condiviso ? "windowed" : "full screen");
+    }
 }
 
 std::string ScriptDatTroncato() { return ScriptDatAMano({"data\\title", "data\\level1"}, 97).substr(0, 30); }

@@ -1,5 +1,6 @@
 // The letters the guardian captures: the words, the 2-second rule, the
-// filter both hooks share, and the real low-level hook fed by SendInput.
+// filter both hooks share, and the real low-level hook fed by SendInput on
+// its own thread.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,7 +15,8 @@
 #include "runservices/CheatCapture.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/LoggerClient.h"
-#include "tests/media/KeyPresses.h"
+#include "platform/Forms.h"
+#include "tests/support/KeySpy.h"
 #include "tests/support/LogSoFar.h"
 
 namespace {
@@ -153,56 +155,39 @@ TEST_F(CatturaTasti, TheJournalHookTakesKeyDownsUntilTheSystemPausesIt) {
     EXPECT_EQ(HookJournalProc(HC_ACTION, 0, reinterpret_cast<intptr_t>(&d)), 0);
     EVENTMSG su = evento(WM_KEYUP, 'O');
     EXPECT_EQ(HookJournalProc(HC_ACTION, 0, reinterpret_cast<intptr_t>(&su)), 0);
+    RaccogliTastiHook();
     EXPECT_EQ(TastiCatturati, "D");
     EXPECT_EQ(HookJournalProc(HC_SYSMODALON, 0, 0), 0);
     EXPECT_TRUE(JournalSospeso);
     EVENTMSG o = evento(WM_KEYDOWN, 'O');
     EXPECT_EQ(HookJournalProc(HC_ACTION, 0, reinterpret_cast<intptr_t>(&o)), 0);
+    RaccogliTastiHook();
     EXPECT_EQ(TastiCatturati, "D");
     EXPECT_EQ(HookJournalProc(HC_SYSMODALOFF, 0, 0), 0);
     EXPECT_FALSE(JournalSospeso);
     EXPECT_EQ(HookJournalProc(HC_ACTION, 0, reinterpret_cast<intptr_t>(&o)), 0);
+    RaccogliTastiHook();
     EXPECT_EQ(TastiCatturati, "DO");
 }
 
-// Keys through the system's input, then the thread waits for messages as
-// the main window's does. A hook of the test's own counts each key once the
-// rest of the chain, the guardian's hook too, has seen it.
+// Keys through the system's input, counted by a spy hook of the test's own
+// once the guardian's hook has passed them on; the letters the hook handed
+// over are then taken where the run takes them.
 class HookReale : public CatturaTasti {
 protected:
     void SetUp() override {
         CatturaTasti::SetUp();
         sistema_ = SistemaNT;
         SistemaNT = true;
-        Visti = 0;
-        Obiettivo = 0;
-        Raggiunto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        spia_ = SetWindowsHookExA(WH_KEYBOARD_LL, Spia, GetModuleHandleA(nullptr), 0);
-        ASSERT_NE(spia_, nullptr);
+        spia_ = std::make_unique<SpiaTasti>();
+        ASSERT_TRUE(spia_->Pronta());
     }
     void TearDown() override {
-        if (Thread) {
-            // A sender still held by a hook that never answered goes with it.
-            if (spia_) UnhookWindowsHookEx(spia_);
-            spia_ = nullptr;
-            RimuoviHookTastiera();
-            WaitForSingleObject(Thread, 20000);
-            CloseHandle(Thread);
-            Thread = nullptr;
-        }
-        if (spia_) UnhookWindowsHookEx(spia_);
+        RimuoviHookTastiera();
+        spia_.reset();
         CatturaTasti::TearDown();
-        CloseHandle(Raggiunto);
-        Raggiunto = nullptr;
         SistemaNT = sistema_;
     }
-    static LRESULT CALLBACK Spia(int codice, WPARAM wp, LPARAM lp) {
-        const LRESULT r = CallNextHookEx(nullptr, codice, wp, lp);
-        if (codice == HC_ACTION && ++Visti == Obiettivo) SetEvent(Raggiunto);
-        return r;
-    }
-    using Invio = void (*)(WORD vk, bool giu);
-    static void DelGiocatore(WORD vk, bool giu) { tasti::Tasto(vk, giu); }
     // As the key macros send them.
     static void DelProgramma(WORD vk, bool giu) {
         INPUT in{};
@@ -212,51 +197,13 @@ protected:
         in.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
         ChiamateDriverTastiDiSistema().InviaInput(in);
     }
-    // Down and up of each letter, sent by a thread of their own as the
-    // player's come from elsewhere (keys sent by the hook's own thread are
-    // handed to the hook while they are sent); the number the chain will
-    // have seen.
-    static int Invia(const std::string& lettere, Invio invio = DelGiocatore) {
-        // The system passes over the hooks of a thread that has asked for no
-        // message for a while (5 s under Wine) and never gives it those
-        // keys: the thread asks once before they go.
-        MSG m;
-        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
-        Obiettivo = Visti + 2 * static_cast<int>(lettere.size());
-        ResetEvent(Raggiunto);
-        Mittente = {lettere, invio};
-        if (Thread) CloseHandle(Thread);
-        Thread = CreateThread(nullptr, 0, Manda, nullptr, 0, nullptr);
-        return Obiettivo;
+    bool Scrivi(const std::string& lettere, SpiaTasti::Invio invio = SpiaTasti::DelGiocatore) {
+        spia_->Invia(lettere, invio);
+        const bool visti = spia_->Attendi();
+        RaccogliTastiHook();
+        return visti;
     }
-    static DWORD WINAPI Manda(void*) {
-        for (char c : Mittente.first) {
-            Mittente.second(static_cast<WORD>(c), true);
-            Mittente.second(static_cast<WORD>(c), false);
-        }
-        return 0;
-    }
-    // Waits until the chain has seen them; the bound only keeps a broken
-    // hook from hanging the test.
-    static bool Attendi(int attesi, void (*attesa)()) {
-        const DWORD inizio = GetTickCount();
-        while (Visti < attesi && GetTickCount() - inizio < 20000) attesa();
-        return Visti >= attesi;
-    }
-    static void Pompa() {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    }
-    static bool Scrivi(const std::string& lettere, Invio invio = DelGiocatore) {
-        return Attendi(Invia(lettere, invio), Pompa);
-    }
-    static inline int Visti = 0;
-    static inline int Obiettivo = 0;
-    static inline HANDLE Raggiunto = nullptr;
-    static inline std::pair<std::string, Invio> Mittente;
-    static inline HANDLE Thread = nullptr;
-    HHOOK spia_ = nullptr;
+    std::unique_ptr<SpiaTasti> spia_;
     bool sistema_ = false;
 };
 
@@ -313,14 +260,6 @@ TEST_F(HookReale, TheHookTakesNothingWhileTheGameShowsItsInventory) {
     EXPECT_EQ(TastiCatturati, "C");
 }
 
-TEST_F(HookReale, KeysSentAfterTheThreadLongAskedForNoMessageReachTheCapture) {
-    ASSERT_TRUE(InstallaHookTastiera());
-    // As the tests before this one may keep the thread from messages.
-    Sleep(5500);
-    ASSERT_TRUE(Scrivi("AB"));
-    EXPECT_EQ(TastiCatturati, "AB");
-}
-
 TEST_F(HookReale, TheProgramsOwnKeysAreNoLettersThePlayerTyped) {
     StatoGioco = GuardiaDozy;
     ASSERT_TRUE(InstallaHookTastiera());
@@ -333,36 +272,73 @@ TEST_F(HookReale, TheProgramsOwnKeysAreNoLettersThePlayerTyped) {
     EXPECT_EQ(TruccoRilevato, "DOZY");
 }
 
-// The program's waits answer the hook while it is installed, so that the
-// player's keys reach the game and the guardian meanwhile.
-TEST_F(HookReale, ThePlayersKeysReachTheCaptureWhileTheProgramWaits) {
+// The player on a thread of their own: once the run's thread sleeps, the
+// keys, then a message to a window of the run's thread.
+namespace daltro {
+bool Risposto = false;
+LRESULT CALLBACK Finestra(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_APP) Risposto = true;
+    return DefWindowProcA(h, m, w, l);
+}
+struct Giocatore {
+    SpiaTasti* spia;
+    HWND finestra;
+    uint32_t base;
+    HANDLE fatto;
+    bool visti = false;
+    uint32_t tickVisti = 0;
+};
+DWORD WINAPI Corsa(void* dati) {
+    Giocatore& g = *static_cast<Giocatore*>(dati);
+    // Once the run's thread is asleep.
+    for (const DWORD inizio = GetTickCount(); ClockAttese() == g.base && GetTickCount() - inizio < 20000;) Sleep(1);
+    g.spia->Invia("DOZY");
+    g.visti = g.spia->Attendi();
+    g.tickVisti = ClockTick();
+    SendNotifyMessageA(g.finestra, WM_APP, 0, 0);
+    SetEvent(g.fatto);
+    return 0;
+}
+}  // namespace daltro
+
+// The run's thread sleeps for seconds in plain waits, which run no window
+// procedure: a message another thread sends meanwhile waits for the run to
+// pump. The guardian's hook, on its own thread, takes the player's keys all
+// the same, each with the tick it came at, and the run finds the word where
+// it looks.
+TEST_F(HookReale, ThePlayersKeysReachTheCaptureWhileTheRunSleeps) {
     ClockUseManual(false);
-    struct Caso {
-        const char* nome;
-        const char* lettere;
-        bool (*attendi)(int attesi);
-    };
-    const std::vector<Caso> casi{
-        {"the clock's sleep", "AB", [](int attesi) { return Attendi(attesi, [] { ClockSleep(50); }); }},
-        {"a wait for a handle", "CD", [](int) { return ClockAttendiOggetto(Raggiunto, 20000); }},
-        {"a wait for the time alone", "EF", [](int attesi) {
-             return Attendi(attesi, [] { ClockAttendiOggetto(nullptr, 50); });
-         }},
-    };
+    StatoGioco = GuardiaDozy;
     ASSERT_TRUE(InstallaHookTastiera());
-    EXPECT_TRUE(ClockServeMessaggi());
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        EXPECT_TRUE(c.attendi(Invia(c.lettere)));
-        EXPECT_EQ(TastiCatturati, c.lettere);
-        TastiCatturati.clear();
-    }
-    SospendiHookTastiera();
-    EXPECT_FALSE(ClockServeMessaggi());
-    RipristinaHookTastiera();
-    EXPECT_TRUE(ClockServeMessaggi());
-    RimuoviHookTastiera();
-    EXPECT_FALSE(ClockServeMessaggi());
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = daltro::Finestra;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "CatturaTastiSonno";
+    RegisterClassA(&wc);
+    HWND finestra = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+    ASSERT_NE(finestra, nullptr);
+    daltro::Risposto = false;
+    daltro::Giocatore g{spia_.get(), finestra, ClockAttese(), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE thread = CreateThread(nullptr, 0, daltro::Corsa, &g, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const uint32_t inizio = ClockTick();
+    while (WaitForSingleObject(g.fatto, 0) != WAIT_OBJECT_0 && ClockTick() - inizio < 30000) ClockSleep(2000);
+    // Taken later than they came.
+    ClockSleep(100);
+    const bool rispostoNelSonno = daltro::Risposto;
+    RaccogliTastiHook();
+    WaitForSingleObject(thread, 20000);
+    CloseHandle(thread);
+    CloseHandle(g.fatto);
+    EXPECT_TRUE(g.visti);
+    EXPECT_FALSE(rispostoNelSonno);
+    EXPECT_EQ(TastiCatturati, "DOZY");
+    EXPECT_EQ(TruccoRilevato, "DOZY");
+    EXPECT_LE(static_cast<int32_t>(TickUltimoTasto - g.tickVisti), 0);
+    DoEvents();
+    EXPECT_TRUE(daltro::Risposto);
+    DestroyWindow(finestra);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ TEST_F(GanciVuoti, EveryEntryHasItsStandIn) { EXPECT_EQ(GanciVuotiDi(Ganci), std
 TEST_F(GanciVuoti, EachSaysOnceThatItWasNotPerformedAndReportsFailure) {
     const CasoGancio casi[] = {
         {"EseguiMediaCode", [] { bool errore = false; return !Ganci.EseguiMediaCode(3, errore) && errore; }},
+        {"RichiediSeguito", [] { bool errore = false; return !Ganci.RichiediSeguito(3, errore) && errore; }},
         {"EseguiListaMedia", [] { bool errore = false; return !Ganci.EseguiListaMedia({0}, 1, errore) && errore; }},
         // The caller stops as on a game that ended.
         {"AnalisiGameProgress",

@@ -162,17 +162,31 @@ TEST_F(EquipMediaTest, AWholeRestoreMakesTheFirstSavegame) {
 }
 
 // A savegame.0 the finder could not take (here one of number 0) is no
-// savegame a whole restore may take the place of without keeping it.
+// savegame a whole restore may take the place of without keeping it. The
+// backup folder's savegame.0 is no keeping place, though it may hold the
+// same bytes: the start of every run writes it over.
 TEST_F(EquipMediaTest, AWholeRestoreKeepsAnUnreadableFirstSlotAside) {
-    std::string backup = Gioco(7);
-    ASSERT_TRUE(ScriviFileProva(trle / "BackS2", backup));
-    const std::string illeggibile = Gioco(0);
-    Metti(0, illeggibile);
-    MediaCorrente.Syntax = Parametri(0, {Record(0, "#COMMAND_TYPE#=11\r\n#VALUE#=2\r\n#RESTORE_FLAGS#=1")});
-    ASSERT_TRUE(EseguiEquipmentMedia());
-    EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(7)), -1);
-    EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.0.1") == illeggibile);
-    EXPECT_TRUE(HaRiga("Kept savegame.0 of the game folder as " + (trle / "Old_Savegames\\savegame.0.1")));
+    for (const bool copiaDiAvvio : {false, true}) {
+        SCOPED_TRACE(copiaDiAvvio ? "the start's copy in the backup folder" : "an empty backup folder");
+        BufferLog.clear();
+        RimuoviAlbero(trle / "Old_Savegames");
+        // The folder as the run found it: read again.
+        CacheSavegame = SavegameCache{};
+        CacheSavegame.LastUpdateTick = ClockTick() - 5000;
+        std::string backup = Gioco(7);
+        ASSERT_TRUE(ScriviFileProva(trle / "BackS2", backup));
+        const std::string illeggibile = Gioco(0);
+        Metti(0, illeggibile);
+        if (copiaDiAvvio) {
+            ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
+            ASSERT_TRUE(ScriviFileProva(Old(0), illeggibile));
+        }
+        MediaCorrente.Syntax = Parametri(0, {Record(0, "#COMMAND_TYPE#=11\r\n#VALUE#=2\r\n#RESTORE_FLAGS#=1")});
+        ASSERT_TRUE(EseguiEquipmentMedia());
+        EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(7)), -1);
+        EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.0.1") == illeggibile);
+        EXPECT_TRUE(HaRiga("Kept savegame.0 of the game folder as " + (trle / "Old_Savegames\\savegame.0.1")));
+    }
 }
 
 // The write of an edit the game's hold refused is reported as failed: the

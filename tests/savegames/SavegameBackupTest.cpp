@@ -77,6 +77,37 @@ TEST_F(BackupTest, TheRestoreAloneEndsTheBackupOnDisk) {
     EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
 }
 
+// A save made while a backup was held, into a slot the backup lacks, leaves
+// the game folder at the restore only once it is kept in the backup folder.
+// A slot the game holds past the bound stays, and the restore is not taken
+// for done: the mark waits for the next start.
+TEST_F(BackupTest, ARestoreKeepsASaveTheBackupLacksBeforeItDeletesIt) {
+    const std::string marca = trle / "Old_Savegames\\Normalized.txt";
+    Metti(0, Gioco(2));
+    BackupSavegames();
+    Metti(6, Gioco(5));
+    AggiornaCacheSavegame(0);
+    RipristinaSavegames();
+    EXPECT_FALSE(EsisteFileProva(Slot(6)));
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / "Old_Savegames\\savegame.6.1"), Gioco(5)), -1);
+    EXPECT_TRUE(Contiene(Righe(), "Kept savegame.6 of the game folder as " + trle / "Old_Savegames\\savegame.6.1"));
+    EXPECT_FALSE(EsisteFileProva(marca));
+    EXPECT_EQ(NumErroriLog, 0);
+
+    StatoSequenza = 0;
+    BackupSavegames();
+    Metti(7, Gioco(6));
+    AggiornaCacheSavegame(0);
+    HANDLE gioco = CreateFileA(Slot(7).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(gioco, INVALID_HANDLE_VALUE);
+    RipristinaSavegames();
+    CloseHandle(gioco);
+    EXPECT_EQ(mano::Differenza(Leggi(7), Gioco(6)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / "Old_Savegames\\savegame.7.1"), Gioco(6)), -1);
+    EXPECT_TRUE(Contiene(Righe(), "ERROR: cannot delete " + Slot(7)));
+    EXPECT_TRUE(EsisteFileProva(marca));
+}
+
 // A slot the cache could not read whole must not become the backup's copy
 // that a repair writes over the slot.
 TEST_F(BackupTest, OnlyWholeSavegamesReachTheBackupFolder) {
@@ -183,6 +214,8 @@ TEST_F(BackupTest, NormalisingFillsEverySlotAndItsRemovalPutsThemBack) {
     ElencoSavegameCartella(trle.Percorso(), conteggio);
     EXPECT_EQ(conteggio, 3);
     EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
+    // The normalised copies hold a savegame the slots keep: none is kept aside.
+    EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\savegame.1.1"));
     RimuoviSavegameNormalizzati();
     EXPECT_TRUE(Contiene(Righe(), "WARNING: savegame are not normalized"));
 }

@@ -310,11 +310,12 @@ TEST_F(VariabiliTest, ALoadReadsTheVariablesBack) {
     EXPECT_TRUE(Contiene(Righe(), "WARNING: not found in savegame cache the last loaded savegame: " + Slot(8)));
     EXPECT_EQ(VarA, "1");
 
+    // A new game: the player's last typed text is no part of it.
     VarLastInput = "typed";
     UltimoSavegameCaricato.clear();
     GetVariablesLoading();
     EXPECT_EQ(VarA + VarB + VarC + VarD, "0000");
-    EXPECT_EQ(VarLastInput, "");
+    EXPECT_EQ(VarLastInput, "typed");
     EXPECT_EQ(CodeAlertCaricato, -1);
     EXPECT_EQ(TimeAlertCaricato, 0);
     EXPECT_TRUE(Contiene(Righe(), "Detected new game: clear all private variables"));

@@ -4,8 +4,11 @@
 //   processor time of this process against the wall time (target under 5%
 //   of one core), the passes a second against the 2 of its half-second pace,
 //   and the GDI objects before and after (target: none more);
-// - straight on the screen over a full-screen game, for 10 s: the redraws a
-//   second against the alert's refresh of 80, and the processor time.
+// - straight on the screen over a full-screen game, for 10 s each, side by
+//   side: the alert at its refresh of 80 (the redraws a second against 80,
+//   or the display's own refresh where that is slower) and the same alert
+//   at a refresh of 5000, which must cost at most 1.5 times the processor
+//   of the one at 80.
 // The alerts run in this process as the dispatcher runs them in a game run;
 // the game's progress is a stand-in that reports nothing, so that only the
 // alert's own work is counted. The figures are printed; exit code 0 when
@@ -25,6 +28,7 @@
 #include "core/ModuleInit.h"
 #include "core/SharedState.h"
 #include "gamerun/Startup.h"
+#include "media/AlertDrawing.h"
 #include "media/AlertMedia.h"
 #include "runservices/Desktop.h"
 #include "runservices/RunHooks.h"
@@ -88,10 +92,12 @@ Misura Esegui(const std::string& sintassi, const std::string& testo, int32_t dur
     return r;
 }
 
-std::string Alert(int32_t flag) {
-    return "<ALERT>\r\n#REFRESH#=80\r\n#FLAGS#=" + std::to_string(flag) +
+std::string AlertRefresh(int32_t refresh, int32_t flag) {
+    return "<ALERT>\r\n#REFRESH#=" + std::to_string(refresh) + "\r\n#FLAGS#=" + std::to_string(flag) +
            "\r\n#BACK_COLOR#=16711680\r\n#STOP_PERFORM#=-1\r\n#END_PERFORM#=-1\r\n<END_ALERT>\r\n";
 }
+
+std::string Alert(int32_t flag) { return AlertRefresh(80, flag); }
 
 bool Stampa(const char* nome, const Misura& m) {
     const bool buono = m.processore < 5.0 && std::fabs(m.passi - 2.0) <= 0.1;
@@ -140,11 +146,32 @@ int main(int argc, char** argv) {
     ok = ok && gdiPrima == gdiDopo;
 
     HeaderMcf.HeaderOptions = 0;
+    // The redraws a second the display allows: 80 only where it refreshes
+    // at 80 or more; 5000 redraws no quicker than the display either.
+    HDC schermoDc = GetDC(nullptr);
+    const int32_t frequenza = FrequenzaVerticaleSchermo(schermoDc);
+    const int32_t intervallo80 = IntervalloAlertSchermo(80, frequenza);
+    const int32_t intervallo5000 = IntervalloAlertSchermo(5000, frequenza);
+    ReleaseDC(nullptr, schermoDc);
+    std::printf("Full-screen road, 10 s each, display refresh %d (%s):\n", frequenza,
+                frequenza > 1 ? "told by the system" : "not told: 60 a second");
     const Misura schermo = Esegui(Alert(0), "<TEXT>Full screen<END_TEXT>", 10);
-    const bool buono = std::fabs(schermo.passi - 80.0) <= 80.0 * 0.15;
-    std::printf("Full-screen road, 10 s: processor %5.2f%% of one core  %5.1f redraws/s (refresh 80, 12 ms sleeps)  %s\n",
-                schermo.processore, schermo.passi, buono ? "ok" : "MISSED");
-    ok = ok && buono;
+    const Misura veloce = Esegui(AlertRefresh(5000, 0), "<TEXT>Full screen<END_TEXT>", 10);
+    // Each pass sleeps its interval after its drawing: the redraws come a
+    // little slower than the sleeps alone allow, never quicker than the
+    // display.
+    const double attesi80 = 1000.0 / intervallo80;
+    const double schermoMassimo = frequenza > 1 ? frequenza : 60;
+    const bool buono = schermo.passi <= schermoMassimo * 1.02 && schermo.passi >= attesi80 * 0.75;
+    std::printf("  refresh 80:   processor %5.2f%% of one core  %5.1f redraws/s (%d ms sleeps: at most %.1f a second, "
+                "target at least 75%% of it and no more than the display)  %s\n",
+                schermo.processore, schermo.passi, intervallo80, attesi80, buono ? "ok" : "MISSED");
+    const double rapporto = schermo.processore > 0 ? veloce.processore / schermo.processore : 0;
+    const bool buonoVeloce = veloce.secondi < 11.5 && rapporto <= 1.5 && veloce.passi <= schermoMassimo * 1.02;
+    std::printf("  refresh 5000: processor %5.2f%% of one core  %5.1f redraws/s (%d ms sleeps); %.2f times the "
+                "processor at 80 (target at most 1.5)  %s\n",
+                veloce.processore, veloce.passi, intervallo5000, rapporto, buonoVeloce ? "ok" : "MISSED");
+    ok = ok && buono && buonoVeloce;
     DestroyWindow(gioco);
     return ok ? 0 : 1;
 }

@@ -82,11 +82,72 @@ struct Riposo {
     double cpuMs = 0, secondi = 0, cpuTotaleMs = 0;
 };
 
+// One look at where a thread of another process stands: its instruction
+// pointer, and the innermost return address on its stack that lies in the
+// program's own image (0 none), which tells what of the program's called
+// the system's code it stands in.
+struct Campione {
+    uint32_t eip = 0;
+    uint32_t chiamante = 0;
+};
+
+// A module of a process: where it lies and its name.
+struct Modulo {
+    uint32_t base = 0, fine = 0;
+    std::string nome;
+};
+
+inline std::vector<Modulo> ModuliDi(DWORD pid) {
+    std::vector<Modulo> moduli;
+    HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (istantanea == INVALID_HANDLE_VALUE) return moduli;
+    MODULEENTRY32 m{};
+    m.dwSize = sizeof m;
+    for (BOOL ok = Module32First(istantanea, &m); ok; ok = Module32Next(istantanea, &m)) {
+        const auto base = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m.modBaseAddr));
+        moduli.push_back({base, base + m.modBaseSize, m.szModule});
+    }
+    CloseHandle(istantanea);
+    return moduli;
+}
+
+// Looks at the thread every millisecond or so for <ms>: the thread is held
+// for each look, so the processor time read meanwhile is not the idle one.
+inline void CampionaThread(HANDLE processo, HANDLE thread, const Modulo& programma, DWORD ms,
+                           std::vector<Campione>& campioni) {
+    const DWORD inizio = GetTickCount();
+    while (GetTickCount() - inizio < ms) {
+        if (SuspendThread(thread) != static_cast<DWORD>(-1)) {
+            CONTEXT c{};
+            c.ContextFlags = CONTEXT_CONTROL;
+            if (GetThreadContext(thread, &c)) {
+                Campione k;
+                k.eip = c.Eip;
+                uint32_t pila[256] = {};
+                SIZE_T letti = 0;
+                ReadProcessMemory(processo, reinterpret_cast<const void*>(static_cast<uintptr_t>(c.Esp)), pila,
+                                  sizeof pila, &letti);
+                for (size_t i = 0; i < letti / 4; ++i)
+                    if (pila[i] >= programma.base && pila[i] < programma.fine) {
+                        k.chiamante = pila[i];
+                        break;
+                    }
+                campioni.push_back(k);
+            }
+            ResumeThread(thread);
+        }
+        Sleep(1);
+    }
+}
+
 // Runs Ludovane.exe of <trle> with no options until it ends, or ends it
 // after <limite> ms. Once the stand-in's log has the record "idle start",
 // reads the processor time over <misura> ms, kept only when "idle end"
-// has not come by then. False when it could not start or did not end.
-inline bool EseguiLudovane(const std::string& trle, DWORD limite, DWORD misura, Riposo& riposo) {
+// has not come by then; with <campioni>, looks meanwhile where its main
+// thread stands (the modules it had then go to <moduli>). False when it
+// could not start or did not end.
+inline bool EseguiLudovane(const std::string& trle, DWORD limite, DWORD misura, Riposo& riposo,
+                           std::vector<Campione>* campioni = nullptr, std::vector<Modulo>* moduli = nullptr) {
     const std::string logGioco = trle + "\\gamesim_log.txt";
     DeleteFileA(logGioco.c_str());
     const std::string exe = trle + "\\Ludovane.exe";
@@ -105,7 +166,15 @@ inline bool EseguiLudovane(const std::string& trle, DWORD limite, DWORD misura, 
         if (misurato || LeggiFileProva(logGioco).find(" idle start\n") == std::string::npos) continue;
         misurato = true;
         const long long t0 = Microsecondi(), c0 = TempoProcessore(pi.hProcess, pi.dwProcessId);
-        Sleep(misura);
+        if (campioni && moduli) {
+            *moduli = ModuliDi(pi.dwProcessId);
+            Modulo programma;
+            for (const Modulo& m : *moduli)
+                if (_stricmp(m.nome.c_str(), "Ludovane.exe") == 0) programma = m;
+            CampionaThread(pi.hProcess, pi.hThread, programma, misura, *campioni);
+        } else {
+            Sleep(misura);
+        }
         const long long t1 = Microsecondi(), c1 = TempoProcessore(pi.hProcess, pi.dwProcessId);
         // Only while the game still waited: its end would be counted too.
         const bool inTempo = LeggiFileProva(logGioco).find(" idle end\n") == std::string::npos;

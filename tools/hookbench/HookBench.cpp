@@ -1,10 +1,10 @@
 // Times the player's keys from the keyboard to the game's window, with and
-// without the guardian's low-level keyboard hook installed in this process,
-// in one run: while this thread waits for messages as the main window does,
-// and while it performs an equipment media whose savegame the game holds
-// open, so that its write waits for the file.
+// without the guardian's low-level keyboard hook installed in this process
+// (on its own thread), in one run: while this thread waits for messages as
+// the main window does, and while it performs an equipment media whose
+// savegame the game holds open, so that its write waits for the file.
 //
-// Usage: HookBench [presses]   (per configuration; default 120, at least 20)
+// Usage: HookBench [presses]   (per configuration; default 120, at least 40)
 // The game stand-in runs in a folder of its own with its window in front and
 // writes a clock line on each key-down ("keyclock on"). A second thread
 // stands for the player: it sends a letter as the keyboard does and waits
@@ -17,8 +17,8 @@
 // It prints the median and the maximum latency of each configuration in ms
 // and the delay the hook adds to the median, idle and during the write.
 // Exit code 0 when every press reached the game, the hook saw the letters of
-// its blocks, every media wrote its savegame and, during the write, the hook
-// adds at most 2 ms more to the median than it adds idle.
+// its blocks, every media wrote its savegame and the hook adds less than
+// 1 ms to the median both idle and during the write.
 #include <windows.h>
 
 #include <algorithm>
@@ -48,7 +48,7 @@ namespace {
 
 constexpr int Blocco = 10;
 constexpr DWORD AttesaTasto = 5000;
-constexpr double MargineMs = 2.0;
+constexpr double MassimoAggiuntoMs = 1.0;
 // Letters that form no watched word in any order.
 constexpr WORD Lettere[] = {'B', 'C', 'F'};
 
@@ -167,7 +167,7 @@ std::string ListaEquipment() {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     int presse = argc > 1 ? std::atoi(argv[1]) : 120;
-    if (presse < 20) presse = 20;
+    if (presse < 40) presse = 40;
     presse = (presse + Blocco - 1) / Blocco * Blocco;
 
     SistemaNT = true;
@@ -270,8 +270,11 @@ int main(int argc, char** argv) {
                 m.ms.push_back(giocatore.p.ms);
         }
         // The hook must have seen the letters, or nothing was measured.
-        if (agganciato && TastiCatturati.empty()) ++m.blocchiMuti;
-        if (agganciato) RimuoviHookTastiera();
+        if (agganciato) {
+            RaccogliTastiHook();
+            if (TastiCatturati.empty()) ++m.blocchiMuti;
+            RimuoviHookTastiera();
+        }
     }
     giocatore.fine = true;
     SetEvent(giocatore.via);
@@ -296,10 +299,10 @@ int main(int argc, char** argv) {
     }
     if (misure[2].mediaFalliti + misure[3].mediaFalliti)
         std::printf("the equipment media failed to write %d times\n", misure[2].mediaFalliti + misure[3].mediaFalliti);
-    // What the hook adds while the program idles is its cost; a write must
-    // not make it wait on top of that.
-    ok = ok && aggiuntoScrittura - aggiuntoQuieto <= MargineMs;
-    std::printf("Target: during the write the hook adds at most %.0f ms more to the median than idle  %s\n",
-                MargineMs, ok ? "ok" : "MISSED");
+    // The hook answers from its own thread: neither the idle loop nor the
+    // write's waits may hold the player's keys.
+    ok = ok && aggiuntoQuieto < MassimoAggiuntoMs && aggiuntoScrittura < MassimoAggiuntoMs;
+    std::printf("Target: the hook adds under %.0f ms to the median, idle and during the write  %s\n",
+                MassimoAggiuntoMs, ok ? "ok" : "MISSED");
     return ok ? 0 : 1;
 }

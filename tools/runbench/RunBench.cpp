@@ -1,6 +1,10 @@
 // Times the two waits of a whole run that the player sees around the game:
 // from Ludovane.exe's start to the game's process start, and from the
-// game's exit to Ludovane.exe's exit.
+// game's exit to Ludovane.exe's exit. Before each run it times two starts
+// of a program that only exits, started from the game folder as the run
+// starts the logger and the game, and prints the run's start as a ratio to
+// them: most of the start is the system's own process creation (under Wine
+// by far), and the ratio tells our share.
 //
 // Usage: RunBench [runs]   (default 5)
 // It builds a game folder under the temporary folder (the stand-in as
@@ -18,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SharedState.h"
+#include "core/SystemUtils.h"
 #include "tests/support/GameFolder.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestRegistry.h"
@@ -40,13 +46,26 @@ long long Orologio(const std::string& log, const std::string& quando) {
     return std::strtoll(log.c_str() + i + chiave.size(), nullptr, 10);
 }
 
-void Riassunto(const char* nome, std::vector<double> v) {
+void Riassunto(const char* nome, std::vector<double> v, const char* unita = "ms") {
     if (v.empty()) {
         std::printf("%-34s no figures\n", nome);
         return;
     }
     std::sort(v.begin(), v.end());
-    std::printf("%-34s min %8.1f  median %8.1f  max %8.1f ms\n", nome, v.front(), v[v.size() / 2], v.back());
+    std::printf("%-34s min %8.2f  median %8.2f  max %8.2f %s\n", nome, v.front(), v[v.size() / 2], v.back(), unita);
+}
+
+// Milliseconds from the start of the program to its end, as the run starts
+// the logger and the game; -1 when it did not start.
+double AvvioNudo(const std::string& exe) {
+    InfoProcesso info;
+    const long long t0 = Microsecondi();
+    if (!AvviaProcessoInfo(exe, "", false, info, false)) return -1;
+    WaitForSingleObject(static_cast<HANDLE>(info.hProcess), INFINITE);
+    const long long t1 = Microsecondi();
+    CloseHandle(static_cast<HANDLE>(info.hThread));
+    CloseHandle(static_cast<HANDLE>(info.hProcess));
+    return (t1 - t0) / 1000.0;
 }
 
 }  // namespace
@@ -65,11 +84,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "RunBench: %s\n", errore.c_str());
         return 2;
     }
+    const std::string nudo = trle / "BareProcess.exe";
+    if (!CopyFileA((programmi + "\\BareProcess.exe").c_str(), nudo.c_str(), FALSE)) {
+        std::fprintf(stderr, "RunBench: cannot copy BareProcess.exe\n");
+        return 2;
+    }
     std::printf("game folder %s, %d runs\n", trle.Percorso().c_str(), giri);
 
-    std::vector<double> avvio, fine;
+    std::vector<double> avvio, fine, nudi, rapporti;
     bool tutti = true;
     for (int giro = 1; giro <= giri; ++giro) {
+        const double primo = AvvioNudo(nudo), secondo = AvvioNudo(nudo);
+        if (primo < 0 || secondo < 0) {
+            std::fprintf(stderr, "RunBench: cannot start %s\n", nudo.c_str());
+            return 2;
+        }
+        const double coppia = primo + secondo;
+
         DeleteFileA((trle / "gamesim_log.txt").c_str());
         const std::string exe = trle / "Ludovane.exe";
         std::string riga = "\"" + exe + "\"";
@@ -99,9 +130,15 @@ int main(int argc, char** argv) {
         }
         avvio.push_back((inizioGioco - t0) / 1000.0);
         fine.push_back((t1 - fineGioco) / 1000.0);
-        std::printf("run %d: start to game %8.1f ms, game end to end %8.1f ms\n", giro, avvio.back(), fine.back());
+        nudi.push_back(coppia);
+        rapporti.push_back(avvio.back() / coppia);
+        std::printf("run %d: start to game %8.1f ms, game end to end %8.1f ms, two bare starts %8.1f ms, "
+                    "start ratio %5.2f\n",
+                    giro, avvio.back(), fine.back(), coppia, rapporti.back());
     }
     Riassunto("Ludovane start -> game start", avvio);
     Riassunto("game exit -> Ludovane exit", fine);
+    Riassunto("two bare process starts", nudi);
+    Riassunto("start / two bare starts", rapporti, "");
     return tutti ? 0 : 1;
 }

@@ -7,8 +7,13 @@
 // deviation) and the processor time of this process during the animation
 // (percent of one core). Then a splash whose sprite has a step interval of
 // 0 (#CYCLE_SECONDS#=0) plays for 5 s: printed, the processor time of this
-// process during it (target under 10% of one core). Exit code 0 when the
-// pace and the processor time met their targets.
+// process during it (target under 10% of one core). Last, the 25 frames a
+// second of a sprite of a quarter of the screen stretched over a screen-sized
+// picture, whose drawing takes more than 10 ms of processor time each frame
+// (emulated; printed, with whether it did): the mean time
+// between frames (40 ms within 2%) and the processor time (target under
+// 30% of one core): every pass still rests after its drawing. Exit code 0
+// when the pace and the processor time met their targets.
 //
 // Usage: SplashBench
 #include <windows.h>
@@ -60,13 +65,15 @@ void Fotogramma(int32_t, int32_t) {
 
 constexpr int32_t SecondiSenzaPasso = 5;
 
-std::string Splash(int32_t secondiCiclo = Secondi, int32_t secondiAnimazione = Secondi) {
+std::string Splash(int32_t secondiCiclo = Secondi, int32_t secondiAnimazione = Secondi,
+                   const std::string& inizio = "0:400:120:560", const std::string& fine = "880:400:1000:560",
+                   int32_t altri = 0) {
     const std::string animazione =
-        "#FLAGS#=" + std::to_string(0x1 | 0x100 | 0x200 | 0x8000) + "\r\n#FRAMES#=" + std::to_string(Passi) +
+        "#FLAGS#=" + std::to_string(0x1 | 0x100 | 0x200 | 0x8000 | altri) + "\r\n#FRAMES#=" + std::to_string(Passi) +
         "\r\n#SOUND_FRAMES#=1\r\n#IMAGE#=sprite.bmp\r\n#BACK_IMAGE#=~\r\n#CYCLE_SECONDS#=" +
         std::to_string(secondiCiclo) + "\r\n#ANIMATION_SECONDS#=" + std::to_string(secondiAnimazione) +
-        "\r\n#DELAY_SPRITE_FRAMES#=-1\r\n#SPRITE_FRAMES#=4\r\n#RECT_START#=0:400:120:560\r\n"
-        "#RECT_END#=880:400:1000:560\r\n#RECT_TARGET#=0:0:1000:1000\r\n#TOT_CLIPS#=0\r\n";
+        "\r\n#DELAY_SPRITE_FRAMES#=-1\r\n#SPRITE_FRAMES#=4\r\n#RECT_START#=" + inizio + "\r\n#RECT_END#=" + fine +
+        "\r\n#RECT_TARGET#=0:0:1000:1000\r\n#TOT_CLIPS#=0\r\n";
     return "<SPLASH>\r\n#FLAGS#=" + std::to_string(0x10 | 0x2000) +
            "\r\n#MODE#=8\r\n#CD_SOUND#=-1\r\n#END_TEXT_TIME#=1\r\n#MEDIA#=-1\r\n#TIME_OUT#=-1\r\n"
            "#TOT_ANIMATIONS#=1\r\n<ANIMATION1>\r\n" +
@@ -84,7 +91,8 @@ int main() {
     // A strip of four pictures, and a picture behind.
     const bool fileScritti =
         banco::Scrivi(cartella + "\\sprite.bmp", banco::ImmagineTinta(256, 64, RGB(60, 200, 255))) &&
-        banco::Scrivi(cartella + "\\back.bmp", banco::ImmagineTinta(320, 240, RGB(90, 90, 90)));
+        banco::Scrivi(cartella + "\\back.bmp",
+                      banco::ImmagineTinta(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), RGB(90, 90, 90)));
     if (!fileScritti) {
         std::printf("cannot write the pictures into %s\n", cartella.c_str());
         return 2;
@@ -134,6 +142,17 @@ int main() {
     const double processoreZero =
         muroZero > 0 ? 100.0 * static_cast<double>(CpuProcesso() - cpuPrima) / 1000.0 / muroZero : 0;
     const size_t fotogrammiZero = Istanti.size();
+
+    // The same pace with a sprite of a quarter of the screen stretched over
+    // the screen-sized picture behind: each frame's drawing takes more than
+    // 10 ms of processor time.
+    m.Syntax = Splash(Secondi, Secondi, "0:0:430:540", "570:460:1000:1000");
+    ListaMedia = {m};
+    MediaCorrente = m;
+    Istanti.clear();
+    const bool risultatoGrande = EseguiSplashScreen(escape, errore);
+    const std::vector<double> istantiGrande = Istanti;
+    const long long cpuGrande = CpuUltimo - CpuPrimo;
     Istanti = istanti;
     CpuPrimo = cpuPrimo;
     CpuUltimo = cpuUltimo;
@@ -174,5 +193,28 @@ int main() {
     std::printf("  %s, %u frames drawn in %.0f ms; processor during the splash: %.2f%% of one core (target < 10%%)  %s\n",
                 risultatoZero ? "ended" : "FAILED", static_cast<unsigned>(fotogrammiZero), muroZero, processoreZero,
                 zeroBuono ? "ok" : "MISSED");
-    return conteggioBuono && mediaBuona && zeroBuono ? 0 : 1;
+    bool grandeBuono = false;
+    std::printf("A sprite of a quarter of the screen at %d frames a second:\n", Passi / Secondi);
+    if (!risultatoGrande || istantiGrande.size() < 2) {
+        std::printf("  FAILED (result %d, %u frames)\n", risultatoGrande, static_cast<unsigned>(istantiGrande.size()));
+    } else {
+        const double durataGrande = istantiGrande.back() - istantiGrande.front();
+        const double fotogrammi = static_cast<double>(istantiGrande.size() - 1);
+        const double mediaGrande = durataGrande / fotogrammi;
+        const double cpuFotogramma = static_cast<double>(cpuGrande) / 1000.0 / fotogrammi;
+        const double processoreGrande = durataGrande > 0 ? 100.0 * static_cast<double>(cpuGrande) / 1000.0 / durataGrande : 0;
+        double peggio = 0;
+        for (size_t i = 1; i < istantiGrande.size(); ++i)
+            peggio = std::max(peggio, istantiGrande[i] - istantiGrande[i - 1] - Intervallo);
+        const bool mediaOk = std::fabs(mediaGrande - Intervallo) <= Intervallo * 0.02;
+        const bool cpuOk = processoreGrande < 30.0;
+        grandeBuono = mediaOk && cpuOk;
+        std::printf("  %u frames; processor a frame %.1f ms (drawing over 10 ms: %s)\n",
+                    static_cast<unsigned>(istantiGrande.size()), cpuFotogramma, cpuFotogramma > 10.0 ? "yes" : "no");
+        std::printf("  time between frames: mean %.2f ms (target %.0f +-2%%)  %s; worst late %+.1f ms\n", mediaGrande,
+                    Intervallo, mediaOk ? "ok" : "MISSED", peggio);
+        std::printf("  processor during the animation: %.2f%% of one core (target < 30%%)  %s\n", processoreGrande,
+                    cpuOk ? "ok" : "MISSED");
+    }
+    return conteggioBuono && mediaBuona && zeroBuono && grandeBuono ? 0 : 1;
 }

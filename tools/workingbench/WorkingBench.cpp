@@ -7,7 +7,7 @@
 // - the processor time Ludovane.exe spends while the game only waits, with
 //   all 50 still polled, as percent of one core.
 //
-// Usage: WorkingBench [--dry] [--log] [presses]   (default 12, at least 10)
+// Usage: WorkingBench [--dry] [--log] [--profile] [presses]   (default 12, at least 10)
 // It builds a game folder under the temporary folder as LoopBench does, a
 // shared-mode level run with the logger, and runs Ludovane.exe there with
 // no options. The bound key performs a text over the game; a text needs the
@@ -19,13 +19,24 @@
 // (the system counts it in steps of 10 ms). --log writes the run's full log
 // (store\media_log.txt), to see every poll; it costs time of its own.
 // --dry builds the folder and prints the level and the script without
-// running. The game's registry key is given back afterwards.
+// running. --profile looks, during those 20 s, where Ludovane's main thread
+// stands about every millisecond (the thread is held for each look, so the
+// idle figure is then not the idle cost) and prints where the looks fell:
+// by function of the program (its own symbols) or by system module with the
+// innermost function of the program on the stack that called it, and the
+// same summed by function of the program. The game's registry key is given
+// back afterwards.
 // Exit code 0 when every press started its media within one tick of the
 // main loop plus 20 ms, the idle cost stayed under 1% of one core, and the
 // run wrote no ERROR line to its log.
 #include <windows.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,16 +137,120 @@ std::vector<Pressione> PressioniDelLog(const std::string& log) {
     return pressioni;
 }
 
+// The functions of a program from its own symbol table (a build that keeps
+// its symbols): start address and name, by address.
+struct Simbolo {
+    uint32_t indirizzo;
+    std::string nome;
+};
+
+template <typename T>
+T Leggi(const std::string& b, size_t i) {
+    T v{};
+    if (i + sizeof(T) <= b.size()) std::memcpy(&v, b.data() + i, sizeof(T));
+    return v;
+}
+
+std::string Leggibile(std::string nome) {
+    if (nome.size() > 1 && nome[0] == '_') nome.erase(0, 1);
+    int stato = 0;
+    std::unique_ptr<char, void (*)(void*)> chiaro(abi::__cxa_demangle(nome.c_str(), nullptr, nullptr, &stato),
+                                                   std::free);
+    std::string r = stato == 0 && chiaro ? chiaro.get() : nome;
+    // The arguments make the lines long and tell little here.
+    const size_t parentesi = r.find('(');
+    return parentesi == std::string::npos ? r : r.substr(0, parentesi);
+}
+
+std::vector<Simbolo> SimboliDi(const std::string& exe) {
+    const std::string b = LeggiFileProva(exe);
+    std::vector<Simbolo> simboli;
+    const size_t pe = Leggi<uint32_t>(b, 0x3C);
+    if (Leggi<uint32_t>(b, pe) != IMAGE_NT_SIGNATURE) return simboli;
+    const auto file = Leggi<IMAGE_FILE_HEADER>(b, pe + 4);
+    const auto opzionale = Leggi<IMAGE_OPTIONAL_HEADER32>(b, pe + 4 + sizeof(IMAGE_FILE_HEADER));
+    const size_t sezioni = pe + 4 + sizeof(IMAGE_FILE_HEADER) + file.SizeOfOptionalHeader;
+    const size_t tabella = file.PointerToSymbolTable;
+    const size_t stringhe = tabella + static_cast<size_t>(file.NumberOfSymbols) * IMAGE_SIZEOF_SYMBOL;
+    for (DWORD i = 0; tabella && i < file.NumberOfSymbols; ++i) {
+        const size_t at = tabella + static_cast<size_t>(i) * IMAGE_SIZEOF_SYMBOL;
+        const uint32_t corto = Leggi<uint32_t>(b, at);
+        const uint32_t valore = Leggi<uint32_t>(b, at + 8);
+        const auto sezione = Leggi<int16_t>(b, at + 12);
+        const auto tipo = Leggi<uint16_t>(b, at + 14);
+        const auto aux = Leggi<uint8_t>(b, at + 17);
+        if (sezione > 0 && sezione <= file.NumberOfSections && (tipo & 0x20)) {
+            std::string nome;
+            if (corto == 0) {
+                const size_t da = stringhe + Leggi<uint32_t>(b, at + 4);
+                if (da < b.size()) nome = b.c_str() + da;
+            } else {
+                nome.assign(b.data() + at, strnlen(b.data() + at, 8));
+            }
+            const auto h = Leggi<IMAGE_SECTION_HEADER>(
+                b, sezioni + static_cast<size_t>(sezione - 1) * sizeof(IMAGE_SECTION_HEADER));
+            simboli.push_back({opzionale.ImageBase + h.VirtualAddress + valore, nome});
+        }
+        i += aux;
+    }
+    std::sort(simboli.begin(), simboli.end(),
+              [](const Simbolo& a, const Simbolo& c) { return a.indirizzo < c.indirizzo; });
+    return simboli;
+}
+
+std::string FunzioneDi(const std::vector<Simbolo>& simboli, uint32_t indirizzo) {
+    const auto dopo = std::upper_bound(simboli.begin(), simboli.end(), indirizzo,
+                                       [](uint32_t a, const Simbolo& s) { return a < s.indirizzo; });
+    if (dopo == simboli.begin()) return "?";
+    return Leggibile(std::prev(dopo)->nome);
+}
+
+void StampaClassifica(const char* titolo, const std::map<std::string, int>& conti, size_t totale, size_t righe) {
+    std::vector<std::pair<int, std::string>> ordinati;
+    for (const auto& [nome, n] : conti) ordinati.emplace_back(n, nome);
+    std::sort(ordinati.rbegin(), ordinati.rend());
+    std::printf("%s\n", titolo);
+    for (size_t i = 0; i < ordinati.size() && i < righe; ++i)
+        std::printf("  %6d  %6.2f %%  %s\n", ordinati[i].first, 100.0 * ordinati[i].first / static_cast<double>(totale),
+                    ordinati[i].second.c_str());
+}
+
+// Where the looks at the main thread fell.
+void StampaProfilo(const std::string& exe, const std::vector<banco::Campione>& campioni,
+                   const std::vector<banco::Modulo>& moduli) {
+    const std::vector<Simbolo> simboli = SimboliDi(exe);
+    std::printf("profile: %zu looks at the main thread, %zu functions of the program known, %zu modules\n",
+                campioni.size(), simboli.size(), moduli.size());
+    if (campioni.empty()) return;
+    std::map<std::string, int> posti, funzioni;
+    for (const banco::Campione& k : campioni) {
+        const banco::Modulo* modulo = nullptr;
+        for (const banco::Modulo& m : moduli)
+            if (k.eip >= m.base && k.eip < m.fine) modulo = &m;
+        const bool proprio = modulo && _stricmp(modulo->nome.c_str(), "Ludovane.exe") == 0;
+        const std::string chiamante = k.chiamante ? FunzioneDi(simboli, k.chiamante) : "?";
+        const std::string funzione = proprio ? FunzioneDi(simboli, k.eip) : chiamante;
+        ++posti[proprio ? funzione : (modulo ? modulo->nome : "?") + " <- " + chiamante];
+        ++funzioni[funzione];
+    }
+    StampaClassifica("where the looks fell:", posti, campioni.size(), 30);
+    StampaClassifica("by function of the program (its own time and the system's it called):", funzioni,
+                     campioni.size(), 20);
+}
+
 struct Esito {
     std::vector<double> latenze;
     int nelLog = 0;  // presses the game made
     int errori = 0;  // ERROR lines of Ludovane's log
     banco::Riposo riposo;
+    std::vector<banco::Campione> campioni;
+    std::vector<banco::Modulo> moduli;
 };
 
-bool Misura(const std::string& trle, int pressioni, Esito& esito) {
+bool Misura(const std::string& trle, int pressioni, bool profilo, Esito& esito) {
     const DWORD limite = 90000 + static_cast<DWORD>(pressioni) * IntervalloPressioni + MisuraRiposo;
-    const bool finito = banco::EseguiLudovane(trle, limite, MisuraRiposo, esito.riposo);
+    const bool finito = banco::EseguiLudovane(trle, limite, MisuraRiposo, esito.riposo,
+                                              profilo ? &esito.campioni : nullptr, profilo ? &esito.moduli : nullptr);
 
     const std::string log = LeggiFileProva(trle + "\\gamesim_log.txt");
     if (log.find("\nstart windowed\n") == std::string::npos) std::printf("  the game did not start windowed\n");
@@ -159,12 +274,15 @@ bool Misura(const std::string& trle, int pressioni, Esito& esito) {
 int main(int argc, char** argv) {
     bool prova = false;
     bool log = false;
+    bool profilo = false;
     int pressioni = 12;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dry") == 0)
             prova = true;
         else if (std::strcmp(argv[i], "--log") == 0)
             log = true;
+        else if (std::strcmp(argv[i], "--profile") == 0)
+            profilo = true;
         else
             pressioni = std::max(10, std::atoi(argv[i]));
     }
@@ -186,7 +304,8 @@ int main(int argc, char** argv) {
     }
     ScriviRegistroDelGioco(ChiaveGiocoRegistro);
     Esito esito;
-    const bool finito = Misura(trle.Percorso(), pressioni, esito);
+    const bool finito = Misura(trle.Percorso(), pressioni, profilo, esito);
+    if (profilo) StampaProfilo(trle / "Ludovane.exe", esito.campioni, esito.moduli);
     const banco::Sintesi s = banco::MedianaMassimo(esito.latenze);
     const int mancate = pressioni - static_cast<int>(esito.latenze.size());
     if (esito.latenze.empty())

@@ -1,0 +1,316 @@
+// Media that lead to another (a menu's choice, an alert's follow-up) walked
+// for far longer than lists may nest: each ends and hands back its window,
+// picture and level before the next runs, so the run holds no more at the
+// last round than at the tenth.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/FileUtils.h"
+#include "core/MediaConfig.h"
+#include "core/MediaLog.h"
+#include "core/MediaTrigger.h"
+#include "core/ModuleInit.h"
+#include "core/SharedState.h"
+#include "gamerun/MediaDispatcher.h"
+#include "media/AlertSyntax.h"
+#include "media/MediaWindow.h"
+#include "runservices/Desktop.h"
+#include "runservices/RunHooks.h"
+#include "runservices/RunState.h"
+#include "tests/media/MediaWindowFixture.h"
+#include "tests/support/GdiObjects.h"
+
+namespace {
+
+// What the run holds at one moment.
+struct Impronta {
+    int32_t gdi = -1;
+    int32_t finestre = -1;
+    int32_t livello = -1;
+    int32_t tab = -1;
+};
+
+BOOL CALLBACK ContaFinestra(HWND h, LPARAM conteggio) {
+    ++*reinterpret_cast<int32_t*>(conteggio);
+    EnumChildWindows(h, ContaFinestra, conteggio);
+    return TRUE;
+}
+
+Impronta ImprontaOra() {
+    Impronta i;
+    i.gdi = OggettiGdi();
+    i.finestre = 0;
+    EnumThreadWindows(GetCurrentThreadId(), ContaFinestra, reinterpret_cast<LPARAM>(&i.finestre));
+    i.livello = LivelloAnnidamento;
+    i.tab = LivelloTab;
+    return i;
+}
+
+void ConfrontaImpronte(const Impronta& prima, const Impronta& dopo) {
+    EXPECT_GT(prima.gdi, 0);
+    EXPECT_EQ(dopo.gdi, prima.gdi) << "GDI objects";
+    EXPECT_GT(prima.finestre, 0);
+    EXPECT_EQ(dopo.finestre, prima.finestre) << "windows";
+    EXPECT_EQ(dopo.livello, prima.livello) << "nesting depth";
+    EXPECT_EQ(dopo.tab, prima.tab) << "log indentation";
+}
+
+int32_t Conta(const std::vector<std::string>& righe, const std::string& riga) {
+    int32_t n = 0;
+    for (const std::string& r : righe)
+        if (r == riga) ++n;
+    return n;
+}
+
+bool HaRigaErrore(const std::vector<std::string>& righe) {
+    for (const std::string& r : righe)
+        if (r.rfind("ERROR", 0) == 0) return true;
+    return false;
+}
+
+MediaTrigger Azione(int32_t codice) {
+    MediaTrigger m;
+    m.MediaCode = codice;
+    m.TypeFlags = BitAction;
+    m.Level = -1;
+    return m;
+}
+
+// ---- Two text menus that name each other ----
+
+constexpr int32_t MenuA = 1, MenuB = 2, Uscita = 3;
+constexpr int32_t Andate = 200;
+// A is shown once more than B: the walk ends on A's exit item.
+constexpr int32_t MenuMostrati = 2 * Andate + 1;
+
+// The menus met so far, counted as their first key reaches them, and what
+// the run held then, on the thread of the run.
+int32_t MenuVisti = 0;
+HWND UltimoMenu = nullptr;
+Impronta AlDecimo, AllUltimo;
+
+LRESULT CALLBACK AllaConsegna(int codice, WPARAM rimozione, LPARAM dati) {
+    const MSG* m = reinterpret_cast<const MSG*>(dati);
+    if (codice == HC_ACTION && rimozione == PM_REMOVE && m->message == WM_CHAR && m->hwnd != UltimoMenu) {
+        UltimoMenu = m->hwnd;
+        ++MenuVisti;
+        // A, after ten round trips and after all of them.
+        if (MenuVisti == 21) AlDecimo = ImprontaOra();
+        if (MenuVisti == MenuMostrati) AllUltimo = ImprontaOra();
+    }
+    return CallNextHookEx(nullptr, codice, rimozione, dati);
+}
+
+class MenuCheSiRichiamano : public ProvaFinestraMedia {
+protected:
+    void SetUp() override {
+        ProvaFinestraMedia::SetUp();
+        MenuVisti = 0;
+        UltimoMenu = nullptr;
+        AlDecimo = AllUltimo = Impronta{};
+        LivelloAnnidamento = 0;
+    }
+    void TearDown() override {
+        ListaMedia.clear();
+        HeaderMcf.TriggerCount = 0;
+        ProvaFinestraMedia::TearDown();
+    }
+    // A single-key menu with unlimited attempts.
+    static MediaTrigger Menu(int32_t codice, const std::string& voci, int32_t quante) {
+        MediaTrigger m;
+        m.MediaCode = codice;
+        m.TypeFlags = static_cast<int32_t>(BitTextMenu) | FixedText;
+        m.Level = -1;
+        m.Text = "<TEXT>Where now? #PROMPT#<END_TEXT>";
+        m.Syntax = "<TEXT_MENU>#ATTEMPTS#=0\r\n#FLAGS#=8\r\n#FAILURE_MEDIA#=-1\r\n#TOT_MENU#=" +
+                   std::to_string(quante) + "\r\n" + voci + "<END_TEXT_MENU>";
+        m.Formato.Color = static_cast<int32_t>(RGB(255, 255, 255));
+        m.Formato.BoundRect = Rettangolo{100, 100, 900, 500};
+        return m;
+    }
+    static std::string Voce(int32_t n, const char* valore, int32_t codice) {
+        const std::string nome = "MENU" + std::to_string(n);
+        return "<" + nome + ">#VALUE#=" + valore + "\r\n#MEDIA_CODE#=" + std::to_string(codice) + "\r\n<END_" + nome +
+               ">";
+    }
+};
+
+TEST_F(MenuCheSiRichiamano, TwoHundredRoundTripsEndNormallyHoldingNoMoreThanAfterTen) {
+    ListaMedia = {Menu(MenuA, Voce(1, "n", MenuB) + Voce(2, "q", Uscita), 2), Menu(MenuB, Voce(1, "n", MenuA), 1),
+                  Azione(Uscita)};
+    HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+    HHOOK aggancio = SetWindowsHookExA(WH_GETMESSAGE, AllaConsegna, nullptr, GetCurrentThreadId());
+    ASSERT_NE(aggancio, nullptr);
+
+    // The player answers every menu as it opens: "n" to go on, "q" on A at
+    // the end. A menu's key waits in its queue for its prompt.
+    std::atomic<bool> finito{false};
+    std::atomic<int32_t> aperti{0};
+    std::thread giocatore([&] {
+        int32_t visto = -1;
+        DWORD ultimo = GetTickCount();
+        while (!finito) {
+            const int32_t h = std::atomic_ref<int32_t>(FinestraMediaTitoli).load();
+            if (h == -1 || h == visto) {
+                // A menu left waiting that long missed its key: closed, the
+                // walk ends short.
+                if (h != -1 && GetTickCount() - ultimo > 60000) {
+                    PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CLOSE, 0, 0);
+                    ultimo = GetTickCount();
+                }
+                Sleep(1);
+                continue;
+            }
+            visto = h;
+            ultimo = GetTickCount();
+            const int32_t n = ++aperti;
+            PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CHAR, n == MenuMostrati ? 'q' : 'n', 0);
+        }
+    });
+    bool errore = true;
+    const bool risultato = EseguiMediaCode(MenuA, errore);
+    finito = true;
+    giocatore.join();
+    UnhookWindowsHookEx(aggancio);
+
+    EXPECT_TRUE(risultato);
+    EXPECT_FALSE(errore);
+    EXPECT_EQ(aperti.load(), MenuMostrati);
+    EXPECT_EQ(MenuVisti, MenuMostrati);
+    const std::vector<std::string> righe = RigheLog();
+    EXPECT_FALSE(HaRigaErrore(righe));
+    EXPECT_EQ(NumErroriLog, 0);
+    EXPECT_EQ(Conta(righe, "ShowMedia() for media code = " + std::to_string(MenuA)), Andate + 1);
+    EXPECT_EQ(Conta(righe, "ShowMedia() for media code = " + std::to_string(MenuB)), Andate);
+    EXPECT_EQ(Conta(righe, "Perform menu media selected by user"), MenuMostrati);
+    EXPECT_EQ(Conta(righe, "Perform Action media: nothing to do"), 1);
+    EXPECT_EQ(Conta(righe, "EndGlobalSequence()"), 1);
+    ConfrontaImpronte(AlDecimo, AllUltimo);
+    EXPECT_EQ(AllUltimo.livello, 1);
+    EXPECT_EQ(LivelloAnnidamento, 0);
+}
+
+// ---- An alert whose end media is itself ----
+
+constexpr int32_t CodiceAlert = 5, CodiceStop = 9;
+constexpr int32_t Ripetizioni = 100;
+
+int32_t AlertVisti = 0;
+Impronta AlDecimoAlert, AllUltimoAlert;
+
+// The game as each alert's passes see it: the last alert's CD sound ends,
+// which runs its stop media and ends the walk.
+int32_t GiocoPerAlert(bool& abort, int32_t, bool) {
+    abort = false;
+    // The first pass of an alert has shown nothing of its time yet.
+    if (TimeAlertCorrente != 0) return 0;
+    ++AlertVisti;
+    if (AlertVisti == 10) AlDecimoAlert = ImprontaOra();
+    if (AlertVisti < Ripetizioni) return 0;
+    AllUltimoAlert = ImprontaOra();
+    abort = true;
+    return 3;
+}
+
+int32_t NessunaTraccia(int32_t, int32_t) { return 0; }
+
+LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcA(h, m, w, l); }
+
+class AlertCheSiRipete : public ProvaRun {
+protected:
+    void SetUp() override {
+        ProvaRun::SetUp();
+        ganci_ = Ganci;
+        nomi_ = NomiFont;
+        risposta_ = RispostaLoggerFileOccupato;
+        schermoX_ = SchermoX;
+        schermoY_ = SchermoY;
+        Ganci.AnalisiGameProgress = GiocoPerAlert;
+        RispostaLoggerFileOccupato = NessunaTraccia;
+        AlertVisti = 0;
+        AlDecimoAlert = AllUltimoAlert = Impronta{};
+        NomiFont = {"Arial"};
+        HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
+        FuoriGioco = false;
+        TombSchermoX = SchermoX = 1024;
+        TombSchermoY = SchermoY = 768;
+        StatoGioco = StatoSequenza = ModificheAvvio = 0;
+        LivelloAnnidamento = 0;
+        CdAvvioAlert = CodeAlertCaricato = -1;
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ProceduraGioco;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        wc.lpszClassName = "SeguitoGiocoProva";
+        RegisterClassA(&wc);
+        gioco_ = CreateWindowExA(0, wc.lpszClassName, "Tomb Raider", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(gioco_, nullptr);
+        FinestraGioco = gioco_;
+        MostraCoverTopMost();
+    }
+    void TearDown() override {
+        DialogCover().Hide();
+        if (gioco_) DestroyWindow(gioco_);
+        FinestraGioco = nullptr;
+        Ganci = ganci_;
+        NomiFont = nomi_;
+        RispostaLoggerFileOccupato = risposta_;
+        SchermoX = schermoX_;
+        SchermoY = schermoY_;
+        ListaMedia.clear();
+        HeaderMcf.TriggerCount = 0;
+        MediaCorrente = MediaTrigger{};
+        StatoGioco = StatoSequenza = ModificheAvvio = 0;
+        ProvaRun::TearDown();
+    }
+
+private:
+    HWND gioco_ = nullptr;
+    GanciRun ganci_{};
+    std::vector<std::string> nomi_;
+    int32_t (*risposta_)(int32_t, int32_t) = nullptr;
+    int32_t schermoX_ = 0, schermoY_ = 0;
+};
+
+TEST_F(AlertCheSiRipete, AHundredAlertsFollowingThemselvesEndNormallyHoldingNoMoreThanAfterTen) {
+    MediaTrigger alert;
+    alert.TypeFlags = BitAlert;
+    alert.MediaCode = CodiceAlert;
+    alert.Level = -1;
+    alert.Duration = 1;
+    alert.Text = "<TEXT>Again<END_TEXT>";
+    alert.Syntax = "<ALERT>\r\n#REFRESH#=80\r\n#FLAGS#=" + std::to_string(TestoSemplice) + "\r\n#BACK_COLOR#=" +
+                   std::to_string(RGB(0, 0, 255)) + "\r\n#STOP_PERFORM#=" + std::to_string(CodiceStop) +
+                   "\r\n#END_PERFORM#=" + std::to_string(CodiceAlert) + "\r\n<END_ALERT>\r\n";
+    alert.Formato.Color = static_cast<int32_t>(RGB(255, 255, 255));
+    alert.Formato.CharRow = 19;
+    alert.Formato.BoundRect = Rettangolo{100, 100, 900, 500};
+    ListaMedia = {alert, Azione(CodiceStop)};
+    HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+
+    bool errore = true;
+    EXPECT_TRUE(EseguiMediaCode(CodiceAlert, errore));
+    EXPECT_FALSE(errore);
+    EXPECT_EQ(AlertVisti, Ripetizioni);
+    const std::vector<std::string> righe = RigheLog();
+    EXPECT_FALSE(HaRigaErrore(righe));
+    EXPECT_EQ(NumErroriLog, 0);
+    EXPECT_EQ(Conta(righe, "Exit with value = True for: Time is complete"), Ripetizioni - 1);
+    EXPECT_EQ(Conta(righe, "Exit with value = True for: Alert was interrupted by end cd sound trigger"), 1);
+    EXPECT_EQ(Conta(righe, "Perform Action media: nothing to do"), 1);
+    EXPECT_EQ(Conta(righe, "EndGlobalSequence()"), 1);
+    ConfrontaImpronte(AlDecimoAlert, AllUltimoAlert);
+    EXPECT_EQ(AllUltimoAlert.livello, 1);
+    EXPECT_EQ(LivelloAnnidamento, 0);
+    EXPECT_EQ(CdCorrente, -1);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// A windowed level on a desktop of another size: the run switches the
+// display to the level's size, at 32 bits or else at 16, and gives the
+// desktop's mode back at its end, also after the game crashed. Wine's
+// virtual display offers one mode, so the run gets a desktop of the test's
+// own that offers others and records every change.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/process/GameRunFolder.h"
+
+namespace {
+
+class ModoVideoRun : public CartellaRun {};
+
+const std::string ScriptFinestra =
+    "boot 1024 768\nload title.tr4 300\ncd 97\nwait 300\nload level1.tr4 300\ncd 3\nwait 300\nquit\n";
+
+TEST_F(ModoVideoRun, TheLevelsSizeForTheRunAndTheDesktopsModeBack) {
+    struct Caso {
+        const char* nome;
+        std::string modi;    // the desktop's 1280 x 1024 x 32 besides the modes of schermo.txt
+        std::string script;  // the game's
+        std::vector<std::string> cambi;   // the mode changes, in order
+        std::vector<std::string> righe;   // lines the log must hold
+        bool cambiato;                    // the run changed the mode and gives it back
+    };
+    const char* const Serve = "Shared mode: it's necessary change windows resolution to: 1024 x 768";
+    const char* const Avviso32 = "WARNING: error switching Windows resolution to 1024x76832 bits";
+    const char* const Avviso16 = "WARNING: error switching Windows resolution to 1024x76816 bits";
+    // A change the driver refuses (DISP_CHANGE_FAILED), and one that asks
+    // for a restart (DISP_CHANGE_RESTART): neither is a full success.
+    const std::vector<Caso> casi = {
+        {"32 bits", "mode 1024 768 16\nmode 1024 768 32\n", ScriptFinestra, {"mode 1024x768x32"},
+         {Serve, "Set Windows screen resolution to 1024x768x32 bits "}, true},
+        {"32 bits refused, 16 bits, the game crashes", "mode 1024 768 32 -1\nmode 1024 768 16\n",
+         "boot 1024 768\nload title.tr4 300\ncd 97\nwait 300\ncrash\n", {"mode 1024x768x32", "mode 1024x768x16"},
+         {Serve, Avviso32, "Set Windows screen resolution to 1024x768x16 bits ",
+          "WARNING: Tomb raider aborted (abnormal termination)"},
+         true},
+        {"only 16 bits offered", "mode 1024 768 16\n", ScriptFinestra, {"mode 1024x768x16"},
+         {Serve, Avviso32, "Set Windows screen resolution to 1024x768x16 bits "}, true},
+        {"no mode of the level's size", "mode 1024 768 16 1\n", ScriptFinestra, {"mode 1024x768x16"},
+         {Serve, Avviso32, Avviso16, "ERROR: it's not possible set windows resolution to 1024 x 768"}, false},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        RimuoviAlbero(trle.Percorso());
+        CreateDirectoryA(trle.Percorso().c_str(), nullptr);
+        OpzioniCartellaGioco opzioni;
+        opzioni.condiviso = true;
+        opzioni.scriptGioco = caso.script;
+        UsaSchermo("registry 1280 1024 32\nmode 640 480 32\n" + caso.modi + "mode 1280 1024 32\nanimations 1\n");
+        ASSERT_TRUE(Costruisci(opzioni));
+
+        EXPECT_EQ(Run(), 0);
+        EXPECT_TRUE(HaRiga("Current screen resolution: 1280x1024 Color_Bits=32")) << Log();
+        for (const std::string& riga : caso.righe) EXPECT_TRUE(HaRiga(riga)) << riga << "\n" << Log();
+        EXPECT_TRUE(GiocoHaScritto("registry Window 1 VMode 4")) << LogGioco();
+        EXPECT_EQ(HaRiga("Restore previous screen resolution"), caso.cambiato) << Log();
+
+        // The animations go off first, the mode changes, and each comes
+        // back at the end: the mode first.
+        std::vector<std::string> attese = {RigaLetturaAnimazioni, RigaAnimazioni(0)};
+        attese.insert(attese.end(), caso.cambi.begin(), caso.cambi.end());
+        if (caso.cambiato) attese.push_back(RigaModoRegistro);
+        attese.push_back(RigaAnimazioni(1));
+        EXPECT_EQ(ChiamateSchermo(), attese);
+        if (!caso.cambiato) {
+            // Its error line raised a box before the game; the end counts it.
+            EXPECT_TRUE(HaBoxCheInizia("ERROR: it's not possible set windows resolution to 1024 x 768")) << boxes.size();
+            EXPECT_TRUE(HaBoxCheInizia("WARNING: There are ")) << boxes.size();
+        } else {
+            EXPECT_FALSE(HaRigaCheInizia("ERROR")) << Log();
+            for (const BoxRegistrato& b : boxes) ADD_FAILURE() << b.titolo << ": " << b.testo;
+        }
+        VerificaRipristino(caso.nome);
+    }
+}
+
+}  // namespace
