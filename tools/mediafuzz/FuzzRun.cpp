@@ -415,6 +415,15 @@ bool EseguiMediaCodeContato(int32_t codice, bool& TestError) {
     return EseguiMediaCodeVero(codice, TestError);
 }
 
+// A menu's choice or an alert's follow-up, which runs after its media at
+// its depth: one more media of the chain.
+bool (*RichiediSeguitoVero)(int32_t, bool&) = nullptr;
+bool RichiediSeguitoContato(int32_t codice, bool& TestError) {
+    if (CatenaFinita()) return false;
+    ++MediaAvviati;
+    return RichiediSeguitoVero(codice, TestError);
+}
+
 bool EseguiListaMediaContata(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError) {
     if (CatenaFinita()) return false;
     InCatena c;
@@ -599,6 +608,8 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     EseguiListaMediaVera = Ganci.EseguiListaMedia;
     Ganci.EseguiMediaCode = EseguiMediaCodeContato;
     Ganci.EseguiListaMedia = EseguiListaMediaContata;
+    RichiediSeguitoVero = Ganci.RichiediSeguito;
+    Ganci.RichiediSeguito = RichiediSeguitoContato;
     CreateDirectoryA(Cartella.c_str(), nullptr);
     std::string eseguibile;
     {
@@ -643,6 +654,8 @@ void ChiudiFuzz() {
     FermaGioco();
     if (EseguiMediaCodeVero) Ganci.EseguiMediaCode = EseguiMediaCodeVero;
     if (EseguiListaMediaVera) Ganci.EseguiListaMedia = EseguiListaMediaVera;
+    if (RichiediSeguitoVero) Ganci.RichiediSeguito = RichiediSeguitoVero;
+    RichiediSeguitoVero = nullptr;
     EseguiMediaCodeVero = nullptr;
     EseguiListaMediaVera = nullptr;
 }
