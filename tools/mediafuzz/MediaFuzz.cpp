@@ -22,7 +22,7 @@
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: MediaFuzz <seed> <count> [first case]\n");
+        std::fprintf(stderr, "usage: MediaFuzz <seed> <count> [first case [show]]\n");
         return 2;
     }
     const uint32_t seme = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
