@@ -137,6 +137,10 @@ void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
            (s.Carica ? " loads" : ""));
 }
 
+void ModelloSessione::SalvataggioDellaSequenza(int slot) {
+    if (slot >= 0 && slot < 15) salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
+}
+
 void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
     for (const MediaEquipaggiamento& m : caso_.Media) {
         if (m.Codice != s.Codice) continue;
@@ -164,9 +168,13 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
 
 void ModelloSessione::FineSequenza(const SequenzaAttesa& s) {
     if (!s.Backup || !backup_) return;
-    // Today a slot the backup lacks is deleted without a copy.
+    // What the player saved while the backup was held is his and is kept
+    // (today a slot the backup lacks goes without a copy); the save the
+    // sequence forced is undone by design.
     for (size_t i = 0; i < slot_.size(); ++i)
-        if (slot_[i] && slot_[i] != (*backup_)[i] && !(odierno_ && !(*backup_)[i])) daConservare_.push_back(*slot_[i]);
+        if (slot_[i] && slot_[i] != (*backup_)[i] && slot_[i] != salvataggioForzato_ && !(odierno_ && !(*backup_)[i]))
+            daConservare_.push_back(*slot_[i]);
+    salvataggioForzato_.reset();
     slot_ = *backup_;
     backup_.reset();
     Annota("backup restored");

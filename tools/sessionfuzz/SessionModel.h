@@ -54,6 +54,8 @@ public:
     SequenzaAttesa MediaDelCd(int cd) const;
     // Before the game saves for the sequence.
     void InizioSequenza(const SequenzaAttesa& s);
+    // The save the sequence forced went into <slot>.
+    void SalvataggioDellaSequenza(int slot);
     // After the save: the media's records.
     void EseguiMedia(const SequenzaAttesa& s);
     // After the load: the backup goes back.
@@ -77,6 +79,7 @@ private:
     bool odierno_;
     SlotModello slot_;
     std::optional<SlotModello> backup_;
+    std::optional<Salvataggio> salvataggioForzato_;
     std::array<int32_t, 4> var_{};
     std::string lastInput_;
     int livello_ = 0;

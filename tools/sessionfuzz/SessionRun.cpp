@@ -244,6 +244,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero, &livello);
         const std::string guasto = modello_.Salvato(slot, numero, false);
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
+        modello_.SalvataggioDellaSequenza(slot);
         da = i + 1;
     }
     modello_.EseguiMedia(s);
