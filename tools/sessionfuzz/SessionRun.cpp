@@ -163,6 +163,8 @@ private:
     std::string prefisso_;
     std::vector<HANDLE> eventi_;
     ProcessoProva ludovane_;
+    std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
+    std::vector<std::string> boxAttesi_;
 };
 
 std::string Sessione::Prepara() {
@@ -248,7 +250,12 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         da = i + 1;
     }
     modello_.EseguiMedia(s);
-    if (s.Carica) {
+    if (s.Carica && modello_.SlotPiuRecente() < 0) {
+        // No savegame to load: the sequence says so and goes on.
+        erroriAttesi_.push_back("ERROR not found level.tr4 used by last savegame");
+        erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
+        erroriAttesi_.push_back("ERROR: No savegame in trle folder");
+    } else if (s.Carica) {
         const long i = attendiRiga("loadgame");
         if (i < 0) return "the " + media + " did not have the game load its last savegame";
         if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
@@ -375,8 +382,16 @@ std::string Sessione::ControllaFine() {
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
     // Error lines: the model expects none.
-    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
-        if (r.find("ERROR") != std::string::npos) guasti += "  error line: " + r + "\n";
+    bool erroriSpiegati = true;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+        if (r.find("ERROR") == std::string::npos) continue;
+        bool atteso = false;
+        for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
+        if (!atteso) guasti += "  error line: " + r + "\n";
+        erroriSpiegati = erroriSpiegati && atteso;
+    }
+    // Error lines the model expects bring the end-of-run box that counts them.
+    if (!erroriAttesi_.empty() && erroriSpiegati) boxAttesi_.push_back("WARNING: There are ");
     for (const std::string& r : LogGioco())
         if (r.rfind("unknown ", 0) == 0 || r.rfind("event-missing", 0) == 0) guasti += "  game stand-in: " + r + "\n";
     return guasti;
@@ -520,7 +535,11 @@ std::string Sessione::Esegui() {
             boxes = osservatore.Boxes(5000);
             if (guasto.empty() && !ucciso) {
                 std::string fine = ConfrontaSlot() + ControllaFine();
-                for (const BoxRegistrato& b : boxes) fine += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+                for (const BoxRegistrato& b : boxes) {
+                    bool atteso = false;
+                    for (const std::string& a : boxAttesi_) atteso = atteso || b.testo.rfind(a, 0) == 0;
+                    if (!atteso) fine += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+                }
                 if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) fine += "  the game's registry settings changed\n";
                 if (!fine.empty()) guasto = "after the run:\n" + fine;
             }
