@@ -98,7 +98,7 @@ TEST_F(CodecFilmati, AnUnverifiedMovieIsDisabledForTheRunOrForGood) {
         ListaMedia = {Movie("C:\\x\\level.wmv")};
         bool risultato = false;
         {
-            Osservatore osservatore(cartella.Percorso(), c.risposta, 1, GetCurrentProcessId(), 20000);
+            Osservatore osservatore(cartella.Percorso(), c.risposta, 1, GetCurrentProcessId());
             risultato = VerificaCodecFilmati();
             const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
             ASSERT_EQ(boxes.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(CodecFilmati, TheLevelsCodecSetupRunsBeforeTheQuestion) {
         std::vector<BoxRegistrato> boxes;
         {
             Osservatore osservatore(cartella.Percorso(), c.risposte, static_cast<int>(c.boxes.size()),
-                                    GetCurrentProcessId(), 30000);
+                                    GetCurrentProcessId());
             risultato = VerificaCodecFilmati();
             boxes = osservatore.Boxes();
         }
@@ -232,7 +232,7 @@ TEST_F(CodecFilmati, ACodecOfADownloadPageIsAskedForAfterThePageOpened) {
         const uint32_t inizio = ClockTick();
         {
             Osservatore osservatore(cartella.Percorso(), c.risposte, static_cast<int>(c.boxes.size()),
-                                    GetCurrentProcessId(), 30000);
+                                    GetCurrentProcessId());
             risultato = VerificaCodecFilmati();
             boxes = osservatore.Boxes();
         }
