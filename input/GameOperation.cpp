@@ -292,9 +292,10 @@ bool VerificaCaricamento() {
         if (!logger) {
             op.FineCaricamento = !ControllaCaricamentoLivello(op.LivelloDaCaricare);
         } else if (AttesaFineCaricamentoGioco) {
-            // The logger client has already made the loaded level the current one.
+            // The level the end of loading named: a later record of the same
+            // read (the game closing, its next load) may name another.
             op.FineCaricamento = true;
-            const int32_t caricato = StrutturaLogger.Livello;
+            const int32_t caricato = LivelloFineCaricamento;
             if (caricato != op.LivelloDaCaricare)
                 return RigaErrore("ERROR: it has been loaded a different level than foreseen level. Loaded level=" +
                                   NomeFileDaPercorso(PercorsoFileTr4(caricato)) + " instead to load level " +

@@ -40,6 +40,7 @@ int32_t ErroriConsecutiviLogger = 0;
 int32_t CdAvvioLivello = -1;
 uint32_t TickInizioCaricamento = 0;
 uint32_t TickEventoFineCaricamento = 0;
+int32_t LivelloFineCaricamento = -1;
 uint32_t TickUltimoSavegame = 0;
 std::string UltimoSavegameCaricato;
 std::string SavegameInCaricamento;
@@ -196,6 +197,7 @@ void AzzeraLoggerClient() {
     ErroriConsecutiviLogger = 0;
     CdAvvioLivello = -1;
     TickInizioCaricamento = TickEventoFineCaricamento = TickUltimoSavegame = 0;
+    LivelloFineCaricamento = -1;
     UltimoSavegameCaricato.clear();
     SavegameInCaricamento.clear();
     CaricamentoDaiTitoli = false;
@@ -469,6 +471,7 @@ void AggiornaVariazioniLogger() {
     }
     if (codice == EndLoading) {
         TickEventoFineCaricamento = s.TickEvento;
+        LivelloFineCaricamento = s.Livello;
         AttesaFineCaricamentoGioco = true;
         StampaLog("Store time of end loading: " + std::to_string(static_cast<int32_t>(s.TickEvento - TickInizioLog)));
         LivelloInCaricamento(s.Livello);

@@ -33,6 +33,9 @@ extern int32_t ErroriConsecutiviLogger;
 extern int32_t CdAvvioLivello;
 extern uint32_t TickInizioCaricamento;
 extern uint32_t TickEventoFineCaricamento;
+// The level the last end of loading named: the records read with it may
+// already name another (the game closing, the next level's load).
+extern int32_t LivelloFineCaricamento;
 extern uint32_t TickUltimoSavegame;
 extern std::string UltimoSavegameCaricato;
 // A level load began in the title and its level is not named yet.

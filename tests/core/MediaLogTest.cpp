@@ -292,7 +292,7 @@ TEST_F(LogTest, AnUnwritableStoreFolderIsToldOnce) {
     ProcessoGioco.hProcess = nullptr;
     AvvisoLogNonScrivibile = false;
     PercorsoFileLog = store / "missing\\media_log.txt";
-    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId(), 5000);
+    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
     for (int i = 0; i < 3; ++i) {
         ClockAdvance(2000);
         StampaLog("line " + std::to_string(i));

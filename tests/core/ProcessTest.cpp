@@ -117,9 +117,9 @@ TEST_F(AvvioTest, SuspendedStartRunsOnlyWhenResumed) {
     InfoProcesso info;
     void* h = AvviaProcessoInfo(figlio, "", true, info, true);
     ASSERT_NE(h, nullptr);
-    Sleep(300);
     EXPECT_FALSE(EsisteFileProva(registro));
-    ResumeThread(info.hThread);
+    // The count before the resume: 1 only for a thread that was held.
+    EXPECT_EQ(ResumeThread(info.hThread), 1u);
     ASSERT_EQ(WaitForSingleObject(h, 20000), WAIT_OBJECT_0);
     EXPECT_EQ(LeggiRegistro(registro).campi.at("VISIBLE"), "0");
     CloseHandle(info.hThread);

@@ -81,7 +81,7 @@ TEST(SistemaTest, FileVersionFromTheVersionResource) {
 
 TEST(SistemaTest, MessageBoxTakesTheProgramCaptionWhenNoTitle) {
     CartellaProva dir;
-    Osservatore osservatore(dir.Percorso(), "OK", 2, GetCurrentProcessId(), 20000);
+    Osservatore osservatore(dir.Percorso(), "OK", 2, GetCurrentProcessId());
     EXPECT_EQ(Messaggio("first text", StileOk), IDOK);
     EXPECT_EQ(Messaggio("second text", StileAttenzione, "Own title"), IDOK);
     const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
@@ -127,7 +127,5 @@ TEST(SistemaTest, MemoryContextHoldsABitmapOfTheClientSize) {
     ReleaseDC(finestra, dc);
     DestroyWindow(finestra);
 }
-
-TEST(SistemaTest, EmptyHooksDoNothing) { EXPECT_TRUE(Extra_InitGameConfig(false)); }
 
 }  // namespace

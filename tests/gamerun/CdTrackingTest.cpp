@@ -10,6 +10,7 @@
 #include "core/PassaggioCondiviso.h"
 #include "runservices/GameWindow.h"
 #include "tests/gamerun/GameScript.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ void Tasto(WORD scan, bool giu) {
     in.ki.wScan = scan;
     in.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
     SendInput(1, &in, sizeof in);
-    Sleep(30);
+    // What is read is the key's state: on once the system holds it.
+    AttendiStato([&in, giu] { return ((GetAsyncKeyState(in.ki.wVk) & 0x8000) != 0) == giu; }, 10000);
 }
 constexpr WORD ScanShift = 0x2A, ScanF8 = 0x42, ScanL = 0x26, ScanG = 0x22;
 

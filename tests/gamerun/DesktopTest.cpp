@@ -12,6 +12,7 @@
 #include "tests/gamerun/RunFixture.h"
 #include "tests/support/SchermoFinto.h"
 #include "tests/support/TestProcesses.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ TEST_F(DesktopRun, MonitorOffThroughTheUtilityAndOnAgain) {
     HANDLE copia = nullptr;
     DuplicateHandle(GetCurrentProcess(), ProcessoWizmo, GetCurrentProcess(), &copia, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
-    for (int i = 0; i < 3000 && !EsisteFileProva(store / "wizmo.log"); ++i) Sleep(10);
+    EXPECT_TRUE(AttendiStato([&] { return !LeggiFileProva(store / "wizmo.log").empty(); }));
     EXPECT_EQ(WaitForSingleObject(copia, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "it keeps the monitor off";
     AccendiMonitor(false);
     EXPECT_FALSE(HaBit(StatoSequenza, MonitorSpento));
@@ -330,10 +331,10 @@ TEST_F(DesktopRun, MonitorOffTwiceKeepsOneUtility) {
                     DUPLICATE_SAME_ACCESS);
     SpegniMonitor();
     EXPECT_TRUE(HaBit(StatoSequenza, MonitorSpento));
-    // The first utility's line, then time for a second one to add its own.
-    for (int i = 0; i < 3000 && LeggiFileProva(store / "wizmo.log").empty(); ++i) Sleep(10);
-    Sleep(500);
-    EXPECT_EQ(LeggiFileProva(store / "wizmo.log"), "quiet monoff\r\n") << "one utility only";
+    // A second utility would be running by the time the call returned.
+    EXPECT_EQ(FigliInVita("wizmo.exe"), std::vector<DWORD>{GetProcessId(primo)}) << "one utility only";
+    EXPECT_TRUE(AttendiStato([&] { return !LeggiFileProva(store / "wizmo.log").empty(); }));
+    EXPECT_EQ(LeggiFileProva(store / "wizmo.log"), "quiet monoff\r\n");
     AccendiMonitor(false);
     EXPECT_EQ(WaitForSingleObject(primo, 5000), WAIT_OBJECT_0) << "no utility keeps the monitor off";
     CloseHandle(primo);
@@ -341,13 +342,13 @@ TEST_F(DesktopRun, MonitorOffTwiceKeepsOneUtility) {
     // A utility that ended by itself is started again.
     SpegniMonitor();
     ASSERT_NE(ProcessoWizmo, nullptr);
-    for (int i = 0; i < 3000 && LeggiFileProva(store / "wizmo.log").size() < 28; ++i) Sleep(10);
+    EXPECT_TRUE(AttendiStato([&] { return LeggiFileProva(store / "wizmo.log").size() >= 28; }));
     TerminateProcess(ProcessoWizmo, 0);
     WaitForSingleObject(ProcessoWizmo, 5000);
     SpegniMonitor();
     ASSERT_NE(ProcessoWizmo, nullptr);
     EXPECT_EQ(WaitForSingleObject(ProcessoWizmo, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-    for (int i = 0; i < 3000 && LeggiFileProva(store / "wizmo.log").size() < 42; ++i) Sleep(10);
+    EXPECT_TRUE(AttendiStato([&] { return LeggiFileProva(store / "wizmo.log").size() >= 42; }));
     EXPECT_EQ(LeggiFileProva(store / "wizmo.log"), "quiet monoff\r\nquiet monoff\r\nquiet monoff\r\n");
     AccendiMonitor(false);
 }
@@ -362,7 +363,7 @@ TEST_F(DesktopRun, ScreenSaverWarningOnlyOnWindows98AndMe) {
     GetCurrentDirectoryA(MAX_PATH, cartellaPrima);
     ASSERT_TRUE(SetCurrentDirectoryA(store.Percorso().c_str()));
 
-    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId(), 8000);
+    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
     struct Caso {
         int32_t piattaforma;
         bool attivo, primaEsecuzione;

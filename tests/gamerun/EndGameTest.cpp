@@ -108,7 +108,7 @@ protected:
 bool Uguali(const ImpostazioniTomb& a, const ImpostazioniTomb& b) { return BytesOldSettings(a) == BytesOldSettings(b); }
 
 TEST_F(FineRun, EndReportedByTheGameGivesNoAbnormalLineNorBoxes) {
-    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId(), 4000);
+    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
     ImpostaBit(ModificheAvvio, MediaTriggerAttivi | GiocoConfigurato | FlagSuoniLogger);
     ImpostaBit(StatoGioco, AbortSuErrore | CambioVideoAltEnter);
     FineGiocoSegnalata = true;
@@ -144,7 +144,7 @@ TEST_F(FineRun, GameClosedWithoutItsEndEventIsReportedAndItsBoxesFollowTheirBits
     std::vector<std::string> attesi;
     for (const Caso& c : casi) attesi.insert(attesi.end(), c.boxes.begin(), c.boxes.end());
     // Two more than expected: an extra box is seen, not left waiting.
-    Osservatore osservatore(store.Percorso(), "OK", static_cast<int>(attesi.size()) + 2, GetCurrentProcessId(), 8000);
+    Osservatore osservatore(store.Percorso(), "OK", static_cast<int>(attesi.size()) + 2, GetCurrentProcessId());
     LogAbilitato = false;
     InitMediaLog();
     for (const Caso& c : casi) {
@@ -169,7 +169,7 @@ TEST_F(FineRun, StartFailedBeforeTheTriggersClosesTheGameAndRestoresNothing) {
     AvviaGioco();
     ASSERT_TRUE(ScriviFileProva(store / "Old_Settings.trg", BytesOldSettings(ImpostazioniTomb{})));
     ImpostaBit(StatoGioco, ScreenshotCatturati);
-    Osservatore osservatore(store.Percorso(), "OK", 3, GetCurrentProcessId(), 5000);
+    Osservatore osservatore(store.Percorso(), "OK", 3, GetCurrentProcessId());
     HANDLE gioco = nullptr;
     DuplicateHandle(GetCurrentProcess(), ProcessoGioco.hProcess, GetCurrentProcess(), &gioco, SYNCHRONIZE, FALSE, 0);
     EXPECT_TRUE(EndGameConfig());
@@ -239,7 +239,7 @@ TEST_F(FineRun, NumberedCopyAndErrorBoxFollowTheLogAndItsErrors) {
                           Caso{false, true, true, false}}) {
         LogAbilitato = c.log;
         InitMediaLog();
-        Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId(), c.box ? 8000 : 2500);
+        Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
         StampaLog("Start log file");
         if (c.errore) StampaLog("ERROR: something went wrong", true);
         EndGameConfig();
@@ -345,7 +345,7 @@ TEST_F(FineRun, AFailedSaveOfTheConfigurationIsTheResult) {
     ListaMedia = {MediaTrigger{}, MediaTrigger{}};
     ListaMedia[0].TypeFlags = 0x80;
     ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
-    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId(), 8000);
+    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId());
     EXPECT_FALSE(EndGameConfig());
     const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -361,7 +361,7 @@ TEST_F(FineRun, EveryUserPatchIsTakenOutLastAppliedFirst) {
     NumPatchUtente = 3;
     ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
     // None of them can come out: three error lines, and their count's box.
-    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId(), 8000);
+    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId());
     EXPECT_TRUE(EndGameConfig());
     EXPECT_EQ(osservatore.Boxes().size(), 1u);
     for (const char* nome : {"first.ptc", "second.ptc", "third.ptc"})
@@ -407,7 +407,7 @@ TEST_F(FineRun, AUserPatchComesOutUnderTheSignatureItWentInWith) {
     FirmaPatchUtente = {firma, firma};
     NumPatchUtente = 2;
     ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
-    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId(), 8000);
+    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId());
     EXPECT_TRUE(EndGameConfig());
     EXPECT_EQ(osservatore.Boxes().size(), 1u);
     EXPECT_EQ(LeggiFileProva(gioco).substr(Offset, 4), std::string(4, '\0'));
@@ -465,7 +465,7 @@ TEST_F(FineRun, AFailedWriteBackKeepsOldSettingsForTheNextRun) {
     ChiaveRegistroTomb = radice + "\\" + std::string(300, 'k') + "\\";
     ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato | ImpostazioniCambiate;
     OldSettingsDiQuestaRun = true;
-    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId(), 8000);
+    Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId());
     EXPECT_TRUE(EndGameConfig());
     EXPECT_EQ(osservatore.Boxes().size(), 1u);
     EXPECT_TRUE(HaRiga("ERROR restoring previous tomb raider settings in windows registry"));

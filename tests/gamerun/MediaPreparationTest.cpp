@@ -299,7 +299,7 @@ TEST_F(Preparazione, AMovieWithoutTheMediaPlayerStopsTheFirstExecution) {
     ASSERT_TRUE(pagine.Pronta());
     std::vector<BoxRegistrato> boxes;
     {
-        Osservatore osservatore(sorgenti.Percorso(), "OK", 1, GetCurrentProcessId(), 30000);
+        Osservatore osservatore(sorgenti.Percorso(), "OK", 1, GetCurrentProcessId());
         EXPECT_FALSE(InitMediaMcf());
         boxes = osservatore.Boxes();
     }

@@ -89,10 +89,9 @@ protected:
     void Togli(const std::string& nome) { ASSERT_TRUE(DeleteFileA((trle / nome).c_str())); }
 
     // InitGameConfig with the dialog watcher answering <boxes> boxes; with
-    // none expected it watches briefly for a box that should not come.
+    // none expected it answers one that should not come.
     bool Avvia(int boxes, std::vector<BoxRegistrato>& registrati) {
-        Osservatore osservatore(trle.Percorso(), "OK", boxes == 0 ? 1 : boxes, GetCurrentProcessId(),
-                                boxes == 0 ? 2000 : 20000);
+        Osservatore osservatore(trle.Percorso(), "OK", boxes == 0 ? 1 : boxes, GetCurrentProcessId());
         const bool esito = InitGameConfig();
         registrati = osservatore.Boxes();
         return esito;
@@ -300,7 +299,7 @@ TEST_F(ScriptDatSuDisco, TheChecksumOfTheFileOrItsFailure) {
     EXPECT_TRUE(HaRiga("ERROR: in ComputeCheckSumScriptDat(): the file is empty: " + percorso));
 
     Togli("script.dat");
-    Osservatore osservatore(trle.Percorso(), "OK", 1, GetCurrentProcessId(), 20000);
+    Osservatore osservatore(trle.Percorso(), "OK", 1, GetCurrentProcessId());
     errore = false;
     EXPECT_EQ(ComputeCheckSumScriptDat(errore), 0);
     const std::vector<BoxRegistrato> boxes = osservatore.Boxes();

@@ -40,6 +40,9 @@ struct Reazioni {
     // The end of loading comes a second after its start, as a level takes to
     // load, instead of with it.
     bool fineDopo = false;
+    // Right after the end of loading, in the same read: 1 the game closes
+    // (its last record names no level), 2 it loads another level.
+    int poi = 0;
 };
 
 class ProvaOperazione;
@@ -127,6 +130,10 @@ protected:
             if (reazioni.fineCaricamento && reazioni.fineDopo) {
                 Corrente = this;
                 timerFine = SetTimer(nullptr, 0, 1000, FineCaricamentoDopo);
+            } else if (reazioni.fineCaricamento && reazioni.poi) {
+                Registra({Record(LoggerFase{}, 255, livelloDopo, EndLoading),
+                          reazioni.poi == 1 ? Record(LoggerFase::ABORT_LOG, 255, 255, 0)
+                                            : Record(LoggerFase::LoadingLevel, 255, 2, PreLoading)});
             } else if (reazioni.fineCaricamento) {
                 Registra({Record(LoggerFase{}, 255, livelloDopo, EndLoading)});
             }
@@ -262,6 +269,9 @@ TEST_F(ProvaOperazione, ALoadIsSeenByItsStartAndEndWithTheLevelForeseen) {
         {"logger", true, {}, true, 1, "Loading operation is complete"},
         // While the load is awaited nobody else reads the game's events.
         {"logger, end later", true, {1, true, -1, true, true, true}, true, 1, "Loading operation is complete"},
+        // The level is the one the end of loading named, not the last record's.
+        {"logger, the game closes", true, {1, true, -1, true, true, false, 1}, true, 1, "Loading operation is complete"},
+        {"logger, the game loads on", true, {1, true, -1, true, true, false, 2}, true, 1, "Loading operation is complete"},
         {"other level", true, {1, true, 2}, false, 1,
          "ERROR: it has been loaded a different level than foreseen level. Loaded level=level2.tr4 instead to load "
          "level level1.tr4"},

@@ -20,17 +20,9 @@
 #include "tests/gamerun/RunFixture.h"
 #include "tests/savegames/SavegameBytes.h"
 #include "tests/support/TestProcesses.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
-
-bool Attendi(DWORD ms, const auto& condizione) {
-    const DWORD inizio = GetTickCount();
-    while (!condizione()) {
-        if (GetTickCount() - inizio > ms) return false;
-        Sleep(20);
-    }
-    return true;
-}
 
 class ProvaStandIn : public ProvaRun {
 protected:
@@ -71,7 +63,7 @@ protected:
         ASSERT_TRUE(ScriviFileProva(store / "gamesim.txt", script));
         ASSERT_TRUE(AvviaProva(gioco, store / "tomb4.exe", "", store.Percorso()));
         HWND finestra = nullptr;
-        ASSERT_TRUE(Attendi(15000, [&] {
+        ASSERT_TRUE(AttendiStato([&] {
             finestra = FindWindowA("TombSimWindow", nullptr);
             return finestra != nullptr;
         }));
@@ -80,12 +72,12 @@ protected:
         FinestraGioco = finestra;
         SetForegroundWindow(finestra);
         SetFocus(finestra);
-        ASSERT_TRUE(Attendi(5000, [&] { return GetForegroundWindow() == finestra; }));
+        ASSERT_TRUE(AttendiStato([&] { return GetForegroundWindow() == finestra; }));
     }
     std::string LogStandIn() const { return LeggiFileProva(store / "gamesim_log.txt"); }
     // The lines appear in this order in the stand-in's log.
     bool HaRighe(const std::vector<std::string>& righe, DWORD ms = 10000) const {
-        return Attendi(ms, [&] {
+        return AttendiStato([&] {
             const std::string log = LogStandIn();
             size_t da = 0;
             for (const std::string& r : righe) {
@@ -94,7 +86,7 @@ protected:
                 da = i + r.size();
             }
             return true;
-        });
+        }, ms);
     }
 
     ProcessoProva gioco;

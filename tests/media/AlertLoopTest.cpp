@@ -777,6 +777,8 @@ TEST_F(AlertaSchermoIntero, AWordTypedDuringTheAlertIsCaughtOnce) {
     CodiceDozy = 31;
     Ganci.RilevaTrucchi = RilevaTrucchi;
     Ganci.AnalisiGameProgress = AnalisiConGuardiano;
+    // The guardian's notify media is performed, not named as a follow-up.
+    Ganci.EseguiMediaCode = SeguitoRegistrato;
     ASSERT_TRUE(InstallaHookTastiera());
     bool visti = false;
     AlPasso = [&](size_t n) {

@@ -100,7 +100,7 @@ TEST_F(CodecFilmati, AnUnverifiedMovieIsDisabledForTheRunOrForGood) {
         ListaMedia = {Movie("C:\\x\\level.wmv"), Movie("D:\\LEVEL.WMV")};
         bool risultato = false;
         {
-            Osservatore osservatore(cartella.Percorso(), c.risposta, 1, GetCurrentProcessId(), 20000);
+            Osservatore osservatore(cartella.Percorso(), c.risposta, 1, GetCurrentProcessId());
             risultato = VerificaCodecFilmati();
             const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
             ASSERT_EQ(boxes.size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(CodecFilmati, TheLevelsCodecSetupRunsBeforeTheQuestion) {
         std::vector<BoxRegistrato> boxes;
         {
             Osservatore osservatore(cartella.Percorso(), c.risposte, static_cast<int>(c.boxes.size()),
-                                    GetCurrentProcessId(), 30000);
+                                    GetCurrentProcessId());
             risultato = VerificaCodecFilmati();
             boxes = osservatore.Boxes();
         }
@@ -236,7 +236,7 @@ TEST_F(CodecFilmati, ACodecOfADownloadPageIsAskedForAfterThePageOpened) {
         const uint32_t inizio = ClockTick();
         {
             Osservatore osservatore(cartella.Percorso(), c.risposte, static_cast<int>(c.boxes.size()),
-                                    GetCurrentProcessId(), 30000);
+                                    GetCurrentProcessId());
             risultato = VerificaCodecFilmati();
             boxes = osservatore.Boxes();
         }

@@ -18,6 +18,7 @@
 #include "tests/media/KeyPresses.h"
 #include "tests/media/MediaWindowFixture.h"
 #include "tests/media/SoundFiles.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ constexpr COLORREF Bianco = RGB(255, 255, 255);
 
 void Escape(bool giu) {
     tasti::Tasto(VK_ESCAPE, giu);
-    Sleep(30);
+    // The media reads the key's state: on once the system holds it.
+    AttendiStato([giu] { return ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) == giu; }, 10000);
 }
 
 struct Sezione {

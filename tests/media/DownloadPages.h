@@ -10,6 +10,7 @@
 
 #include "media/LinkDownload.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestProcesses.h"
 
 // For the test, the http protocol's open command appends the address to a
 // file of the test's folder instead of starting a browser; the prefix's own
@@ -58,6 +59,18 @@ public:
             if (indirizzi.size() >= quante || GetTickCount() - inizio > ms) return indirizzi;
             Sleep(50);
         }
+    }
+
+    // Every address opened so far, none still on its way: each page the
+    // code under test opened has its command started by the time the code
+    // returned, and is written once that command ends.
+    std::vector<std::string> TuttiFinora() const {
+        for (DWORD pid : FigliInVita("cmd.exe"))
+            if (HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid)) {
+                WaitForSingleObject(h, 60000);
+                CloseHandle(h);
+            }
+        return Leggi();
     }
 
 private:

@@ -25,6 +25,7 @@
 #include "tests/core/LogLines.h"
 #include "tests/media/KeyPresses.h"
 #include "tests/media/MediaWindowFixture.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -167,15 +168,6 @@ TEST(MosseGraphMenu, MovesStayOnTheGridWithoutWrapping) {
 
 using tasti::Tasto;
 using tasti::TastoControllo;
-
-bool Attendi(const std::function<bool()>& condizione, DWORD limite = 20000) {
-    const DWORD fine = GetTickCount() + limite;
-    while (GetTickCount() < fine) {
-        if (condizione()) return true;
-        Sleep(2);
-    }
-    return condizione();
-}
 
 class MenuGrafico : public ProvaFinestraMedia {
 protected:
@@ -348,7 +340,7 @@ struct Scenario {
 bool Muovi(const std::function<void(WORD)>& premi, const std::function<void(WORD)>& rilascia, WORD vk,
            int32_t voce) {
     premi(vk);
-    const bool visto = Attendi([voce] { return VoceSulloSchermo() == voce; });
+    const bool visto = AttendiStato([voce] { return VoceSulloSchermo() == voce; });
     rilascia(vk);
     return visto;
 }
@@ -370,7 +362,7 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
          [&](const FnTasto& p, const FnTasto& r) {
              p(destra);
              r(destra);
-             return Attendi([] { return VoceSulloSchermo() == 1; }) && (p(VK_RETURN), r(VK_RETURN), true);
+             return AttendiStato([] { return VoceSulloSchermo() == 1; }) && (p(VK_RETURN), r(VK_RETURN), true);
          },
          true, false, 11, ""},
         {"held Action at the start waits for its release; Action chooses", 0x88, 3,
@@ -388,7 +380,7 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
         {"a hot key that only moves", 0x8, 0,
          [&](const FnTasto& p, const FnTasto& r) {
              p('Z');
-             return Attendi([] { return VoceSulloSchermo() == 1; }) && (r('Z'), p(VK_RETURN), r(VK_RETURN), true);
+             return AttendiStato([] { return VoceSulloSchermo() == 1; }) && (r('Z'), p(VK_RETURN), r(VK_RETURN), true);
          },
          true, false, 11, ""},
         {"an item that cannot be chosen keeps the menu", 0x8, 4,
@@ -444,7 +436,7 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
         std::atomic<bool> finito{false}, visto{false};
         std::thread giocatore([&] {
             // Held from the start, Action keeps the menu from listening.
-            if (!Attendi([&] {
+            if (!AttendiStato([&] {
                     return finito ||
                            (VoceSulloSchermo() == s.selezione && (s.azionePremutaAllInizio || MenuInAscolto()));
                 }))
@@ -452,7 +444,7 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
             if (finito) return;
             visto = s.giocatore([this](WORD vk) { Premi(vk); }, [](WORD vk) { Rilascia(vk); });
             // A menu still waiting after that has missed a key: Escape ends it.
-            if (!Attendi([&] { return finito.load(); }, 15000)) {
+            if (!AttendiStato([&] { return finito.load(); }, 15000)) {
                 Tasto(VK_ESCAPE, true);
                 Tasto(VK_ESCAPE, false);
             }
@@ -549,16 +541,16 @@ TEST_F(MenuGrafico, HeldActionOrEnterOnAnItemThatCannotBeChosenRepeatsAtTheHeldK
     NumeroRifiuti = 0;
     std::atomic<bool> finito{false};
     std::thread giocatore([&] {
-        if (Attendi([&] { return finito || MenuInAscolto(); }) && !finito) {
+        if (AttendiStato([&] { return finito || MenuInAscolto(); }) && !finito) {
             Premi(azione);
-            Attendi([&] { return finito || NumeroRifiuti >= 6; });
+            AttendiStato([&] { return finito || NumeroRifiuti >= 6; });
             Rilascia(azione);
         }
         // The menu ends in any case.
         while (!finito) {
             Tasto(VK_ESCAPE, true);
             Tasto(VK_ESCAPE, false);
-            Attendi([&] { return finito.load(); }, 2000);
+            AttendiStato([&] { return finito.load(); }, 2000);
         }
     });
     bool breakEscape = false, errore = false;
@@ -600,7 +592,7 @@ TEST_F(MenuGrafico, TheEndOfTheGameEndsTheMenuWithoutAChoice) {
     // A menu that missed the end would wait for ever: Escape ends the test.
     std::atomic<bool> finito{false}, escape{false};
     std::thread guardia([&] {
-        if (Attendi([&] { return finito.load(); }, 20000)) return;
+        if (AttendiStato([&] { return finito.load(); }, 20000)) return;
         escape = true;
         Tasto(VK_ESCAPE, true);
         Tasto(VK_ESCAPE, false);

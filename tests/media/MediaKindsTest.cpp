@@ -21,6 +21,7 @@
 #include "media/MediaWindow.h"
 #include "platform/Clock.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -175,21 +176,36 @@ protected:
     // <dopo> may take the capture away, leaving it empty.
     using DopoCattura = std::function<void(const Dialog_Titoli&, size_t, Cattura&)>;
     Esito Esegui(const std::vector<uint32_t>& istanti, std::vector<Cattura>& catture, DopoCattura dopo = nullptr) {
-        catture.assign(istanti.size(), Cattura{});
+        std::vector<StatoAtteso> stati;
+        for (uint32_t istante : istanti)
+            stati.push_back({istante, [](const Cattura&) { return true; }});
+        return EseguiFinoA(stati, catture, std::move(dopo));
+    }
+    // The same, each capture taken once the screen shows the state it waits
+    // for (from its instant on): the one kept is the first that shows it, or
+    // the last one taken before the window closed.
+    struct StatoAtteso {
+        uint32_t da;
+        std::function<bool(const Cattura&)> mostra;
+    };
+    Esito EseguiFinoA(const std::vector<StatoAtteso>& stati, std::vector<Cattura>& catture, DopoCattura dopo = nullptr) {
+        catture.assign(stati.size(), Cattura{});
         std::atomic<bool> finito{false};
         std::atomic<const Dialog_Titoli*> aperta{nullptr};
         std::thread fotografo([&] {
-            const DWORD limite = GetTickCount() + 10000;
-            while (!finito && GetTickCount() < limite) {
+            AttendiStato([&] {
                 HWND finestra = FindWindowA("LudovaneTitoli", nullptr);
-                if (finestra && IsWindowVisible(finestra)) break;
-                Sleep(5);
-            }
+                return finito || (finestra && IsWindowVisible(finestra));
+            });
             const DWORD apparsa = GetTickCount();
-            for (size_t i = 0; i < istanti.size() && !finito; ++i) {
-                while (!finito && GetTickCount() - apparsa < istanti[i]) Sleep(5);
+            for (size_t i = 0; i < stati.size() && !finito; ++i) {
+                AttendiStato([&] { return finito || GetTickCount() - apparsa >= stati[i].da; });
                 if (finito) break;
-                catture[i] = CatturaSchermo();
+                AttendiStato([&] {
+                    if (finito) return true;
+                    catture[i] = CatturaSchermo();
+                    return stati[i].mostra(catture[i]);
+                });
                 if (dopo && !finito) dopo(*aperta.load(), i, catture[i]);
             }
         });
@@ -227,15 +243,20 @@ TEST_F(MediaKinds, AFixedTextIsWrittenInsideItsRectangleOverThePictureAndHeld) {
     MediaCorrente.Text = "<TEXT>WWW MMM WWW MMM WWW MMM<END_TEXT>";
     MediaCorrente.Duration = 2;
     Formato().BoundRect = {100, 200, 600, 500};
+    const RECT r = InPixel(Formato().BoundRect);
     std::vector<Cattura> catture;
-    const Esito e = Esegui({1000}, catture);
+    // Read once the text is there over the picture.
+    const Esito e = EseguiFinoA({{0, [&](const Cattura& c) {
+                                 return ContaColore(c, Bianco, Allargato(r, 1)).dentro > 200 &&
+                                        ContaColore(c, Blu, Allargato(r, 2)).fuori > 0;
+                             }}},
+                           catture);
     EXPECT_FALSE(e.abort);
     EXPECT_FALSE(e.errore);
     // Held until its elapsed seconds, rounded, reach two: from 1.5 s on.
     EXPECT_GE(e.durata, 1450u);
     EXPECT_LT(e.durata, 5000u);
     ASSERT_FALSE(catture[0].Vuota());
-    const RECT r = InPixel(Formato().BoundRect);
     const Conteggio testo = ContaColore(catture[0], Bianco, Allargato(r, 1));
     EXPECT_GT(testo.dentro, 200);
     EXPECT_EQ(testo.fuori, 0);
@@ -359,13 +380,21 @@ TEST_F(MediaKinds, AFormattedSequenceShowsEachPictureWithItsTextForItsTime) {
         "<IMAGE_rosso.bmp><TEXT>WWW MMM<END_TEXT><END_IMAGE_rosso.bmp>"
         "<IMAGE_verde.bmp><TEXT>MMM WWW<END_TEXT><END_IMAGE_verde.bmp>";
     Formato().BoundRect = {100, 100, 900, 400};
+    const RECT r = InPixel(Formato().BoundRect);
+    const COLORREF colori[] = {Rosso, Verde};
+    // Each picture read once it is there with its text: the second from the
+    // first's two seconds on.
+    std::vector<StatoAtteso> stati;
+    for (int i = 0; i < 2; ++i)
+        stati.push_back({i * 2000u, [&, i](const Cattura& c) {
+                             return ContaColore(c, colori[i], r).fuori > 500000 &&
+                                    ContaColore(c, Bianco, Allargato(r, 1)).dentro > 100;
+                         }});
     std::vector<Cattura> catture;
-    const Esito e = Esegui({1000, 3200}, catture);
+    const Esito e = EseguiFinoA(stati, catture);
     EXPECT_FALSE(e.errore);
     EXPECT_GE(e.durata, 3800u);
     ASSERT_FALSE(catture[1].Vuota());
-    const RECT r = InPixel(Formato().BoundRect);
-    const COLORREF colori[] = {Rosso, Verde};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(ContaColore(catture[i], colori[i], r).fuori, 500000);

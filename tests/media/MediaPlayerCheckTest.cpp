@@ -143,7 +143,7 @@ TEST_F(ControlloMediaPlayer, ThePlayerAndTheCodecFilesAreCheckedByTheirVersions)
         std::vector<BoxRegistrato> boxes;
         VistaLinkDownload vista;
         {
-            Osservatore osservatore(cartella.Percorso(), "OK", 1, GetCurrentProcessId(), 30000);
+            Osservatore osservatore(cartella.Percorso(), "OK", 1, GetCurrentProcessId());
             if (c.finestra == Finestra::Nessuna) {
                 esito = VerificaMediaPlayer();
             } else {
@@ -175,7 +175,7 @@ TEST_F(ControlloMediaPlayer, ThePlayerAndTheCodecFilesAreCheckedByTheirVersions)
             EXPECT_EQ(StatoGioco & CodecGiaRichiesto, 0);
         }
         if (!c.paginaPlayer) {
-            EXPECT_TRUE(pagine.Indirizzi(0).empty());
+            EXPECT_TRUE(pagine.TuttiFinora().empty());
         }
     }
 }

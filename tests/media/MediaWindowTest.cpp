@@ -18,12 +18,14 @@
 #include "tests/media/MediaWindowFixture.h"
 #include "tests/media/SoundFiles.h"
 #include "tests/support/GdiObjects.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
 void Escape(bool giu) {
     tasti::Tasto(VK_ESCAPE, giu);
-    Sleep(30);
+    // The media reads the key's state: on once the system holds it.
+    AttendiStato([giu] { return ((GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0) == giu; }, 10000);
 }
 
 // 8 kHz, 8-bit mono: 8 bytes a millisecond.
@@ -163,8 +165,10 @@ TEST_F(FinestraMedia, ACloseFromTheTaskManagerEndsTheMediaOneFromItsMenuIsRefuse
         std::thread sistema([&] {
             HWND h = AttendiFinestraMedia();
             if (!h) return;
-            PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-            Sleep(500);
+            // Back once the window's procedure has dealt with it: a close
+            // it accepted has destroyed the window by then.
+            DWORD_PTR risposta = 0;
+            SendMessageTimeoutA(h, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 60000, &risposta);
             rifiutata = IsWindow(h) != FALSE;
             PostMessageA(h, WM_CLOSE, 0, 0);
             // Old behaviour: the media would go on; Escape ends the test.

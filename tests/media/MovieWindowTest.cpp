@@ -392,7 +392,7 @@ TEST_F(FinestraFilmato, VerifyModeOpensTheMovieUnseenAfterTheDownloadMessage) {
         f.MessaggioDownload.clear();
         f.DurataFilmato = -1;
         {
-            Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId(), 20000);
+            Osservatore osservatore(store.Percorso(), "OK", 1, GetCurrentProcessId());
             EXPECT_TRUE(f.ImpostaValori(true, false));
             const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
             ASSERT_EQ(boxes.size(), 1u);

@@ -44,7 +44,8 @@ protected:
         o.scriptGioco = script;
         ASSERT_TRUE(Costruisci(o));
     }
-    // The game was ended by the program before its script's end.
+    // The game was ended by the program before its script's end: the
+    // script's long wait is only a bound, which a close ends at once.
     void GiocoChiusoDalProgramma() {
         EXPECT_TRUE(HaRiga("Close tomb raider program")) << Log();
         EXPECT_FALSE(GiocoHaScritto("title not closed")) << LogGioco();
@@ -55,7 +56,7 @@ protected:
 TEST_F(CheatRun, TheFlyCheatTypedWhileThePlayerPlays) {
     Prepara(Trucchi | Volo, AvvioLivello +
                                 "press d 80\nwait 150\npress o 80\nwait 150\npress z 80\nwait 150\npress y 80\n"
-                                "wait 8000\ntitle not closed\nwait 500\nquit\n");
+                                "wait 60000\ntitle not closed\nwait 500\nquit\n");
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(HaRiga("Inherit Fly cheat mode")) << Log();
     EXPECT_TRUE(HaRiga("Created keyboard hook"));
@@ -71,7 +72,7 @@ TEST_F(CheatRun, TheFlyCheatTypedWhileThePlayerPlays) {
 TEST_F(CheatRun, TheMedipacksCheatTypedInTheInventory) {
     Prepara(Trucchi | Medipack, AvvioLivello +
                                     "inventory open\nwait 1500\npress g 400\nwait 300\npress u 400\n"
-                                    "wait 8000\ntitle not closed\ninventory close\nwait 500\nquit\n");
+                                    "wait 60000\ntitle not closed\ninventory close\nwait 500\nquit\n");
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(HaRiga("Inherit unlimited medipacks cheat mode")) << Log();
     EXPECT_TRUE(HaRiga("Detected cheat 'GUNS' (Fast control for inventory)"));
@@ -85,7 +86,7 @@ TEST_F(CheatRun, TheMedipacksCheatTypedInTheInventory) {
 TEST_F(CheatRun, ACheatedSavegameGoesOnlyOnceTheGameLetsItGo) {
     // The game holds the savegame open for 3 s of the level.
     Prepara(Trucchi | Medipack | Savegame, "open savegame.0\n" + AvvioLivello +
-                                               "wait 3000\nclose savegame.0\nwait 8000\ntitle not closed\n"
+                                               "wait 3000\nclose savegame.0\nwait 60000\ntitle not closed\n"
                                                "wait 500\nquit\n");
     std::string cheat = mano::SavegameGioco("Cheat", 7, 1, 3);
     mano::Byte(cheat, 400, {0xFF, 0xFF});

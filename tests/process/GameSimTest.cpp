@@ -15,13 +15,35 @@ namespace {
 
 using namespace loggertest;
 
+// The phases of a stand-in's script: the game holds each one until the test
+// has seen what it checks there, however slowly the machine runs.
+class Fasi {
+public:
+    explicit Fasi(const std::string& nome)
+        : nome_(nome + std::to_string(GetCurrentProcessId())),
+          evento_(CreateEventA(nullptr, FALSE, FALSE, nome_.c_str())) {}
+    ~Fasi() {
+        if (evento_) CloseHandle(evento_);
+    }
+    Fasi(const Fasi&) = delete;
+    Fasi& operator=(const Fasi&) = delete;
+    // The script line that holds the game; the bound only ends a test that
+    // failed before it let the game go on.
+    std::string Attendi() const { return "waitevent " + nome_ + " 60000\n"; }
+    void Avanti() { SetEvent(evento_); }
+
+private:
+    std::string nome_;
+    HANDLE evento_;
+};
+
 TEST(GameSim, RecordsItsStartKeysAndPriorities) {
     CatenaLogger c;
     ScriviFileProva(c.trle / "data\\level.tr4", "x");
     ASSERT_TRUE(c.AvviaGioco("title Tomb Raider Sim\nopen data\\level.tr4\nopen data\\missing.tr4\nplay 7\n"
                              "log Playing audio\\007.wav\nwait 1500\nclose data\\level.tr4\nstop\nexit 5\n"));
     HWND finestra = nullptr;
-    ASSERT_TRUE(AttendiCondizione(10000, [&] { return (finestra = FindWindowA(nullptr, "Tomb Raider Sim")) != nullptr; }));
+    ASSERT_TRUE(AttendiStato([&] { return (finestra = FindWindowA(nullptr, "Tomb Raider Sim")) != nullptr; }));
     DWORD pid = 0;
     const DWORD thread = GetWindowThreadProcessId(finestra, &pid);
     EXPECT_EQ(pid, c.gioco.pid);
@@ -48,7 +70,7 @@ TEST(GameSim, RecordsWrapToTheStartWhenTheMemoryIsFull) {
     ASSERT_TRUE(c.AvviaGioco(script));
     // Keep the memory alive to read it after the game's end.
     HANDLE mappa = nullptr;
-    ASSERT_TRUE(AttendiCondizione(10000, [&] { return (mappa = OpenFileMappingA(FILE_MAP_READ, FALSE, NomeMappaTomb)); }));
+    ASSERT_TRUE(AttendiStato([&] { return (mappa = OpenFileMappingA(FILE_MAP_READ, FALSE, NomeMappaTomb)); }));
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
     const char* vista = static_cast<const char*>(MapViewOfFile(mappa, FILE_MAP_READ, 0, 0, DimensioneMappaTomb));
     ASSERT_NE(vista, nullptr);
@@ -209,16 +231,17 @@ std::string DiversoInRiga(int x0, int x1, int y, COLORREF colore) {
 
 HWND AttendiFinestra(const char* titolo) {
     HWND finestra = nullptr;
-    AttendiCondizione(10000, [&] { return (finestra = FindWindowA(nullptr, titolo)) != nullptr; });
+    AttendiStato([&] { return (finestra = FindWindowA(nullptr, titolo)) != nullptr; });
     return finestra;
 }
 
 TEST(GameSim, PaintsItsInventoryAndFillForAnotherProcessToRead) {
     CatenaLogger c;
+    Fasi fasi("GameSimSchermo");
     // Top-most, so that no window of another test covers it.
-    ASSERT_TRUE(c.AvviaGioco("title Screen Sim\ntopmost on\nwait 1000\ninventory open\nwait 3000\ninventory close\nwait 3000\n"
-                             "fill 0 0 200\nwait 3000\ninventory open\nwait 3000\ninventory sideways\nfill 0 300 0\n"
-                             "exit 0\n"));
+    ASSERT_TRUE(c.AvviaGioco("title Screen Sim\ntopmost on\ninventory open\n" + fasi.Attendi() + "inventory close\n" +
+                             fasi.Attendi() + "fill 0 0 200\n" + fasi.Attendi() + "inventory open\n" + fasi.Attendi() +
+                             "inventory sideways\nfill 0 300 0\nexit 0\n"));
     HWND finestra = AttendiFinestra("Screen Sim");
     ASSERT_NE(finestra, nullptr);
     const COLORREF grigio = RGB(128, 128, 128), nero = RGB(0, 0, 0), blu = RGB(0, 0, 200);
@@ -231,15 +254,16 @@ TEST(GameSim, PaintsItsInventoryAndFillForAnotherProcessToRead) {
     for (const Fase& fase : {Fase{"inventory open", 1, grigio, nero}, Fase{"inventory close", 1, nero, nero},
                              Fase{"fill 0 0 200", 1, blu, blu}, Fase{"inventory open", 2, grigio, blu}}) {
         SCOPED_TRACE(std::string(fase.riga) + " " + std::to_string(fase.volta));
-        ASSERT_TRUE(AttendiCondizione(20000, [&] { return Volte(c.LogGioco(), fase.riga) >= fase.volta; }));
+        ASSERT_TRUE(AttendiStato([&] { return Volte(c.LogGioco(), fase.riga) >= fase.volta; }));
         const RECT r = ClientSulloSchermo(finestra);
         ASSERT_GT(r.bottom - r.top, 60);
         std::string banda, sotto;
-        EXPECT_TRUE(AttendiCondizione(2500, [&] {
+        EXPECT_TRUE(AttendiStato([&] {
             banda = DiversoInRiga(r.left, r.right, r.top, fase.banda);
             sotto = DiversoInRiga(r.left, r.right, r.top + 50, fase.sotto);
             return banda.empty() && sotto.empty();
         })) << banda << " " << sotto;
+        fasi.Avanti();
     }
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
     const std::string log = c.LogGioco();
@@ -270,9 +294,9 @@ TEST(GameSim, KeysItHoldsAreDownForAnotherProcess) {
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.tasti);
         ASSERT_TRUE(c.GiocoHaScritto(std::string("press ") + caso.tasti));
-        EXPECT_TRUE(AttendiCondizione(1500, [&] { return tutti(caso.vk, true); }));
+        EXPECT_TRUE(AttendiStato([&] { return tutti(caso.vk, true); }));
         ASSERT_TRUE(c.GiocoHaScritto(std::string("release ") + caso.tasti));
-        EXPECT_TRUE(AttendiCondizione(1500, [&] { return tutti(caso.vk, false); }));
+        EXPECT_TRUE(AttendiStato([&] { return tutti(caso.vk, false); }));
     }
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
     const std::string log = c.LogGioco();
@@ -286,12 +310,16 @@ TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {
         CloseClipboard();
     }
     CatenaLogger c;
-    ASSERT_TRUE(c.AvviaGioco("title Shot Sim\ntopmost on\nfill 0 200 0\nwait 1500\nscreenshot\nwait 3000\nscreenshot 200 100\n"
-                             "wait 3000\nscreenshot 0 10\nexit 0\n"));
+    Fasi fasi("GameSimCattura");
+    ASSERT_TRUE(c.AvviaGioco("title Shot Sim\ntopmost on\nfill 0 200 0\n" + fasi.Attendi() + "screenshot\n" +
+                             fasi.Attendi() + "screenshot 200 100\n" + fasi.Attendi() + "screenshot 0 10\nexit 0\n"));
     HWND finestra = AttendiFinestra("Shot Sim");
     ASSERT_NE(finestra, nullptr);
     ASSERT_TRUE(c.GiocoHaScritto("fill 0 200 0"));
+    // The game's picture on the screen before the first copy of it.
     const RECT client = ClientSulloSchermo(finestra);
+    EXPECT_TRUE(AttendiStato([&] { return DiversoInRiga(client.left, client.right, client.top + 10, RGB(0, 200, 0)).empty(); }));
+    fasi.Avanti();
     const int larghezza = GetSystemMetrics(SM_CXSCREEN), altezza = GetSystemMetrics(SM_CYSCREEN);
     struct Caso {
         int w, h;
@@ -301,7 +329,7 @@ TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {
         const std::string riga = "screenshot " + std::to_string(caso.w) + "x" + std::to_string(caso.h);
         SCOPED_TRACE(riga);
         ASSERT_TRUE(c.GiocoHaScritto(riga)) << c.LogGioco();
-        ASSERT_TRUE(AttendiCondizione(5000, [] { return OpenClipboard(nullptr) != 0; }));
+        ASSERT_TRUE(AttendiStato([] { return OpenClipboard(nullptr) != 0; }));
         HBITMAP immagine = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP));
         BITMAP b{};
         ASSERT_TRUE(immagine && GetObjectA(immagine, sizeof b, &b)) << "no bitmap on the clipboard";
@@ -313,6 +341,7 @@ TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {
         SelectObject(memoria, prima);
         DeleteDC(memoria);
         CloseClipboard();
+        fasi.Avanti();
     }
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
     EXPECT_EQ(Volte(c.LogGioco(), "unknown screenshot 0 10"), 1);
@@ -323,8 +352,10 @@ TEST(GameSim, ItsTopMostBitFollowsTheModeAndTheScript) {
     CancellaAlberoRegistro(HKEY_CURRENT_USER, ChiaveGiocoRegistro);
     ASSERT_TRUE(MettiValoreRegistro(ChiaveGiocoRegistro, "System", "Window", 0));
     CatenaLogger c;
-    ASSERT_TRUE(c.AvviaGioco("title Top Sim\nboot\nwait 1500\ntopmost off\nwait 1500\ntopmost on\nwait 1500\n"
-                             "altenter\nwait 1500\naltenter\nwait 1500\ntopmost up\nexit 0\n"));
+    Fasi fasi("GameSimTopMost");
+    ASSERT_TRUE(c.AvviaGioco("title Top Sim\nboot\n" + fasi.Attendi() + "topmost off\n" + fasi.Attendi() +
+                             "topmost on\n" + fasi.Attendi() + "altenter\n" + fasi.Attendi() + "altenter\n" +
+                             fasi.Attendi() + "topmost up\nexit 0\n"));
     HWND finestra = AttendiFinestra("Top Sim");
     ASSERT_NE(finestra, nullptr);
     struct Fase {
@@ -337,10 +368,11 @@ TEST(GameSim, ItsTopMostBitFollowsTheModeAndTheScript) {
                              Fase{"topmost on", 2, true}, Fase{"mode windowed", 1, false},
                              Fase{"mode full screen", 1, true}}) {
         SCOPED_TRACE(fase.riga);
-        ASSERT_TRUE(AttendiCondizione(20000, [&] { return Volte(c.LogGioco(), fase.riga) >= fase.volta; }));
-        EXPECT_TRUE(AttendiCondizione(1000, [&] {
+        ASSERT_TRUE(AttendiStato([&] { return Volte(c.LogGioco(), fase.riga) >= fase.volta; }));
+        EXPECT_TRUE(AttendiStato([&] {
             return ((GetWindowLongA(finestra, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) == fase.topMost;
         }));
+        fasi.Avanti();
     }
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
     EXPECT_EQ(Volte(c.LogGioco(), "unknown topmost up"), 1);
@@ -348,11 +380,13 @@ TEST(GameSim, ItsTopMostBitFollowsTheModeAndTheScript) {
 
 TEST(GameSim, LogsWhatOthersDoToItsWindowAndLivesOnWithoutIt) {
     CatenaLogger c;
-    ASSERT_TRUE(c.AvviaGioco("title Gone Sim\nwait 5000\nhide\nwait 2000\ndestroy\nwait 2000\nexit 0\n"));
+    Fasi fasi("GameSimVia");
+    ASSERT_TRUE(c.AvviaGioco("title Gone Sim\n" + fasi.Attendi() + "hide\n" + fasi.Attendi() + "destroy\n" +
+                             fasi.Attendi() + "exit 0\n"));
     HWND finestra = AttendiFinestra("Gone Sim");
     ASSERT_NE(finestra, nullptr);
     EXPECT_TRUE(IsWindowVisible(finestra));
-    EXPECT_TRUE(c.GiocoHaScritto("activated", 3000)) << c.LogGioco();
+    EXPECT_TRUE(c.GiocoHaScritto("activated")) << c.LogGioco();
     ASSERT_EQ(Orologi(c.LogGioco(), "window shown").size(), 1u) << c.LogGioco();
 
     // Hidden and shown again as the program's stand-by does it: without
@@ -367,23 +401,27 @@ TEST(GameSim, LogsWhatOthersDoToItsWindowAndLivesOnWithoutIt) {
         const long long t0 = Microsecondi();
         ShowWindowAsync(finestra, passo.comando);
         std::vector<long long> orologi;
-        ASSERT_TRUE(AttendiCondizione(3000, [&] { return (orologi = Orologi(c.LogGioco(), passo.quando)).size() > prima; }));
+        ASSERT_TRUE(AttendiStato([&] { return (orologi = Orologi(c.LogGioco(), passo.quando)).size() > prima; }));
         const long long t1 = Microsecondi();
         EXPECT_EQ(orologi.size(), prima + 1);
         EXPECT_GE(orologi.back(), t0);
         EXPECT_LE(orologi.back(), t1);
         // The line comes as the change begins, the style bit right after it.
-        EXPECT_TRUE(AttendiCondizione(1000, [&] { return (IsWindowVisible(finestra) != 0) == (passo.comando != SW_HIDE); }));
+        EXPECT_TRUE(AttendiStato([&] { return (IsWindowVisible(finestra) != 0) == (passo.comando != SW_HIDE); }));
     }
+    fasi.Avanti();
 
     ASSERT_TRUE(c.GiocoHaScritto("hide"));
-    EXPECT_TRUE(AttendiCondizione(1000, [&] { return !IsWindowVisible(finestra); }));
+    EXPECT_TRUE(AttendiStato([&] { return !IsWindowVisible(finestra); }));
     EXPECT_TRUE(IsWindow(finestra));
     EXPECT_EQ(Orologi(c.LogGioco(), "window hidden").size(), 2u);
+    fasi.Avanti();
     ASSERT_TRUE(c.GiocoHaScritto("destroy"));
-    EXPECT_TRUE(AttendiCondizione(1000, [&] { return !IsWindow(finestra); }));
+    EXPECT_TRUE(AttendiStato([&] { return !IsWindow(finestra); }));
     EXPECT_EQ(FindWindowA(nullptr, "Gone Sim"), nullptr);
-    EXPECT_EQ(WaitForSingleObject(c.gioco.handle, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+    // Held on its next phase: alive without its window until let go.
+    EXPECT_EQ(WaitForSingleObject(c.gioco.handle, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    fasi.Avanti();
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
 }
 

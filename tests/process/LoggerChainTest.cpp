@@ -201,7 +201,7 @@ TEST_F(LoggerChain, AFullMapKeepsRecordsInTheCacheUntilTheMapIsCleared) {
 
     // 100 records waited in the cache, the 101st reset it with code 18.
     PostMessageA(c.finestra, MessaggioComando, CmdClearMapping, 0);
-    ASSERT_TRUE(AttendiCondizione(5000, [&] { return c.Conteggio() != MaxStrutture; }));
+    ASSERT_TRUE(AttendiStato([&] { return c.Conteggio() != MaxStrutture; }));
     ConfrontaRecord(c.Record(), {{LoggerFase{}, N, N, OverflowBuffer, 0, 0},
                                  {HangGame, N, N, HangGameEvent, 0, 0},
                                  {LoggerFase{}, N, N, ResumeGame, 0, 0}});

@@ -172,7 +172,7 @@ TEST_F(LoggerClientChain, AModeSwappedAgainstTheConfigurationIsSwappedBackWithAl
         const size_t finestra = g.find("mode windowed\n");
         return finestra != std::string::npos && g.find("mode full screen\n", finestra) != std::string::npos;
     };
-    EXPECT_TRUE(AttendiCondizione(20000, modi)) << Gioco();
+    EXPECT_TRUE(AttendiStato(modi)) << Gioco();
     // The game then ends as a player closes its window.
     PostMessageA(FindWindowA("TombSimWindow", nullptr), WM_CLOSE, 0, 0);
     EXPECT_EQ(p.Attendi(30000), 0);
@@ -199,7 +199,7 @@ TEST_F(LoggerClientChain, ALoggerThatDiesDuringTheRunIsLeft) {
                     "waitlogger 10000\nlog do_boot_screen\ntitle booted\nwait 8000\nlog WinClose\n");
     ProcessoProva p;
     ASSERT_TRUE(AvviaProva(p, trle / "harness.exe", "", trle.Percorso()));
-    ASSERT_TRUE(AttendiCondizione(20000, [&] { return Gioco().find("title booted\n") != std::string::npos; }));
+    ASSERT_TRUE(AttendiStato([&] { return Gioco().find("title booted\n") != std::string::npos; }));
     DWORD pid = 0;
     GetWindowThreadProcessId(FindWindowA(ClasseLogger, TitoloLogger), &pid);
     ASSERT_NE(pid, 0u);
@@ -326,7 +326,7 @@ protected:
     }
     void TearDown() override {
         // The stand-in ends on its own; its folder goes once it has.
-        AttendiCondizione(15000, [&] { return Programma().find("exit ") != std::string::npos; });
+        AttendiStato([&] { return Programma().find("exit ") != std::string::npos; });
         if (vista) UnmapViewOfFile(vista);
         if (mappa) CloseHandle(mappa);
     }
@@ -347,7 +347,7 @@ TEST_F(LoggerFintoChain, ALoggerStillLoadingItsSoundsIsWaitedFor) {
     ASSERT_TRUE(AvviaProva(p, trle / "harness.exe", "", trle.Percorso()));
     // Its window comes with its process, and takes no message for 4 s: two
     // short bounds of the client's commands.
-    ASSERT_TRUE(AttendiCondizione(10000, [&] { return Programma().find("\nwindow\n") != std::string::npos; }));
+    ASSERT_TRUE(AttendiStato([&] { return Programma().find("\nwindow\n") != std::string::npos; }));
     const DWORD inizio = GetTickCount();
     std::vector<WPARAM> comandi;
     {
@@ -374,7 +374,7 @@ TEST_F(LoggerFintoChain, AHungLoggerIsNoAnswerOnceItsProcessEndsAndIsNeverUsed) 
     ASSERT_TRUE(AvviaProva(p, trle / "harness.exe", "", trle.Percorso()));
     // The handshake waits while the logger's process runs, then gives up
     // within its bounded tries, long before the hang would end.
-    ASSERT_TRUE(AttendiCondizione(30000, [&] { return Harness().find("logger ") != std::string::npos; }));
+    ASSERT_TRUE(AttendiStato([&] { return Harness().find("logger ") != std::string::npos; }));
     const DWORD dopo = GetTickCount() - finto.TickBlocco();
     EXPECT_NE(finto.TickBlocco(), 0u);
     EXPECT_NE(Programma().find("exit 0"), std::string::npos) << "the logger's process had ended";

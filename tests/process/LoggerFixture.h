@@ -12,6 +12,7 @@
 #include "eventlogger/LoggerProtocol.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
+#include "tests/support/TestWaits.h"
 
 namespace loggertest {
 
@@ -28,15 +29,6 @@ inline std::string LoggerBinAMano(const std::vector<std::string>& nomi, uint32_t
         s += campo;
     }
     return s;
-}
-
-inline bool AttendiCondizione(DWORD ms, const auto& condizione) {
-    const DWORD inizio = GetTickCount();
-    while (!condizione()) {
-        if (GetTickCount() - inizio > ms) return false;
-        Sleep(20);
-    }
-    return true;
 }
 
 class CatenaLogger {
@@ -61,7 +53,7 @@ public:
     // Starts Scrivane and maps its view; false when its window never came.
     bool AvviaLogger(const std::string& argomenti = "") {
         if (!AvviaProva(logger, trle / "Scrivane.exe", argomenti, trle.Percorso())) return false;
-        if (!AttendiCondizione(15000, [&] { return (finestra = FindWindowA(ClasseLogger, TitoloLogger)) != nullptr; }))
+        if (!AttendiStato([&] { return (finestra = FindWindowA(ClasseLogger, TitoloLogger)) != nullptr; }))
             return false;
         mappa = OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, NomeMappaSwap);
         if (!mappa) return false;
@@ -88,7 +80,7 @@ public:
     std::string LogGioco() const { return LeggiFileProva(trle / "gamesim_log.txt"); }
     std::string LogLogger() const { return LeggiFileProva(trle / "tomb4_log.txt"); }
     bool GiocoHaScritto(const std::string& riga, DWORD ms = 20000) const {
-        return AttendiCondizione(ms, [&] { return LogGioco().find(riga + "\n") != std::string::npos; });
+        return AttendiStato([&] { return LogGioco().find(riga + "\n") != std::string::npos; }, ms);
     }
 
     // A handle of <processo> valid inside the logger's process.

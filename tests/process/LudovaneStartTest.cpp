@@ -188,25 +188,17 @@ TEST_F(LudovaneStart, ASecondInstanceEndsAtOnceWithoutDisturbingTheFirst) {
     EXPECT_EQ(righe[1], "Warning: missing tomb4.exe in current folder: " + trle.Percorso());
 }
 
-TEST_F(LudovaneStart, ASecondInstanceInADeepFolderEndsAtOnceToo) {
+// The first instance is found whatever path each was started by: a deep
+// folder, the long and the short name of the same program.
+TEST_F(LudovaneStart, ASecondInstanceByAnyPathEndsAtOnceToo) {
     // The program's path takes 245 of the 259 characters a path may have.
     const std::string base = trle / "";
     ASSERT_LT(base.size(), 200u);
     const std::string profonda = base + std::string(245 - base.size() - 13, 'd');
-    const std::string exe = profonda + "\\Ludovane.exe";
+    const std::string profondo = profonda + "\\Ludovane.exe";
     ASSERT_TRUE(CreateDirectoryA(profonda.c_str(), nullptr));
-    ASSERT_TRUE(CopyFileA(Exe().c_str(), exe.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(Exe().c_str(), profondo.c_str(), FALSE));
 
-    ProcessoProva prima;
-    ASSERT_TRUE(AvviaProva(prima, exe, "/x", profonda));
-    ASSERT_NE(TrovaBox(prima.pid, 20000), nullptr);
-    ProcessoProva seconda;
-    ASSERT_TRUE(AvviaProva(seconda, exe, "/y", profonda));
-    EXPECT_EQ(seconda.Attendi(15000), 0) << "the second instance must not wait on a box of its own";
-    EXPECT_EQ(prima.Attendi(0), -1) << "the first instance must still run";
-}
-
-TEST_F(LudovaneStart, AStartByTheShortPathIsTheSameInstanceAsOneByTheLongPath) {
     const std::string cartella = trle / "Tomb Raider Level Editor";
     const std::string lungo = cartella + "\\Ludovane Level Launcher.exe";
     ASSERT_TRUE(CreateDirectoryA(cartella.c_str(), nullptr));
@@ -217,13 +209,20 @@ TEST_F(LudovaneStart, AStartByTheShortPathIsTheSameInstanceAsOneByTheLongPath) {
     ASSERT_EQ(corto.find("Level Editor"), std::string::npos) << corto;
     ASSERT_EQ(corto.find("Launcher"), std::string::npos) << corto;
 
-    for (const auto& [primo, secondo] : {std::pair{lungo, corto}, std::pair{corto, lungo}}) {
+    struct Caso {
+        const char* nome;
+        std::string primo, secondo, cartella;
+    };
+    for (const Caso& caso : {Caso{"a deep folder", profondo, profondo, profonda},
+                             Caso{"the long path, then the short", lungo, corto, cartella},
+                             Caso{"the short path, then the long", corto, lungo, cartella}}) {
+        SCOPED_TRACE(caso.nome);
         ProcessoProva prima;
-        ASSERT_TRUE(AvviaProva(prima, primo, "/x", cartella));
-        ASSERT_NE(TrovaBox(prima.pid, 20000), nullptr) << primo;
+        ASSERT_TRUE(AvviaProva(prima, caso.primo, "/x", caso.cartella));
+        ASSERT_NE(TrovaBox(prima.pid, 20000), nullptr);
         ProcessoProva seconda;
-        ASSERT_TRUE(AvviaProva(seconda, secondo, "/y", cartella));
-        EXPECT_EQ(seconda.Attendi(15000), 0) << "started as " << secondo;
+        ASSERT_TRUE(AvviaProva(seconda, caso.secondo, "/y", caso.cartella));
+        EXPECT_EQ(seconda.Attendi(15000), 0) << "the second instance must not wait on a box of its own";
         EXPECT_EQ(prima.Attendi(0), -1) << "the first instance must still run";
     }
 }

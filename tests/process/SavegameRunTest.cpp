@@ -12,6 +12,7 @@
 
 #include "tests/process/GameRunFolder.h"
 #include "tests/savegames/SavegameBytes.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -132,16 +133,53 @@ protected:
         SystemParametersInfoA(SPI_SETANIMATION, sizeof a, &a, 0);
     }
 
-    // Runs Ludovane.exe until <momento> holds, then <ritardo> ms more, and
-    // kills it. False when the moment never came.
-    bool UccidiA(const std::function<bool()>& momento, DWORD ritardo) {
+    // Runs Ludovane.exe until <momento> holds, and kills it. False when the
+    // moment did not come while Ludovane still ran.
+    bool UccidiA(const std::function<bool()>& momento) {
         ProcessoProva p;
         if (!AvviaProva(p, Exe(), "/v", trle.Percorso())) return false;
         Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
         bool visto = false;
-        for (DWORD inizio = GetTickCount(); !visto && GetTickCount() - inizio < 60000; Sleep(2))
-            visto = momento() || p.Attendi(0) != -1;
-        if (ritardo) Sleep(ritardo);
+        AttendiStato([&] { return (visto = momento()) || p.Attendi(0) != -1; });
+        visto = visto && p.Attendi(0) == -1;
+        p.Termina();
+        osservatore.Interrompi();
+        FineProcessiRimasti();
+        RipristinaScrivania();
+        return visto;
+    }
+
+    // A file event of the game folder (its action, its name under the
+    // folder) that marks a moment of the run.
+    using EventoFile = std::function<bool(DWORD, const std::string&)>;
+    static EventoFile Aggiunto(const std::string& nome) {
+        return [nome](DWORD azione, const std::string& n) { return azione == FILE_ACTION_ADDED && n == nome; };
+    }
+    static EventoFile Tolto(const std::string& nome) {
+        return [nome](DWORD azione, const std::string& n) {
+            return (azione == FILE_ACTION_REMOVED || azione == FILE_ACTION_RENAMED_OLD_NAME) && n == nome;
+        };
+    }
+
+    // Runs Ludovane.exe and kills it at the last of <passi>, file events
+    // that come one after the other in its run. False when they did not
+    // all come while Ludovane still ran; <visti> gets what the folder saw.
+    bool UccidiAlFile(const std::vector<EventoFile>& passi, std::string& visti) {
+        CambiCartella cambi(trle.Percorso(), true);
+        ProcessoProva p;
+        if (!cambi.Pronta() || !AvviaProva(p, Exe(), "/v", trle.Percorso())) return false;
+        Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
+        bool visto = true;
+        for (const EventoFile& passo : passi) {
+            visto = visto && cambi.Attendi(
+                                 [&](DWORD azione, const std::string& nome) {
+                                     visti += std::to_string(azione) + " " + nome + "\n";
+                                     return passo(azione, nome);
+                                 },
+                                 p.handle);
+        }
+        // Still running at the event: the kill falls in the step it marks.
+        visto = visto && p.Attendi(0) == -1;
         p.Termina();
         osservatore.Interrompi();
         FineProcessiRimasti();
@@ -234,21 +272,24 @@ protected:
 TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
     struct Caso {
         const char* nome;
-        std::function<bool()> momento;
-        DWORD ritardo;
+        std::function<bool()> momento;  // or the file events that mark it
+        std::vector<EventoFile> passi;
     };
     const std::vector<Caso> casi = {
-        {"in the start-up check", [this] { return EsisteFileProva(trle / "Old_Savegames"); }, 0},
-        {"in the level", [this] { return GiocoHaScritto("loaded data\\level1.tr4"); }, 0},
-        // The timer sees the game's end within 200 ms, then the run ends.
-        {"as the run ends", [this] { return GiocoFinito(); }, 100},
-        {"late in the end of the run", [this] { return GiocoFinito(); }, 500},
+        {"in the start-up check", nullptr, {Aggiunto("Old_Savegames")}},
+        {"in the level", [this] { return GiocoHaScritto("loaded data\\level1.tr4"); }, {}},
+        // The end of the run gives the game's settings back at its start and
+        // writes the level's variables after the savegames.
+        {"as the run ends", nullptr, {Tolto("store\\Old_Settings.trg")}},
+        {"late in the end of the run", nullptr, {Tolto("store\\Old_Settings.trg"), Aggiunto("store\\Var_A.txt")}},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const std::vector<FileIniziale> file = FileNormali();
         ASSERT_TRUE(Prepara(file));
-        EXPECT_TRUE(UccidiA(caso.momento, caso.ritardo)) << Log();
+        std::string visti;
+        EXPECT_TRUE(caso.momento ? UccidiA(caso.momento) : UccidiAlFile(caso.passi, visti))
+            << "not killed " << caso.nome << " while it ran\n" << visti << Log();
         VerificaSopravvissuti(file, "after the kill");
 
         ProssimaRun(file);
@@ -257,23 +298,24 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
 }
 
 TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledWhileABackupIsHeld) {
-    const auto salvato = [this] { return LogGioco().find("\nsavegame savegame.") != std::string::npos; };
+    // The game's own save is the rename of its new file; the media's end then
+    // writes every slot back from the backup, and drops the backup's mark.
+    const EventoFile salvato = Tolto("savegame.tmp");
     struct Caso {
         const char* nome;
-        std::function<bool()> momento;
-        DWORD ritardo;
+        std::vector<EventoFile> passi;
     };
     const std::vector<Caso> casi = {
-        {"right after the forced save", salvato, 0},
-        // The run sees the save about half a second later, then restores.
-        {"as the backup is restored", salvato, 500},
-        {"after the restore", salvato, 900},
+        {"right after the forced save", {salvato}},
+        {"as the backup is restored", {salvato, Aggiunto("_tem_savegame.2")}},
+        {"after the restore", {salvato, Tolto("Old_Savegames\\Normalized.txt")}},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const std::vector<FileIniziale> file = FileNormali();
         ASSERT_TRUE(Prepara(file, ScriptBackup, TriggerBackup));
-        EXPECT_TRUE(UccidiA(caso.momento, caso.ritardo)) << Log();
+        std::string visti;
+        EXPECT_TRUE(UccidiAlFile(caso.passi, visti)) << "not killed " << caso.nome << " while it ran\n" << visti << Log();
         VerificaSopravvissuti(file, "after the kill");
         // The media had begun its save.
         EXPECT_TRUE(GiocoHaScritto("save screen")) << LogGioco();
@@ -307,8 +349,9 @@ TEST_F(SavegameRun, SlotsLeftNormalisedAreRepairedEvenWhenTheRepairIsKilled) {
     std::vector<FileIniziale> originali;
     for (int n = 0; n < 6; ++n)
         originali.push_back({"savegame." + std::to_string(n), mano::SavegameGioco("Save", 30 + n, 1, 3), true});
-    for (DWORD ritardo : {0u, 20u}) {
-        SCOPED_TRACE(ritardo);
+    // Killed as the repair writes its first slot, and a later one.
+    for (const char* scritto : {"_tem_savegame.0", "_tem_savegame.2"}) {
+        SCOPED_TRACE(scritto);
         ASSERT_TRUE(Prepara({}));
         ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames").c_str(), nullptr));
         for (const FileIniziale& f : originali) ASSERT_TRUE(ScriviFileProva(trle / ("Old_Savegames\\" + f.nome), f.dati));
@@ -316,11 +359,8 @@ TEST_F(SavegameRun, SlotsLeftNormalisedAreRepairedEvenWhenTheRepairIsKilled) {
         for (int n = 0; n < 6; ++n)
             ASSERT_TRUE(ScriviFileProva(trle / originali[n].nome, n < 4 ? originali[5].dati : originali[n].dati));
 
-        // Killed as soon as the repair has begun.
-        EXPECT_TRUE(UccidiA([this] { return !EsisteFileProva(trle / "Old_Savegames\\Normalized.txt") ||
-                                            LeggiFileProva(trle / "savegame.0") != LeggiFileProva(trle / "savegame.5"); },
-                            ritardo))
-            << Log();
+        std::string visti;
+        EXPECT_TRUE(UccidiAlFile({Aggiunto(scritto)}, visti)) << "not killed in the repair\n" << visti << Log();
         VerificaSopravvissuti(originali, "after the kill");
 
         ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", ScriptSavegame));
@@ -458,3 +498,4 @@ TEST_F(SavegameRun, ARepairThatCannotFinishStopsTheStart) {
 }
 
 }  // namespace
+

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/process/GameRunFolder.h"
+#include "tests/support/TestWaits.h"
 #include "tests/savegames/SavegameBytes.h"
 
 namespace {
@@ -65,23 +66,33 @@ std::string LeggiCondiviso(const std::string& percorso) {
     return s;
 }
 
-// Every content a file has had while a run goes on, read every 20 ms.
+// Every content a file has had while a run goes on, read as each one is
+// put in its place.
 class OsservatoreFile {
 public:
     explicit OsservatoreFile(std::string percorso)
-        : percorso_(std::move(percorso)), filo_([this] {
-              while (!finito_) {
-                  const std::string dati = LeggiCondiviso(percorso_);
-                  {
-                      std::lock_guard<std::mutex> l(m_);
-                      if (!dati.empty() && (visti_.empty() || visti_.back() != dati)) visti_.push_back(dati);
-                  }
-                  Sleep(20);
-              }
+        : percorso_(std::move(percorso)),
+          nome_(percorso_.substr(percorso_.find_last_of('\\') + 1)),
+          cambi_(percorso_.substr(0, percorso_.find_last_of('\\'))),
+          fine_(CreateEventA(nullptr, TRUE, FALSE, nullptr)),
+          filo_([this] {
+              cambi_.Attendi(
+                  [this](DWORD azione, const std::string& nome) {
+                      if (nome == nome_ && (azione == FILE_ACTION_ADDED || azione == FILE_ACTION_RENAMED_NEW_NAME)) {
+                          const std::string dati = LeggiCondiviso(percorso_);
+                          std::lock_guard<std::mutex> l(m_);
+                          if (!dati.empty() && (visti_.empty() || visti_.back() != dati)) visti_.push_back(dati);
+                      }
+                      return false;
+                  },
+                  fine_, INFINITE);
           }) {}
-    ~OsservatoreFile() { Ferma(); }
+    ~OsservatoreFile() {
+        Ferma();
+        CloseHandle(fine_);
+    }
     void Ferma() {
-        finito_ = true;
+        SetEvent(fine_);
         if (filo_.joinable()) filo_.join();
     }
     std::vector<std::string> Visti() {
@@ -91,7 +102,9 @@ public:
 
 private:
     std::string percorso_;
-    std::atomic<bool> finito_{false};
+    std::string nome_;
+    CambiCartella cambi_;
+    HANDLE fine_;
     std::mutex m_;
     std::vector<std::string> visti_;
     std::thread filo_;

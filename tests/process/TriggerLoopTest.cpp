@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/ImageFormats.h"
 #include "tests/process/GameRunFolder.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -47,6 +49,17 @@ protected:
     }
 };
 
+// The witnesses of the table below: a picture for a second in any level
+// when track 5 or track 4 starts. Listed after the case's trigger, each
+// comes once the run has looked at the case's trigger on the same start of
+// the track.
+std::string Testimone(int32_t codice, int32_t traccia) {
+    return "[Trigger]\r\nTypeFlags=0x90\r\nMediaCode=" + std::to_string(codice) + "\r\nTriggerCd=" +
+           std::to_string(traccia) +
+           "\r\nLevel=-1\r\nMediaFile=quadro.bmp\r\nColor=0xFFFFFF\r\nCharRow=19\r\nBoundRect=100:600:900:950\r\n"
+           "Duration=1\r\nText=<TEXT>Witness<END_TEXT>\r\n";
+}
+
 TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
     struct Caso {
         const char* nome;
@@ -55,7 +68,10 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
         std::string gioco;
         int attese;
     };
-    const std::string cinque = "cd 5\nwait 1500\n";
+    // The game plays on from each track once the test has seen its witness.
+    const std::string evento = "TriggerLoopTestimone" + std::to_string(GetCurrentProcessId());
+    const std::string visto = "waitevent " + evento + " 60000\n";
+    const std::string cinque = "cd 5\n" + visto, quattro = "cd 4\n" + visto;
     const std::vector<Caso> casi = {
         {"its track and level, logger", true, "TriggerCd=5\r\nLevel=1\r\n", cinque, 1},
         {"its track and level, no logger", false, "TriggerCd=5\r\nLevel=1\r\n", cinque, 1},
@@ -64,24 +80,38 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
         {"another track", false, "TriggerCd=6\r\nLevel=1\r\n", cinque, 0},
         {"disabled", true, "TriggerCd=5\r\nLevel=1\r\nOptions=0x1000\r\n", cinque, 0},
         {"enabled by its anti-trigger", true, "TriggerCd=5\r\nLevel=1\r\nOptions=0x1008\r\nAntiTriggerCd=4\r\n",
-         "cd 4\nwait 1000\n" + cinque, 1},
+         quattro + cinque, 1},
         {"the title track", false, "TriggerCd=97\r\nLevel=-1\r\n", cinque, 0},
         {"the track the level starts with", true, "TriggerCd=3\r\nLevel=1\r\n", cinque, 0},
-        {"its track again after another", false, "TriggerCd=5\r\nLevel=1\r\n", cinque + "cd 4\nwait 1000\n" + cinque,
-         2},
+        {"its track again after another", false, "TriggerCd=5\r\nLevel=1\r\n", cinque + quattro + cinque, 2},
+        // A media shown on a track holds the others of that track back: this
+        // case's witness is the next track's.
         {"waits for the action key", true, "TriggerCd=5\r\nLevel=1\r\nOptions=0x80000\r\n",
-         "cd 5\nwait 1500\npress ctrl 800\nwait 1000\n", 1},
+         "cd 5\nwait 1500\npress ctrl 800\nwait 1000\n" + quattro, 1},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        Prepara(caso.logger, TriggerAzione(caso.campi), AvvioLivello + caso.gioco + "quit\n");
+        const bool azione = std::string(caso.nome) == "waits for the action key";
+        Prepara(caso.logger, TriggerAzione(caso.campi) + (azione ? "" : Testimone(12, 5)) + Testimone(13, 4),
+                AvvioLivello + caso.gioco + "quit\n");
+        ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", ComponiBmp24(2, 1, std::string(6, '\x60'))));
+        TestimoneMedia testimone(evento);
         EXPECT_EQ(Run(), 0);
+        testimone.Ferma();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "a witness never came\n" << LogGioco() << Log();
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), caso.attese) << Log();
         EXPECT_EQ(Conta("Perform Action media: nothing to do"), caso.attese);
-        if (caso.attese > 0 && std::string(caso.nome) == "waits for the action key") {
-            // Not before the key: the track alone changed nothing.
-            const std::string log = Log();
-            EXPECT_NE(log.find("Current_Action=True"), std::string::npos);
+        if (azione) {
+            // Not before the key: the track alone fired nothing, the key
+            // seen with it did.
+            const std::vector<std::string> righe = Righe();
+            size_t tasto = righe.size(), media = righe.size();
+            for (size_t i = 0; i < righe.size(); ++i) {
+                if (tasto == righe.size() && righe[i].find("Current_Action=True") != std::string::npos) tasto = i;
+                if (media == righe.size() && righe[i] == "ShowMedia() for media code = 10") media = i;
+            }
+            EXPECT_LT(tasto, righe.size()) << "the key was never seen";
+            EXPECT_GT(media, tasto) << "the media fired before the key";
         }
         VerificaRipristino(caso.nome);
     }
@@ -89,9 +119,10 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
 
 TEST_F(TriggerLoop, AFailedMediaThatAbortsOnFailureClosesTheGame) {
     // A media of no known kind (a background sound alone) fails, and asks to
-    // end the game when it does.
+    // end the game when it does: the game's long wait is only a bound, which
+    // the close ends at once.
     Prepara(true, "[Trigger]\r\nTypeFlags=0x100\r\nMediaCode=20\r\nTriggerCd=5\r\nLevel=1\r\nOptions=0x400000\r\n",
-            AvvioLivello + "cd 5\nwait 4000\ntitle still running\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\nwait 60000\ntitle still running\nwait 500\nquit\n");
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(HaRiga("ShowMedia() for media code = 20")) << Log();
     EXPECT_TRUE(HaRiga("WARNING, current media requires 'abort on failure'"));
@@ -103,21 +134,29 @@ TEST_F(TriggerLoop, AFailedMediaThatAbortsOnFailureClosesTheGame) {
 TEST_F(TriggerLoop, TheRunOutlivesADeadLoggerAndAVanishedGameWindow) {
     {
         SCOPED_TRACE("the logger dies");
+        // The game plays the trigger's track only once the logger is gone.
+        const std::string morto = "TriggerLoopLoggerMorto" + std::to_string(GetCurrentProcessId());
+        HANDLE loggerMorto = CreateEventA(nullptr, FALSE, FALSE, morto.c_str());
+        ASSERT_NE(loggerMorto, nullptr);
         Prepara(true, TriggerAzione("TriggerCd=5\r\nLevel=1\r\n"),
-                AvvioLivello + "title kill logger\nwait 2000\ncd 5\nwait 1500\nquit\n");
-        std::thread uccisore([this] {
-            const DWORD inizio = GetTickCount();
-            while (GetTickCount() - inizio < 60000 && !GiocoHaScritto("title kill logger")) Sleep(50);
+                AvvioLivello + "title kill logger\nwaitevent " + morto + " 60000\ncd 5\nwait 1500\nquit\n");
+        bool ucciso = false;
+        std::thread uccisore([this, &ucciso, loggerMorto] {
+            if (!AttendiStato([this] { return GiocoHaScritto("title kill logger"); })) return;
             HWND logger = FindWindowA("DBLogWindowClass", "DBLog Server");
             DWORD pid = 0;
             if (logger) GetWindowThreadProcessId(logger, &pid);
-            if (HANDLE h = pid ? OpenProcess(PROCESS_TERMINATE, FALSE, pid) : nullptr) {
-                TerminateProcess(h, 9);
+            if (HANDLE h = pid ? OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid) : nullptr) {
+                ucciso = TerminateProcess(h, 9) && WaitForSingleObject(h, 30000) == WAIT_OBJECT_0;
                 CloseHandle(h);
             }
+            SetEvent(loggerMorto);
         });
         EXPECT_EQ(Run(), 0);
         uccisore.join();
+        CloseHandle(loggerMorto);
+        EXPECT_TRUE(ucciso) << "the logger was not found running";
+        EXPECT_TRUE(GiocoHaScritto("event " + morto)) << LogGioco();
         EXPECT_TRUE(GiocoHaScritto("exit 0")) << LogGioco();
         VerificaRipristino("the logger dies");
     }

@@ -19,6 +19,7 @@
 #include "tests/support/LogText.h"
 #include "tests/support/ScriptedJoystick.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ void Tasto(int16_t scan, bool giu) {
     in.ki.wScan = static_cast<WORD>(scan);
     in.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
     SendInput(1, &in, sizeof in);
-    Sleep(30);
+    // What is read is the key's state: on once the system holds it.
+    AttendiStato([&in, giu] { return ((GetAsyncKeyState(in.ki.wVk) & 0x8000) != 0) == giu; }, 10000);
 }
 
 class ControlliTest : public testing::Test {

@@ -14,6 +14,7 @@
 #include "savegames/SavegameFile.h"
 #include "tests/savegames/SavegameFolder.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -195,13 +196,20 @@ TEST_F(FileSavegameTest, ASlotTheGameHoldsIsWrittenOnceItLetsItGo) {
         ClockUseManual(false);
         HANDLE h = Tieni(c.accesso, c.condivisione);
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
-        // Far below the bound, even at the emulator's pace.
-        std::thread gioco([h] {
-            Sleep(300);
+        // Let go once the write has been refused: its new file, written
+        // beside the slot, goes again when the slot refuses it.
+        CambiCartella cambi(trle.Percorso());
+        ASSERT_TRUE(cambi.Pronta());
+        bool rifiutata = false;
+        std::thread gioco([&] {
+            rifiutata = cambi.Attendi([](DWORD azione, const std::string& nome) {
+                return azione == FILE_ACTION_REMOVED && nome == "_tem_savegame.2";
+            });
             CloseHandle(h);
         });
         EXPECT_TRUE(SalvaSavegameBin(Slot(2), immagine, false));
         gioco.join();
+        EXPECT_TRUE(rifiutata);
         EXPECT_EQ(mano::Differenza(Leggi(2), Gioco(9)), -1);
         NessunErrore();
     }

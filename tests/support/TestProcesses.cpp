@@ -58,18 +58,52 @@ void TerminaProcessiDi(const std::string& nome) {
     CloseHandle(istantanea);
 }
 
+std::vector<DWORD> FigliInVita(const std::string& nome) {
+    std::vector<DWORD> figli;
+    HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (istantanea == INVALID_HANDLE_VALUE) return figli;
+    PROCESSENTRY32 voce{};
+    voce.dwSize = sizeof voce;
+    for (BOOL c = Process32First(istantanea, &voce); c; c = Process32Next(istantanea, &voce)) {
+        if (voce.th32ParentProcessID != GetCurrentProcessId() || lstrcmpiA(voce.szExeFile, nome.c_str()) != 0) continue;
+        // One that has ended may still be listed while a handle holds it.
+        if (HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, voce.th32ProcessID)) {
+            if (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) figli.push_back(voce.th32ProcessID);
+            CloseHandle(h);
+        }
+    }
+    CloseHandle(istantanea);
+    return figli;
+}
+
 Osservatore::Osservatore(const std::string& cartella, const std::string& pulsante, int quanti, DWORD pid,
-                         DWORD attesaMs)
-    : registro_(cartella + "\\dialogs.txt") {
+                         DWORD limiteMs)
+    : registro_(cartella + "\\dialogs.txt"), inProcesso_(pid == GetCurrentProcessId()) {
     DeleteFileA(registro_.c_str());
+    static unsigned contatore = 0;
+    const std::string evento =
+        "LvWatcherEnd" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++contatore);
+    fine_ = CreateEventA(nullptr, TRUE, FALSE, evento.c_str());
     AvviaProva(processo_, CartellaProgrammi() + "\\DialogWatcher.exe",
-               "\"" + registro_ + "\" " + pulsante + " " + std::to_string(quanti) + " " + std::to_string(attesaMs) + " " + std::to_string(pid),
+               "\"" + registro_ + "\" " + pulsante + " " + std::to_string(quanti) + " " + std::to_string(limiteMs) +
+                   " " + std::to_string(pid) + " " + evento,
                cartella);
 }
 
-Osservatore::~Osservatore() = default;
+Osservatore::~Osservatore() {
+    Interrompi();
+    if (fine_) CloseHandle(fine_);
+}
+
+void Osservatore::Interrompi() {
+    if (fine_) SetEvent(fine_);
+    // Its last look is short; a watcher that is stuck is ended all the same.
+    if (processo_.Attendi(30000) == -1) processo_.Termina();
+}
 
 std::vector<BoxRegistrato> Osservatore::Boxes(DWORD ms) {
+    // The test's own code under test has returned by now.
+    if (inProcesso_ && fine_) SetEvent(fine_);
     processo_.Attendi(ms);
     std::vector<BoxRegistrato> boxes;
     const std::string s = LeggiFileProva(registro_);

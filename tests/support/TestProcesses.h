@@ -22,6 +22,10 @@ bool AvviaProva(ProcessoProva& p, const std::string& programma, const std::strin
 // (a file name such as "tomb4.exe"), and waits for each to be gone.
 void TerminaProcessiDi(const std::string& nome);
 
+// The processes of program <nome> that this process started and that still
+// run: what a call that starts a child has started by the time it returns.
+std::vector<DWORD> FigliInVita(const std::string& nome);
+
 struct BoxRegistrato {
     std::string titolo;
     std::string testo;
@@ -29,17 +33,25 @@ struct BoxRegistrato {
 
 // The dialog watcher answering <quanti> boxes of process <pid> with <pulsante>
 // (one button, or a list such as "OK,YES" for the boxes in their order).
+// It watches until the code under test is done: another process <pid> has
+// ended, or, for the test's own process, the test has called Boxes or
+// Interrompi once that code returned. <limiteMs> only bounds a test that
+// never gets there.
 class Osservatore {
 public:
     Osservatore(const std::string& cartella, const std::string& pulsante, int quanti, DWORD pid,
-                DWORD attesaMs = 30000);
+                DWORD limiteMs = 120000);
     ~Osservatore();
-    // Waits for the watcher to end, then reads what it recorded.
-    std::vector<BoxRegistrato> Boxes(DWORD ms = 30000);
-    // Stops the watcher now: for a program that may show fewer boxes.
-    void Interrompi() { processo_.Termina(); }
+    Osservatore(const Osservatore&) = delete;
+    Osservatore& operator=(const Osservatore&) = delete;
+    // Waits for the watcher to end (up to ms), then reads what it recorded.
+    std::vector<BoxRegistrato> Boxes(DWORD ms = 60000);
+    // Ends the watcher now, after a last look: for a program still running.
+    void Interrompi();
 
 private:
     ProcessoProva processo_;
     std::string registro_;
+    HANDLE fine_ = nullptr;
+    bool inProcesso_ = false;
 };

@@ -1,12 +1,15 @@
-// DialogWatcher <record file> <button> [count] [timeout ms] [process id]
+// DialogWatcher <record file> <button> [count] [timeout ms] [process id] [event]
 //
 // Finds the dialog boxes shown on the desktop (only those of the given
 // process when one is named, so that tests running side by side never
 // answer each other's boxes), appends each one's caption and
 // text to the record file and presses the button asked for (OK, YES, NO,
 // CANCEL or a control id; a list such as OK,YES,NO answers the boxes in
-// their order, its last button the boxes after). Ends after <count> boxes (default 1) or the
-// timeout (default 60000 ms). Record of a box:
+// their order, its last button the boxes after). Ends after <count> boxes,
+// or once the named process has ended or the named event is set (the code
+// under test has returned, so that no box of it can still come): a last
+// look answers what is still up. The timeout (default 60000 ms) is only a
+// distant bound. Record of a box:
 //   CAPTION <caption>\n
 //   TEXT <length>\n<text>\n
 #include <windows.h>
@@ -81,10 +84,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const int quanti = __argc > 3 ? std::atoi(__argv[3]) : 1;
     const DWORD attesa = __argc > 4 ? static_cast<DWORD>(std::atol(__argv[4])) : 60000;
     processo = __argc > 5 ? static_cast<DWORD>(std::strtoul(__argv[5], nullptr, 10)) : 0;
+    HANDLE fini[2];
+    DWORD nFini = 0;
+    if (HANDLE h = processo ? OpenProcess(SYNCHRONIZE, FALSE, processo) : nullptr) fini[nFini++] = h;
+    if (HANDLE h = __argc > 6 ? OpenEventA(SYNCHRONIZE, FALSE, __argv[6]) : nullptr) fini[nFini++] = h;
 
     const DWORD inizio = GetTickCount();
     int fatti = 0;
-    while (fatti < quanti && GetTickCount() - inizio < attesa) {
+    bool ultima = false;
+    while (fatti < quanti && !ultima && GetTickCount() - inizio < attesa) {
+        // Come before this look: whatever the look finds is the last.
+        ultima = nFini && WaitForMultipleObjects(nFini, fini, FALSE, 0) < WAIT_OBJECT_0 + nFini;
         trovati.clear();
         EnumWindows(SuFinestra, 0);
         for (HWND h : trovati) {
@@ -104,7 +114,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(pulsante, BN_CLICKED), reinterpret_cast<LPARAM>(bottone));
             if (++fatti >= quanti) break;
         }
-        Sleep(50);
+        if (!ultima && nFini) WaitForMultipleObjects(nFini, fini, FALSE, 50);
+        else if (!ultima) Sleep(50);
     }
-    return fatti >= quanti ? 0 : 1;
+    for (DWORD i = 0; i < nFini; ++i) CloseHandle(fini[i]);
+    return fatti >= quanti || ultima ? 0 : 1;
 }

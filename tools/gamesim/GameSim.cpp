@@ -22,6 +22,9 @@
 //                       auto-reset event is set (by a test that saw what
 //                       the game must wait for) or ms have passed; logs
 //                       "event <name>" or "event-missing <name>"
+//   checkpoint <name> <ms> logs "checkpoint <name>", then waits as
+//                       waitevent does: whoever drives the game knows
+//                       where it stands before letting it go on
 //   altenter            the player's Alt+Enter: toggles windowed/full screen
 //   boot [w h]          the boot screen in the mode the registry asks for,
 //                       at w x h (default 640 x 480), then TIME_Init
@@ -39,6 +42,9 @@
 //                       a..z 0..9 vk<N>; logs "press <keys>", a clock
 //                       line "press clock" once they are down, and
 //                       "release <keys>"
+//   focus               brings its window to the front with the keyboard's
+//                       focus, as the player's click does; logs "focus" or
+//                       "focus-failed"
 //   screenshot [w h]    PRINT: a copy of the screen on the clipboard; with a
 //                       size, ALT+PRINT: w x h of the client area
 //   topmost on|off      sets or clears the window's top-most bit
@@ -51,6 +57,8 @@
 //                       loads
 //   level <n>           the level being played, stored in the saves
 //   savekeys on|off     whether the save and load keys are obeyed (on)
+//   loadcd on|off       whether a load on the keys then plays the CD track
+//                       the savegame holds (off), as the game resumes it
 //   keyclock on|off     whether each key-down is preceded by a clock line
 //                       "key clock" (off), for benches of key latency
 //   peek <offset> <n>   logs "peek <offset> <hex>": n bytes of its own
@@ -74,7 +82,9 @@
 // free one after Down, logs "savegame savegame.<n> number <x> level <l>",
 // then "Released Mono Screen" and "Already In Scene". A load takes the
 // savegame with the highest number, logs "loadgame savegame.<n> level <l>"
-// and loads that level's file as "load" does (1500 ms).
+// and loads that level's file as "load" does (1500 ms); the line
+// "loadgame vars <a> <b> <c> <d> <code> <time>" after it gives the private
+// variables the loaded savegame holds.
 // The client area is painted from the state that fill and inventory leave,
 // on every WM_PAINT, so that a screen read by another process finds it.
 // What others do to the window is logged too: "window shown clock" and
@@ -124,6 +134,7 @@ Schermata Menu = Schermata::Nessuna;
 int InvioNelMenu = 0;
 bool NuovoSlot = false;
 bool TastiSalvataggio = true;
+bool CdDelCaricamento = false;
 int Salvataggi = 0;
 bool OrologioTasti = false;
 bool AzionePendente = false;
@@ -288,8 +299,17 @@ void Carica() {
         return;
     }
     Scrivi("loadgame savegame." + std::to_string(slot) + " level " + std::to_string(livello));
+    // What the loaded savegame holds at the moment the game reads it.
+    std::string valori = "loadgame vars";
+    for (size_t offset : {15936u, 15940u, 15944u, 15948u, 15928u, 15932u}) {
+        int32_t v = 0;
+        std::memcpy(&v, dati.data() + offset, 4);
+        valori += " " + std::to_string(v);
+    }
+    Scrivi(valori);
     LivelloAttuale = livello;
     Esegui("load " + Livelli[static_cast<size_t>(livello)] + " 1500");
+    if (CdDelCaricamento) Esegui("cd " + std::to_string(static_cast<unsigned char>(dati[714])));
 }
 
 // F5 or F6 opens a screen, Down picks a new slot, the second Enter acts,
@@ -627,6 +647,12 @@ void Esegui(const std::string& riga) {
         }
         if (evento) CloseHandle(evento);
         Scrivi((visto ? "event " : "event-missing ") + nome);
+    } else if (comando == "checkpoint") {
+        std::string nome;
+        unsigned long limite = 0;
+        in >> nome >> limite;
+        Scrivi("checkpoint " + nome);
+        Esegui("waitevent " + nome + " " + std::to_string(limite));
     } else if (comando == "altenter") {
         CambiaModo();
     } else if (comando == "boot") {
@@ -766,6 +792,13 @@ void Esegui(const std::string& riga) {
     } else if (comando == "savekeys") {
         TastiSalvataggio = argomento != "off";
         Scrivi(std::string("savekeys ") + (TastiSalvataggio ? "on" : "off"));
+    } else if (comando == "focus") {
+        const bool ok = Finestra && SetForegroundWindow(Finestra);
+        if (Finestra) SetFocus(Finestra);
+        Scrivi(ok ? "focus" : "focus-failed");
+    } else if (comando == "loadcd") {
+        CdDelCaricamento = argomento == "on";
+        Scrivi(std::string("loadcd ") + (CdDelCaricamento ? "on" : "off"));
     } else if (comando == "keyclock") {
         OrologioTasti = argomento == "on";
         Scrivi(std::string("keyclock ") + (OrologioTasti ? "on" : "off"));

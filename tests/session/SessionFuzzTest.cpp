@@ -1,0 +1,31 @@
+// A short run of the session fuzz: whole sessions of a fixed seed, each
+// compared step by step with the model of the player's data. The long run
+// is tools/sessionfuzz/sessionfuzz.sh.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "tests/support/TestFolders.h"
+#include "tools/sessionfuzz/SessionCase.h"
+#include "tools/sessionfuzz/SessionRun.h"
+
+namespace {
+
+void EseguiCasi(uint32_t seme, std::initializer_list<uint32_t> casi) {
+    CartellaProva cartella{"sf"};
+    OpzioniSessione opzioni;
+    opzioni.Programmi = CartellaProgrammi();
+    opzioni.Cartella = cartella.Percorso();
+    for (uint32_t i : casi) EXPECT_EQ(EseguiCasoSessione(GeneraCasoSessione(seme, i), opzioni), "");
+}
+
+}  // namespace
+
+// Saves into the newest and into new slots, loads from the title and in the
+// level, equipment media that save first and change the variables, a run
+// killed while the game waits and the next run after it.
+TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, {1, 4}); }
+
+// An equipment media that saves first, sets a variable and has the game load
+// its last savegame at the end: the loaded savegame holds what the media set.
+// Enabled once the program's own load no longer reads the old values back.
+TEST(SessionFuzz, DISABLED_AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }

@@ -1,0 +1,276 @@
+#include "tools/sessionfuzz/SessionCase.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr size_t DimensioneSavegame = 15954;
+
+// A small generator of our own: the same numbers from the same seed with
+// every standard library.
+class Caso32 {
+public:
+    Caso32(uint32_t seme, uint32_t indice) : stato_(seme * 0x9E3779B9u ^ (indice + 1) * 0x85EBCA6Bu) {
+        for (int i = 0; i < 8; ++i) Prossimo();
+    }
+    uint32_t Prossimo() {
+        stato_ ^= stato_ << 13;
+        stato_ ^= stato_ >> 17;
+        stato_ ^= stato_ << 5;
+        return stato_;
+    }
+    int Tra(int minimo, int massimo) {
+        return minimo + static_cast<int>(Prossimo() % static_cast<uint32_t>(massimo - minimo + 1));
+    }
+    bool Moneta(int percento) { return Tra(1, 100) <= percento; }
+
+private:
+    uint32_t stato_;
+};
+
+void Metti32(std::string& s, size_t offset, int32_t v) {
+    const auto u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) s[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+}
+
+int32_t Leggi32(const std::string& s, size_t offset) {
+    uint32_t u = 0;
+    for (int i = 3; i >= 0; --i) u = u << 8 | static_cast<uint8_t>(s[offset + i]);
+    return static_cast<int32_t>(u);
+}
+
+const char* const Parole[] = {"ciao", "lara", "42", "chiave", "", "porta nord"};
+
+}  // namespace
+
+std::string ImmagineSalvataggio(const Salvataggio& s, const std::array<int32_t, 6>& v) {
+    std::string dati(DimensioneSavegame, '\0');
+    dati.replace(0, s.Titolo.size(), s.Titolo);
+    Metti32(dati, 75, static_cast<int32_t>(s.Numero));
+    dati[487] = static_cast<char>(s.Livello);
+    dati[714] = static_cast<char>(s.Cd);
+    Metti32(dati, 15936, v[0]);
+    Metti32(dati, 15940, v[1]);
+    Metti32(dati, 15944, v[2]);
+    Metti32(dati, 15948, v[3]);
+    Metti32(dati, 15928, v[4]);
+    Metti32(dati, 15932, v[5]);
+    unsigned somma = 0;
+    for (size_t i = 87; i < DimensioneSavegame; ++i)
+        if (i != 488) somma += static_cast<uint8_t>(dati[i]);
+    dati[488] = static_cast<char>((256 - somma % 256) % 256);
+    return dati;
+}
+
+std::optional<Salvataggio> LeggiSalvataggio(const std::string& immagine) {
+    if (immagine.size() != DimensioneSavegame) return std::nullopt;
+    Salvataggio s;
+    s.Numero = static_cast<uint32_t>(Leggi32(immagine, 75));
+    for (size_t i = 0; i < 65 && immagine[i]; ++i) s.Titolo += immagine[i];
+    s.Livello = static_cast<uint8_t>(immagine[487]);
+    s.Cd = static_cast<uint8_t>(immagine[714]);
+    return s;
+}
+
+std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine) {
+    if (immagine.size() != DimensioneSavegame) return {};
+    return {Leggi32(immagine, 15936), Leggi32(immagine, 15940), Leggi32(immagine, 15944),
+            Leggi32(immagine, 15948), Leggi32(immagine, 15928), Leggi32(immagine, 15932)};
+}
+
+CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
+    Caso32 r(seme, indice);
+    CasoSessione c;
+    c.Seme = seme;
+    c.Indice = indice;
+
+    // The player's savegames: a few slots, numbers apart, levels 1 and 2.
+    const int quanti = r.Tra(0, 4);
+    uint32_t numero = static_cast<uint32_t>(r.Tra(3, 40));
+    for (int i = 0; i < quanti; ++i) {
+        const int slot = r.Tra(0, 14);
+        if (c.Slot.count(slot)) continue;
+        Salvataggio s;
+        s.Numero = numero;
+        numero += static_cast<uint32_t>(r.Tra(1, 5));
+        s.Titolo = "Player save " + std::to_string(s.Numero);
+        s.Livello = r.Tra(1, 2);
+        s.Cd = r.Tra(1, 5);
+        c.Slot[slot] = s;
+        c.VarSlot[slot] = {r.Tra(-5, 30), r.Tra(0, 9), 0, r.Tra(0, 1) ? 0 : 7, -1, 0};
+    }
+    for (int i = 0; i < 4; ++i) c.Var[i] = std::to_string(r.Tra(-10, 50));
+    c.Var[4] = Parole[r.Tra(0, 5)];
+
+    // The level's media: each on a CD track of its own.
+    std::set<int> cdUsati;
+    const int numMedia = r.Tra(1, 3);
+    for (int i = 0; i < numMedia; ++i) {
+        MediaEquipaggiamento m;
+        m.Codice = 10 + i;
+        do m.Cd = r.Tra(10, 40);
+        while (cdUsati.count(m.Cd));
+        cdUsati.insert(m.Cd);
+        const int livelli[] = {-1, 1, 2, 1};
+        m.Livello = livelli[r.Tra(0, 3)];
+        m.Flags = 0x10;
+        for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40})
+            if (r.Moneta(40)) m.Flags |= bit;
+        const int record = r.Tra(1, 3);
+        for (int k = 0; k < record; ++k) {
+            RecordVariabile v;
+            v.Codice = r.Tra(763, 767);
+            const int operazioni[] = {7, 7, 8, 10, 11, 12};
+            v.Operazione = v.Codice == 767 ? 7 : operazioni[r.Tra(0, 5)];
+            v.Valore = v.Operazione == 10 ? r.Tra(-3, 3) : r.Tra(-20, 100);
+            m.Record.push_back(v);
+        }
+        c.Media.push_back(m);
+    }
+
+    // The session.
+    c.Passi.push_back({Passo::Titoli, 0});
+    if (!c.Slot.empty() && r.Moneta(40))
+        c.Passi.push_back({Passo::CaricaDaiTitoli, 0});
+    else
+        c.Passi.push_back({Passo::NuovaPartita, 1});
+    std::vector<int> cdDaSuonare(cdUsati.begin(), cdUsati.end());
+    const int passi = r.Tra(4, 9);
+    for (int i = 0; i < passi || !cdDaSuonare.empty(); ++i) {
+        const int scelta = r.Tra(0, 9);
+        if (scelta <= 2 && !cdDaSuonare.empty()) {
+            const int k = r.Tra(0, static_cast<int>(cdDaSuonare.size()) - 1);
+            c.Passi.push_back({Passo::Cd, cdDaSuonare[static_cast<size_t>(k)]});
+            cdDaSuonare.erase(cdDaSuonare.begin() + k);
+        } else if (scelta == 3) {
+            c.Passi.push_back({Passo::Salva, 0});
+        } else if (scelta == 4) {
+            c.Passi.push_back({Passo::SalvaNuovoSlot, 0});
+        } else if (scelta == 5) {
+            c.Passi.push_back({Passo::Carica, 0});
+        } else if (scelta == 6) {
+            c.Passi.push_back({Passo::Inventario, 0});
+        } else if (scelta == 7) {
+            c.Passi.push_back({Passo::CambiaLivello, r.Tra(1, 2)});
+        } else if (scelta == 8) {
+            // A track without media.
+            c.Passi.push_back({Passo::Cd, r.Tra(1, 5)});
+        } else if (!cdDaSuonare.empty()) {
+            c.Passi.push_back({Passo::Cd, cdDaSuonare.back()});
+            cdDaSuonare.pop_back();
+        }
+    }
+    c.Crash = r.Moneta(20);
+    if (r.Moneta(25)) {
+        c.Uccidi = r.Tra(1, static_cast<int>(c.Passi.size()));
+        c.RitardoUccisione = r.Tra(0, 2500);
+    }
+    return c;
+}
+
+std::string DescrizioneMcfSessione(const CasoSessione& caso) {
+    std::string d;
+    for (const MediaEquipaggiamento& m : caso.Media) {
+        const size_t record = m.Record.size() + (m.Byte ? 1 : 0);
+        std::string s = "<EQUIPMENT>\\r\\n#FLAGS#=" + std::to_string(m.Flags) +
+                        "\\r\\n#MEDIA_TRUE#=-1\\r\\n#MEDIA_FALSE#=-1\\r\\n#TOT_RECORDS#=" + std::to_string(record) + "\\r\\n";
+        size_t n = 0;
+        const auto aggiungi = [&](int32_t offset, int32_t dimensione, int32_t operazione, int32_t valore) {
+            const std::string k = std::to_string(++n);
+            s += "<RECORD" + k + ">\\r\\n#COMMAND_TYPE#=0\\r\\n#PREVIOUS_OPERATOR#=0\\r\\n#OFFSET#=" + std::to_string(offset) +
+                 "\\r\\n#OFFSET_SIZE#=" + std::to_string(dimensione) + "\\r\\n#OPERATION#=" + std::to_string(operazione) +
+                 "\\r\\n#VALUE#=" + std::to_string(valore) + "\\r\\n<END_RECORD" + k + ">\\r\\n";
+        };
+        for (const RecordVariabile& v : m.Record) aggiungi(v.Codice, 4, v.Operazione, v.Valore);
+        if (m.Byte) aggiungi(m.Byte->first, 1, 7, m.Byte->second);
+        s += "<END_EQUIPMENT>";
+        d += "[Trigger]\r\nTypeFlags=0x400000\r\nOptions=0\r\nSyntax=" + s + "\r\nTriggerCd=" + std::to_string(m.Cd) +
+             "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
+    }
+    return d;
+}
+
+std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& prefisso) {
+    const char* const livelli[] = {"title.tr4", "level1.tr4", "level2.tr4"};
+    // The game resumes a savegame's track as it loads it.
+    std::string s = "levels title.tr4 level1.tr4 level2.tr4\nloadcd on\n";
+    // The player's keys go to the game: a click on its window first.
+    const std::string salva = "focus\npress f5 100\npress enter 100\npress enter 100\n";
+    const std::string carica = "focus\npress f6 100\npress enter 100\npress enter 100\n";
+    for (size_t i = 0; i < caso.Passi.size(); ++i) {
+        const PassoSessione& p = caso.Passi[i];
+        switch (p.Tipo) {
+            case Passo::Titoli:
+                s += "boot 1024 768\nload title.tr4 100\nlevel 0\ncd " + std::to_string(CdTitoliSessione) + "\n";
+                break;
+            case Passo::NuovaPartita:
+            case Passo::CambiaLivello:
+                // A level starts with a track of its own.
+                s += std::string("load ") + livelli[p.Valore] + " 100\nlevel " + std::to_string(p.Valore) + "\ncd " +
+                     std::to_string(CdAvvioLivello(p.Valore)) + "\n";
+                break;
+            case Passo::CaricaDaiTitoli:
+            case Passo::Carica:
+                s += carica;
+                break;
+            case Passo::Salva:
+                s += salva;
+                break;
+            case Passo::SalvaNuovoSlot:
+                s += "focus\npress f5 100\npress vk40 100\npress enter 100\npress enter 100\n";
+                break;
+            case Passo::Cd:
+                // A track plays a while: the program follows the game's
+                // tracks by polling, and a track gone at once may go unseen.
+                s += "cd " + std::to_string(p.Valore) + "\nwait 1500\n";
+                break;
+            case Passo::Inventario:
+                s += "inventory open\nwait 1200\ninventory close\n";
+                break;
+        }
+        s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
+    }
+    return s + (caso.Crash ? "crash\n" : "quit\n");
+}
+
+std::string NomePasso(const PassoSessione& p) {
+    switch (p.Tipo) {
+        case Passo::Titoli: return "title";
+        case Passo::NuovaPartita: return "new game";
+        case Passo::CaricaDaiTitoli: return "load from the title";
+        case Passo::Salva: return "save";
+        case Passo::SalvaNuovoSlot: return "save in a new slot";
+        case Passo::Carica: return "load in the level";
+        case Passo::Cd: return "cd " + std::to_string(p.Valore);
+        case Passo::Inventario: return "inventory";
+        case Passo::CambiaLivello: return "go to level " + std::to_string(p.Valore);
+    }
+    return "?";
+}
+
+std::string DescriviCasoSessione(const CasoSessione& caso) {
+    std::string d = "savegames:";
+    for (const auto& [slot, s] : caso.Slot)
+        d += " savegame." + std::to_string(slot) + "=[" + std::to_string(s.Numero) + " level " + std::to_string(s.Livello) + "]";
+    d += "\nvariables: A=" + caso.Var[0] + " B=" + caso.Var[1] + " C=" + caso.Var[2] + " D=" + caso.Var[3] +
+         " LastInput=\"" + caso.Var[4] + "\"\nmedia:";
+    for (const MediaEquipaggiamento& m : caso.Media) {
+        char t[96];
+        std::snprintf(t, sizeof t, "\n  equipment %d on cd %d level %d flags 0x%X:", m.Codice, m.Cd, m.Livello,
+                      static_cast<unsigned>(m.Flags));
+        d += t;
+        for (const RecordVariabile& v : m.Record)
+            d += " [" + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) + " " + std::to_string(v.Valore) + "]";
+        if (m.Byte) d += " [byte " + std::to_string(m.Byte->first) + " := " + std::to_string(m.Byte->second) + "]";
+    }
+    d += "\nsteps:";
+    for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
+    d += caso.Crash ? " the game crashes" : " the game ends";
+    if (caso.Uccidi >= 0)
+        d += "\nLudovane.exe killed " + std::to_string(caso.RitardoUccisione) + " ms after " +
+             (caso.Uccidi < static_cast<int>(caso.Passi.size()) ? "step " + std::to_string(caso.Uccidi)
+                                                                 : std::string("the game's end"));
+    return d;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Random whole game sessions for the session fuzz run: the savegames and
+// level variables a player has before the run, the media of the level that
+// touch them, and the game's script, one step at a time. One case is one
+// seed and an index, so that a case is made again alone from the two
+// numbers. Only values and texts: no Windows header.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One savegame as the player sees it: who wrote it and where it leads.
+struct Salvataggio {
+    uint32_t Numero = 0;
+    std::string Titolo;
+    int Livello = 0;
+    int Cd = 0;
+    bool operator==(const Salvataggio&) const = default;
+};
+
+// A record of an equipment media's command list on a level variable:
+// 763 Var_D to 766 Var_A, 767 Last Input; operators 7 set, 8 add,
+// 10 multiply, 11 set bit, 12 clear bit.
+struct RecordVariabile {
+    int32_t Codice = 766;
+    int32_t Operazione = 7;
+    int32_t Valore = 0;
+};
+
+struct MediaEquipaggiamento {
+    int32_t Codice = 0;
+    int32_t Cd = 0;
+    int32_t Livello = -1;  // -1 any level
+    int32_t Flags = 0x10;  // EQUIPMENT #FLAGS#, with StoreResults
+    std::vector<RecordVariabile> Record;
+    // A record writing one byte of the last savegame (offset < 721), or none.
+    std::optional<std::pair<int32_t, int32_t>> Byte;
+};
+
+enum class Passo {
+    Titoli,          // boot, the title level and its CD
+    NuovaPartita,    // the first level from the title
+    CaricaDaiTitoli, // the player loads the newest savegame from the title
+    Salva,           // the player saves into the newest slot
+    SalvaNuovoSlot,  // the player saves into a free slot
+    Carica,          // the player loads the newest savegame in a level
+    Cd,              // a CD track starts
+    Inventario,      // the inventory opened and closed
+    CambiaLivello,   // the game goes on to another level
+};
+
+struct PassoSessione {
+    Passo Tipo = Passo::Titoli;
+    int Valore = 0;  // the CD track, or the level
+};
+
+constexpr int NumLivelliSessione = 3;  // title, level 1, level 2
+constexpr int CdTitoliSessione = 97;
+// The track a level starts with, which no media uses.
+constexpr int CdAvvioLivello(int livello) { return livello; }
+
+struct CasoSessione {
+    uint32_t Seme = 0;
+    uint32_t Indice = 0;
+    std::map<int, Salvataggio> Slot;         // the player's savegames before the run
+    std::map<int, std::array<int32_t, 6>> VarSlot;  // their private variables (A..D, code, time)
+    std::array<std::string, 5> Var;          // Var_A..Var_D, LastInput; "" no file
+    std::vector<MediaEquipaggiamento> Media;
+    std::vector<PassoSessione> Passi;
+    bool Crash = false;  // the game dies at the end instead of closing
+    // Ludovane.exe killed: while the game waits after this step, or, with
+    // the count of steps, that many ms after the game's end; -1 never.
+    int Uccidi = -1;
+    int RitardoUccisione = 0;
+};
+
+CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);
+
+// The byte image of a savegame as the game writes it, with its private
+// variables, its checksum closed.
+std::string ImmagineSalvataggio(const Salvataggio& s, const std::array<int32_t, 6>& variabili);
+// Number, title and level of an image; nullopt when it is no savegame.
+std::optional<Salvataggio> LeggiSalvataggio(const std::string& immagine);
+// The private variables of an image (A..D, code, time).
+std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine);
+
+// The McfWriter description of the case's triggers (the header is the
+// game folder's).
+std::string DescrizioneMcfSessione(const CasoSessione& caso);
+// The game stand-in's script: each step ends on "checkpoint <prefisso><n>".
+std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& prefisso);
+// What the case is, for a report.
+std::string DescriviCasoSessione(const CasoSessione& caso);
+std::string NomePasso(const PassoSessione& p);

@@ -1,0 +1,181 @@
+#include "tools/sessionfuzz/SessionModel.h"
+
+#include <cstdlib>
+
+namespace {
+
+int32_t Numero(const std::string& testo) {
+    return static_cast<int32_t>(std::strtol(testo.c_str(), nullptr, 10));
+}
+
+std::string Tupla(const std::array<int32_t, 4>& v) {
+    return "A=" + std::to_string(v[0]) + " B=" + std::to_string(v[1]) + " C=" + std::to_string(v[2]) +
+           " D=" + std::to_string(v[3]);
+}
+
+}  // namespace
+
+ModelloSessione::ModelloSessione(const CasoSessione& caso, bool odierno) : caso_(caso), odierno_(odierno) {
+    for (const auto& [n, s] : caso.Slot) slot_[static_cast<size_t>(n)] = s;
+    for (int i = 0; i < 4; ++i) var_[static_cast<size_t>(i)] = Numero(caso.Var[static_cast<size_t>(i)]);
+    lastInput_ = caso.Var[4];
+    storia_.insert(var_);
+    Annota("start: " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
+}
+
+void ModelloSessione::Annota(const std::string& riga) { diario_.push_back(riga); }
+
+int ModelloSessione::SlotPiuRecente() const {
+    // The game's rule: the highest number, the first slot of equals.
+    int slot = -1;
+    long long massimo = -1;
+    for (int n = 0; n < 15; ++n)
+        if (slot_[static_cast<size_t>(n)] && static_cast<long long>(slot_[static_cast<size_t>(n)]->Numero) > massimo) {
+            massimo = slot_[static_cast<size_t>(n)]->Numero;
+            slot = n;
+        }
+    return slot;
+}
+
+std::pair<int, uint32_t> ModelloSessione::PrevediSalvataggio(bool nuovoSlot) const {
+    const int recente = SlotPiuRecente();
+    int slot = recente < 0 ? 0 : recente;
+    if (nuovoSlot && recente >= 0)
+        for (int n = 0; n < 15; ++n)
+            if (!slot_[static_cast<size_t>(n)]) {
+                slot = n;
+                break;
+            }
+    const uint32_t numero = recente < 0 ? 1 : slot_[static_cast<size_t>(recente)]->Numero + 1;
+    return {slot, numero};
+}
+
+std::string ModelloSessione::Salvato(int slot, uint32_t numero, bool nuovoSlot) {
+    const auto [attesoSlot, attesoNumero] = PrevediSalvataggio(nuovoSlot);
+    std::string guasto;
+    if (slot != attesoSlot || numero != attesoNumero)
+        guasto = "the game saved savegame." + std::to_string(slot) + " number " + std::to_string(numero) +
+                 ", the slots the model holds lead to savegame." + std::to_string(attesoSlot) + " number " +
+                 std::to_string(attesoNumero);
+    if (slot >= 0 && slot < 15)
+        slot_[static_cast<size_t>(slot)] = Salvataggio{numero, "Sim save " + std::to_string(numero), livello_, cdCorrente_};
+    Annota("save savegame." + std::to_string(slot) + " number " + std::to_string(numero));
+    return guasto;
+}
+
+void ModelloSessione::Cd(int cd) {
+    cdCorrente_ = cd;
+    if (!attesaCdAvvio_) return;
+    attesaCdAvvio_ = false;
+    for (const MediaEquipaggiamento& m : caso_.Media)
+        if (m.Cd == cd) mostrati_.insert(m.Codice);
+}
+
+void ModelloSessione::LivelloCaricato(int livello) {
+    // Every load re-arms the triggers; a level then waits for its track.
+    mostrati_.clear();
+    attesaCdAvvio_ = livello != 0;
+    // From the title the first level is a new game as far as anyone can
+    // tell: the level's variables start again; the player's typed text is
+    // no level's and stays.
+    if (livello_ == 0 && livello == 1) {
+        var_ = {0, 0, 0, 0};
+        if (odierno_) lastInput_.clear();
+        storia_.insert(var_);
+        Annota("first level from the title: variables cleared");
+    }
+    livello_ = livello;
+}
+
+std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::array<int32_t, 6>& variabili,
+                                              bool delProgramma) {
+    std::string guasto;
+    const int atteso = SlotPiuRecente();
+    if (slot != atteso)
+        guasto = "the game loaded savegame." + std::to_string(slot) + ", the newest is savegame." + std::to_string(atteso);
+    else if (slot >= 0 && slot_[static_cast<size_t>(slot)]->Livello != livello)
+        guasto = "the game loaded level " + std::to_string(livello) + " from savegame." + std::to_string(slot) +
+                 ", which the model holds of level " + std::to_string(slot_[static_cast<size_t>(slot)]->Livello);
+    // The program's own load at the end of a sequence: what its media set
+    // stands in the slot the game loads.
+    const std::array<int32_t, 4> caricate{variabili[0], variabili[1], variabili[2], variabili[3]};
+    if (delProgramma && odierno_) {
+        // Today the load reads them back, unless a backup is held.
+        if (!backup_) var_ = caricate;
+        storia_.insert(var_);
+    } else if (guasto.empty() && delProgramma && caricate != var_)
+        guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
+                 ", not the variables its media set: " + Tupla(var_);
+    Annota("load savegame." + std::to_string(slot) + " level " + std::to_string(livello) +
+           (delProgramma ? " by the program" : " by the player"));
+    LivelloCaricato(livello);
+    // The game resumes the savegame's track: the level's start track.
+    if (slot >= 0 && slot < 15 && slot_[static_cast<size_t>(slot)]) Cd(slot_[static_cast<size_t>(slot)]->Cd);
+    return guasto;
+}
+
+SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
+    SequenzaAttesa s;
+    if (livello_ == 0 || cd == CdTitoliSessione) return s;
+    for (const MediaEquipaggiamento& m : caso_.Media) {
+        if (m.Cd != cd || mostrati_.count(m.Codice)) continue;
+        if (m.Livello != -1 && m.Livello != livello_) continue;
+        s.Codice = m.Codice;
+        s.Salva = !(m.Flags & 0x1);
+        s.Backup = s.Salva && (m.Flags & 0x40);
+        s.Carica = !(m.Flags & 0x4);
+        return s;
+    }
+    return s;
+}
+
+void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
+    mostrati_.insert(s.Codice);
+    // The backup holds the savegames of the folder as they are now.
+    if (s.Backup) backup_ = slot_;
+    Annota("media " + std::to_string(s.Codice) + (s.Salva ? " saves" : "") + (s.Backup ? " backs up" : "") +
+           (s.Carica ? " loads" : ""));
+}
+
+void ModelloSessione::SalvataggioDellaSequenza(int slot) {
+    if (slot >= 0 && slot < 15) salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
+}
+
+void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
+    for (const MediaEquipaggiamento& m : caso_.Media) {
+        if (m.Codice != s.Codice) continue;
+        for (const RecordVariabile& r : m.Record) {
+            if (r.Codice == 767) {
+                lastInput_ = std::to_string(r.Valore);
+                continue;
+            }
+            int32_t& v = var_[static_cast<size_t>(766 - r.Codice)];
+            const auto c = static_cast<uint32_t>(v);
+            const auto o = static_cast<uint32_t>(r.Valore);
+            switch (r.Operazione) {
+                case 7: v = r.Valore; break;
+                case 8: v = static_cast<int32_t>(c + o); break;
+                case 10: v = static_cast<int32_t>(c * o); break;
+                case 11: v = static_cast<int32_t>(c | o); break;
+                case 12: v = static_cast<int32_t>(c & ~o); break;
+                default: break;
+            }
+        }
+        storia_.insert(var_);
+        Annota("media " + std::to_string(s.Codice) + " set " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
+    }
+}
+
+void ModelloSessione::FineSequenza(const SequenzaAttesa& s) {
+    if (!s.Backup || !backup_) return;
+    // What the player saved while the backup was held is his and is kept
+    // (today a slot the backup lacks goes without a copy); the save the
+    // sequence forced is undone by design.
+    for (size_t i = 0; i < slot_.size(); ++i)
+        if (slot_[i] && slot_[i] != (*backup_)[i] && slot_[i] != salvataggioForzato_ && !(odierno_ && !(*backup_)[i]))
+            daConservare_.push_back(*slot_[i]);
+    salvataggioForzato_.reset();
+    slot_ = *backup_;
+    backup_.reset();
+    Annota("backup restored");
+}

@@ -1,0 +1,92 @@
+#pragma once
+// What the player's data must be during and after a whole session, told
+// from the rules of the savegames, the private variables, the equipment
+// media and the media sequence, not from the program's code. The runner
+// feeds it what the game did (its saves and loads, as the game's log names
+// them) and asks it what the slots, the variables and the backup folder
+// must hold. Only values: no Windows header.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/sessionfuzz/SessionCase.h"
+
+using SlotModello = std::array<std::optional<Salvataggio>, 15>;
+
+// What a media sequence makes the game do, in this order.
+struct SequenzaAttesa {
+    int32_t Codice = -1;    // the media performed, -1 none
+    bool Salva = false;     // the game saved first
+    bool Backup = false;    // the savegames backed up before that save, put back at the end
+    bool Carica = false;    // the newest savegame loaded at the end
+};
+
+class ModelloSessione {
+public:
+    // <odierno>: expect the program's faults of today that others mend (a
+    // load of its own reads the variables back from the savegame, the
+    // first level from the title clears the player's typed text), so that
+    // a long run looks past them.
+    ModelloSessione(const CasoSessione& caso, bool odierno);
+
+    // The slot the game saves into and the number it gives; -1 when a new
+    // slot is asked and none is free (the game then uses the newest).
+    std::pair<int, uint32_t> PrevediSalvataggio(bool nuovoSlot) const;
+    // The slot the game loads (the newest), -1 when there is none.
+    int SlotPiuRecente() const;
+
+    // The game saved: "" or what differs from the prediction.
+    std::string Salvato(int slot, uint32_t numero, bool nuovoSlot);
+    // A level load: from the title (a new game or a savegame loaded from
+    // its menu) or within the game.
+    void LivelloCaricato(int livello);
+    // The game loaded a savegame; <variabili> what that savegame held when
+    // the game read it. "" or the fault.
+    std::string SavegameCaricato(int slot, int livello, const std::array<int32_t, 6>& variabili, bool delProgramma);
+    // A CD track starts; the first after a level load is the level's start
+    // track, whose triggers do not fire.
+    void Cd(int cd);
+
+    // The media a CD track fires now, and what its sequence does.
+    SequenzaAttesa MediaDelCd(int cd) const;
+    // Before the game saves for the sequence.
+    void InizioSequenza(const SequenzaAttesa& s);
+    // The save the sequence forced went into <slot>.
+    void SalvataggioDellaSequenza(int slot);
+    // After the save: the media's records.
+    void EseguiMedia(const SequenzaAttesa& s);
+    // After the load: the backup goes back.
+    void FineSequenza(const SequenzaAttesa& s);
+
+    const SlotModello& Slot() const { return slot_; }
+    const std::array<int32_t, 4>& Variabili() const { return var_; }
+    const std::string& LastInput() const { return lastInput_; }
+    int Livello() const { return livello_; }
+    // Savegames the program took from their slots: each must be kept in
+    // Old_Savegames (or stand in a slot).
+    const std::vector<Salvataggio>& DaConservare() const { return daConservare_; }
+    // The values the variables had at any moment: what a stamp may hold.
+    const std::set<std::array<int32_t, 4>>& Storia() const { return storia_; }
+    // What changed the variables last, for a report.
+    const std::vector<std::string>& Diario() const { return diario_; }
+
+private:
+    void Annota(const std::string& riga);
+    const CasoSessione& caso_;
+    bool odierno_;
+    SlotModello slot_;
+    std::optional<SlotModello> backup_;
+    std::optional<Salvataggio> salvataggioForzato_;
+    std::array<int32_t, 4> var_{};
+    std::string lastInput_;
+    int livello_ = 0;
+    int cdCorrente_ = -1;
+    bool attesaCdAvvio_ = false;
+    std::set<int32_t> mostrati_;
+    std::vector<Salvataggio> daConservare_;
+    std::set<std::array<int32_t, 4>> storia_;
+    std::vector<std::string> diario_;
+};

@@ -1,0 +1,574 @@
+#include "tools/sessionfuzz/SessionRun.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "tests/support/GameFolder.h"
+#include "tests/support/LogText.h"
+#include "tests/support/TestFolders.h"
+#include "tests/support/TestProcesses.h"
+#include "tests/support/TestRegistry.h"
+#include "tools/sessionfuzz/SessionModel.h"
+
+namespace {
+
+// How long the program may take over what one step asks of it: far beyond
+// an emulated run on a loaded machine, so that only a program that never
+// does it fails.
+constexpr DWORD AttesaPasso = 120000;
+constexpr DWORD AttesaFine = 180000;
+
+// A window of the shell's task bar class on a thread of its own, for a
+// desktop that has none: the run hides and shows it.
+class BarraFinta {
+public:
+    BarraFinta() {
+        pronto_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Corpo, this, 0, &id_);
+        WaitForSingleObject(pronto_, 5000);
+    }
+    ~BarraFinta() {
+        PostThreadMessageA(id_, WM_QUIT, 0, 0);
+        WaitForSingleObject(thread_, 5000);
+        CloseHandle(thread_);
+        CloseHandle(pronto_);
+    }
+
+private:
+    static DWORD WINAPI Corpo(LPVOID p) {
+        auto* self = static_cast<BarraFinta*>(p);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "Shell_TrayWnd";
+        RegisterClassA(&wc);
+        HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, 0, 740, 1024, 28,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+        SetEvent(self->pronto_);
+        MSG m;
+        while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
+        DestroyWindow(h);
+        return 0;
+    }
+    HANDLE pronto_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD id_ = 0;
+};
+
+std::vector<std::string> Righe(const std::string& testo) {
+    std::vector<std::string> righe;
+    size_t i = 0;
+    while (i < testo.size()) {
+        size_t fine = testo.find('\n', i);
+        if (fine == std::string::npos) fine = testo.size();
+        std::string r = testo.substr(i, fine - i);
+        if (!r.empty() && r.back() == '\r') r.pop_back();
+        righe.push_back(r);
+        i = fine + 1;
+    }
+    return righe;
+}
+
+std::string SenzaFineRiga(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    return s;
+}
+
+std::string Descrivi(const std::optional<Salvataggio>& s) {
+    if (!s) return "none";
+    return "[" + std::to_string(s->Numero) + " \"" + s->Titolo + "\" level " + std::to_string(s->Livello) + " cd " +
+           std::to_string(s->Cd) + "]";
+}
+
+// Waits until <condizione> holds, woken by the changes of <cartella> (and
+// a look every quarter second, for a change a notification misses), at
+// most <ms>; the end of <processo> gives the condition one last look.
+bool AttendiCondizione(const std::string& cartella, HANDLE processo, DWORD ms, const std::function<bool()>& condizione) {
+    HANDLE cambio = FindFirstChangeNotificationA(
+        cartella.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    const DWORD inizio = GetTickCount();
+    bool esito = false;
+    for (;;) {
+        if ((esito = condizione())) break;
+        const DWORD passati = GetTickCount() - inizio;
+        if (passati >= ms) break;
+        HANDLE attese[2];
+        DWORD n = 0;
+        if (cambio != INVALID_HANDLE_VALUE) attese[n++] = cambio;
+        if (processo) attese[n++] = processo;
+        const DWORD resto = ms - passati < 250 ? ms - passati : 250;
+        const DWORD r = n ? WaitForMultipleObjects(n, attese, FALSE, resto) : (Sleep(resto), WAIT_TIMEOUT);
+        if (r == WAIT_OBJECT_0 && cambio != INVALID_HANDLE_VALUE) {
+            FindNextChangeNotification(cambio);
+        } else if (r != WAIT_TIMEOUT && attese[r - WAIT_OBJECT_0] == processo) {
+            esito = condizione();
+            break;
+        }
+    }
+    if (cambio != INVALID_HANDLE_VALUE) FindCloseChangeNotification(cambio);
+    return esito;
+}
+
+class Sessione {
+public:
+    Sessione(const CasoSessione& caso, const OpzioniSessione& opzioni)
+        : caso_(caso), opzioni_(opzioni), modello_(caso, opzioni.Odierno),
+          trle_(opzioni.Cartella + "\\sess" + std::to_string(caso.Seme) + "_" + std::to_string(caso.Indice)),
+          prefisso_("SessionFuzz" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(caso.Indice) + "_") {}
+
+    std::string Esegui();
+    const std::string& Cartella() const { return trle_; }
+    std::string Diario() const {
+        std::string d;
+        for (const std::string& r : modello_.Diario()) d += "  " + r + "\n";
+        return d;
+    }
+
+private:
+    std::string Prepara();
+    std::string Passo(size_t k);
+    std::string SequenzaMedia(size_t k, int cd);
+    std::string ControllaSlot(const std::string& quando);
+    std::string ConfrontaSlot() const;
+    std::string ControllaFine();
+    std::string ProssimaRun(const std::map<std::string, ValoreGrezzo>& registroPrima);
+    void FineProcessi();
+
+    std::string File(const std::string& nome) const { return trle_ + "\\" + nome; }
+    std::vector<std::string> LogGioco() const { return Righe(LeggiFileProva(File("gamesim_log.txt"))); }
+    // The index of the game's line "checkpoint <prefisso><k>", -1 when not yet.
+    long IndiceCheckpoint(const std::vector<std::string>& righe, size_t k) const {
+        const std::string cercata = "checkpoint " + prefisso_ + std::to_string(k);
+        for (size_t i = 0; i < righe.size(); ++i)
+            if (righe[i] == cercata) return static_cast<long>(i);
+        return -1;
+    }
+    // The first line from <da> starting with <inizio>, -1 when none.
+    static long Cerca(const std::vector<std::string>& righe, long da, const std::string& inizio) {
+        for (size_t i = static_cast<size_t>(da < 0 ? 0 : da); i < righe.size(); ++i)
+            if (righe[i].rfind(inizio, 0) == 0) return static_cast<long>(i);
+        return -1;
+    }
+
+    const CasoSessione& caso_;
+    const OpzioniSessione& opzioni_;
+    ModelloSessione modello_;
+    std::string trle_;
+    std::string prefisso_;
+    std::vector<HANDLE> eventi_;
+    ProcessoProva ludovane_;
+    std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
+    std::vector<std::string> boxAttesi_;
+};
+
+std::string Sessione::Prepara() {
+    RimuoviAlbero(trle_);
+    if (!CreateDirectoryA(trle_.c_str(), nullptr)) return "cannot make " + trle_;
+    OpzioniCartellaGioco o;
+    o.scriptGioco = ScriptGiocoSessione(caso_, prefisso_);
+    o.trigger = DescrizioneMcfSessione(caso_);
+    for (int cd = 1; cd <= 40; ++cd)
+        if (cd != 3) o.tracce.push_back(cd);
+    std::string errore;
+    if (!CostruisciCartellaGioco(trle_, opzioni_.Programmi, o, errore)) return errore;
+    bool ok = ScriviFileProva(File("script.dat"), ScriptDatAMano({"data\\title", "data\\level1", "data\\level2"},
+                                                                 static_cast<uint8_t>(CdTitoliSessione)));
+    ok = ok && ScriviFileProva(File("data\\level2.tr4"), "level two");
+    for (const auto& [slot, s] : caso_.Slot)
+        ok = ok && ScriviFileProva(File("savegame." + std::to_string(slot)), ImmagineSalvataggio(s, caso_.VarSlot.at(slot)));
+    const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
+    for (size_t i = 0; i < 5; ++i) ok = ok && ScriviFileProva(File(std::string("store\\") + nomi[i]), caso_.Var[i] + "\r\n");
+    // The monitor utility, for the media that hide the screen.
+    CopyFileA((opzioni_.Programmi + "\\wizmo.exe").c_str(), File("wizmo.exe").c_str(), FALSE);
+    if (!ok) return "cannot write the files of " + trle_;
+    for (size_t k = 0; k < caso_.Passi.size(); ++k) {
+        HANDLE e = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + std::to_string(k)).c_str());
+        if (!e) return "cannot make the game's events";
+        eventi_.push_back(e);
+    }
+    return "";
+}
+
+std::string Sessione::ConfrontaSlot() const {
+    std::string diversi;
+    for (int n = 0; n < 15; ++n) {
+        const std::string dati = LeggiFileProva(File("savegame." + std::to_string(n)));
+        const bool presente = EsisteFileProva(File("savegame." + std::to_string(n)));
+        const std::optional<Salvataggio> letto = presente ? LeggiSalvataggio(dati) : std::nullopt;
+        const std::optional<Salvataggio>& atteso = modello_.Slot()[static_cast<size_t>(n)];
+        if (presente && !letto) {
+            diversi += "  savegame." + std::to_string(n) + " is no savegame (" + std::to_string(dati.size()) +
+                       " bytes), the model has " + Descrivi(atteso) + "\n";
+        } else if (letto != atteso) {
+            diversi += "  savegame." + std::to_string(n) + " holds " + Descrivi(letto) + ", the model has " +
+                       Descrivi(atteso) + "\n";
+        }
+    }
+    return diversi;
+}
+
+std::string Sessione::ControllaSlot(const std::string& quando) {
+    std::string diversi;
+    // The program writes after the game's step: its writes are waited for.
+    AttendiCondizione(trle_, ludovane_.handle, AttesaPasso / 4, [&] { return (diversi = ConfrontaSlot()).empty(); });
+    if (diversi.empty()) return "";
+    return "the slots differ from the model " + quando + ":\n" + diversi;
+}
+
+std::string Sessione::SequenzaMedia(size_t k, int cd) {
+    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    if (s.Codice < 0) return "";
+    modello_.InizioSequenza(s);
+    const std::string media = "media " + std::to_string(s.Codice) + " on cd " + std::to_string(cd);
+    std::vector<std::string> righe;
+    long da = -1;
+    const auto attendiRiga = [&](const std::string& inizio) {
+        long trovata = -1;
+        AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+            righe = LogGioco();
+            // The program acts from the track's start on, while the game plays it.
+            if (da < 0) da = k == 0 ? 0 : Cerca(righe, 0, "event " + prefisso_ + std::to_string(k - 1));
+            return da >= 0 && (trovata = Cerca(righe, da, inizio)) >= 0;
+        });
+        return trovata;
+    };
+    if (s.Salva) {
+        const long i = attendiRiga("savegame savegame.");
+        if (i < 0) return "the " + media + " did not have the game save";
+        int slot = -1, livello = -1;
+        unsigned numero = 0;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero, &livello);
+        const std::string guasto = modello_.Salvato(slot, numero, false);
+        if (!guasto.empty()) return "in the " + media + ": " + guasto;
+        modello_.SalvataggioDellaSequenza(slot);
+        da = i + 1;
+    }
+    modello_.EseguiMedia(s);
+    if (s.Carica && modello_.SlotPiuRecente() < 0) {
+        // No savegame to load: the sequence says so and goes on.
+        erroriAttesi_.push_back("ERROR not found level.tr4 used by last savegame");
+        erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
+        erroriAttesi_.push_back("ERROR: No savegame in trle folder");
+    } else if (s.Carica) {
+        const long i = attendiRiga("loadgame");
+        if (i < 0) return "the " + media + " did not have the game load its last savegame";
+        if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
+        int slot = -1, livello = -1;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
+        std::array<int32_t, 6> v{};
+        if (static_cast<size_t>(i) + 1 < righe.size())
+            std::sscanf(righe[static_cast<size_t>(i) + 1].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5]);
+        da = i + 1;
+        if (attendiRiga("loaded data\\") < 0) return "the game's load for the " + media + " did not end";
+        const std::string guasto = modello_.SavegameCaricato(slot, livello, v, true);
+        if (!guasto.empty()) return "in the " + media + ": " + guasto;
+    }
+    modello_.FineSequenza(s);
+    return "";
+}
+
+std::string Sessione::Passo(size_t k) {
+    const PassoSessione& p = caso_.Passi[k];
+    std::vector<std::string> righe;
+    long fine = -1;
+    const bool arrivato = AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+        righe = LogGioco();
+        return (fine = IndiceCheckpoint(righe, k)) >= 0;
+    });
+    if (!arrivato) {
+        if (ludovane_.Attendi(0) != -1) return "Ludovane.exe ended before the step";
+        return "the game did not reach the end of the step";
+    }
+    // What the game itself did in this step: from its going on after the
+    // last checkpoint (what the program made it do there is that step's).
+    std::string guasto;
+    const long inizio = k == 0 ? 0 : Cerca(righe, 0, "event " + prefisso_ + std::to_string(k - 1));
+    switch (p.Tipo) {
+        case Passo::Titoli:
+            modello_.Cd(CdTitoliSessione);
+            modello_.LivelloCaricato(0);
+            break;
+        case Passo::NuovaPartita:
+        case Passo::CambiaLivello:
+            modello_.LivelloCaricato(p.Valore);
+            modello_.Cd(CdAvvioLivello(p.Valore));
+            break;
+        case Passo::Salva:
+        case Passo::SalvaNuovoSlot: {
+            const long i = Cerca(righe, inizio, "savegame savegame.");
+            if (i < 0 || i > fine) return "the game did not save on the player's keys";
+            int slot = -1, livello = -1;
+            unsigned numero = 0;
+            std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero,
+                        &livello);
+            guasto = modello_.Salvato(slot, numero, p.Tipo == Passo::SalvaNuovoSlot);
+            break;
+        }
+        case Passo::CaricaDaiTitoli:
+        case Passo::Carica: {
+            const long i = Cerca(righe, inizio, "loadgame");
+            if (i < 0 || i > fine) return "the game did not load on the player's keys";
+            if (righe[static_cast<size_t>(i)] == "loadgame-failed") {
+                if (modello_.SlotPiuRecente() >= 0) guasto = "the game found no savegame to load";
+                break;
+            }
+            int slot = -1, livello = -1;
+            std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
+            guasto = modello_.SavegameCaricato(slot, livello, {}, false);
+            break;
+        }
+        case Passo::Cd:
+            modello_.Cd(p.Valore);
+            guasto = SequenzaMedia(k, p.Valore);
+            break;
+        case Passo::Inventario:
+            break;
+    }
+    if (!guasto.empty()) return guasto;
+    return ControllaSlot("after the step");
+}
+
+std::string Sessione::ControllaFine() {
+    std::string guasti;
+    // The savegames the program took from a slot are kept.
+    std::vector<std::string> copie;
+    WIN32_FIND_DATAA dati;
+    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
+        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do
+            if (!(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                copie.push_back(LeggiFileProva(cartella + "\\" + dati.cFileName));
+        while (FindNextFileA(h, &dati));
+        FindClose(h);
+    }
+    for (const Salvataggio& s : modello_.DaConservare()) {
+        bool trovato = false;
+        for (const std::string& c : copie) trovato = trovato || LeggiSalvataggio(c) == s;
+        if (!trovato) guasti += "  " + Descrivi(s) + ", taken from its slot by the program, is nowhere\n";
+    }
+    // The variables the run leaves for the next.
+    const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
+    for (size_t i = 0; i < 5; ++i) {
+        const std::string atteso = i < 4 ? std::to_string(modello_.Variabili()[i]) : modello_.LastInput();
+        const std::string letto = SenzaFineRiga(LeggiFileProva(File(std::string("store\\") + nomi[i])));
+        if (letto != atteso) guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", the model has \"" + atteso + "\"\n";
+    }
+    // A stamp holds the variables of some moment of the run, or the
+    // savegame's own.
+    for (int n = 0; n < 15; ++n) {
+        const std::string immagine = LeggiFileProva(File("savegame." + std::to_string(n)));
+        const std::optional<Salvataggio> s = LeggiSalvataggio(immagine);
+        if (!s) continue;
+        const std::array<int32_t, 6> v = VariabiliImmagine(immagine);
+        const std::array<int32_t, 4> a{v[0], v[1], v[2], v[3]};
+        bool spiegato = modello_.Storia().count(a) > 0 || a == std::array<int32_t, 4>{};
+        for (const auto& [slot, iniziale] : caso_.Slot)
+            if (iniziale == *s) {
+                const auto& vi = caso_.VarSlot.at(slot);
+                spiegato = spiegato || a == std::array<int32_t, 4>{vi[0], vi[1], vi[2], vi[3]};
+            }
+        if (!spiegato)
+            guasti += "  savegame." + std::to_string(n) + " holds variables A=" + std::to_string(a[0]) + " B=" +
+                      std::to_string(a[1]) + " C=" + std::to_string(a[2]) + " D=" + std::to_string(a[3]) +
+                      " that they never had\n";
+    }
+    if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    // Error lines: the model expects none.
+    bool erroriSpiegati = true;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+        if (r.find("ERROR") == std::string::npos) continue;
+        bool atteso = false;
+        for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
+        if (!atteso) guasti += "  error line: " + r + "\n";
+        erroriSpiegati = erroriSpiegati && atteso;
+    }
+    // Error lines the model expects bring the end-of-run box that counts them.
+    if (!erroriAttesi_.empty() && erroriSpiegati) boxAttesi_.push_back("WARNING: There are ");
+    for (const std::string& r : LogGioco())
+        if (r.rfind("unknown ", 0) == 0 || r.rfind("event-missing", 0) == 0) guasti += "  game stand-in: " + r + "\n";
+    return guasti;
+}
+
+std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& registroPrima) {
+    // What the killed run held: the slots as the model has them, and what
+    // the program took from them.
+    std::vector<Salvataggio> daTrovare = modello_.DaConservare();
+    for (const auto& s : modello_.Slot())
+        if (s) daTrovare.push_back(*s);
+    // The desktop as a killed run may leave it.
+    ChangeDisplaySettingsA(nullptr, 0);
+    if (HWND barra = FindWindowA("Shell_traywnd", "")) ShowWindow(barra, SW_SHOWNA);
+
+    // The next run: the title and the end.
+    if (!ScriviFileProva(File("gamesim.txt"), "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\n"
+                                              "level 0\ncd " + std::to_string(CdTitoliSessione) + "\nwait 1500\nquit\n"))
+        return "cannot write the next run's script";
+    DeleteFileA(File("gamesim_log.txt").c_str());
+    ProcessoProva p;
+    if (!AvviaProva(p, File("Ludovane.exe"), "/v", trle_)) return "Ludovane.exe does not start after the kill";
+    Osservatore osservatore(trle_, "OK", 20, p.pid, AttesaFine);
+    const int codice = p.Attendi(AttesaFine);
+    osservatore.Interrompi();
+    const std::vector<BoxRegistrato> boxes = osservatore.Boxes(5000);
+    std::string guasti;
+    if (codice == -1) guasti += "  the next run did not end (a hang)\n";
+    p.Termina();
+
+    std::vector<std::string> copie;
+    WIN32_FIND_DATAA dati;
+    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
+        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do
+            if (!(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                copie.push_back(LeggiFileProva(cartella + "\\" + dati.cFileName));
+        while (FindNextFileA(h, &dati));
+        FindClose(h);
+    }
+    for (const Salvataggio& s : daTrovare) {
+        bool trovato = false;
+        for (const std::string& c : copie) trovato = trovato || LeggiSalvataggio(c) == s;
+        if (!trovato) guasti += "  " + Descrivi(s) + " is lost\n";
+    }
+    // A variable file holds what the killed run found or what it was to leave.
+    const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
+    for (size_t i = 0; i < 5; ++i) {
+        const std::string dopo = i < 4 ? std::to_string(modello_.Variabili()[i]) : modello_.LastInput();
+        const std::string prima = i < 4 ? std::to_string(std::strtol(caso_.Var[i].c_str(), nullptr, 10)) : caso_.Var[i];
+        const std::string letto = SenzaFineRiga(LeggiFileProva(File(std::string("store\\") + nomi[i])));
+        if (letto != prima && letto != dopo)
+            guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", neither \"" + prima + "\" nor \"" + dopo + "\"\n";
+    }
+    if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
+    if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    for (const BoxRegistrato& b : boxes) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
+}
+
+void Sessione::FineProcessi() {
+    ludovane_.Termina();
+    TerminaProcessiDi("tomb4.exe");
+    for (DWORD inizio = GetTickCount(); GetTickCount() - inizio < 10000; Sleep(50)) {
+        HWND logger = FindWindowA("DBLogWindowClass", "DBLog Server");
+        if (!logger) return;
+        if (GetTickCount() - inizio > 5000) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(logger, &pid);
+            if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+                TerminateProcess(h, 99);
+                WaitForSingleObject(h, 5000);
+                CloseHandle(h);
+            }
+        }
+    }
+}
+
+std::string Sessione::Esegui() {
+    const std::string errore = Prepara();
+    if (!errore.empty()) return "cannot prepare the case: " + errore;
+
+    std::unique_ptr<BarraFinta> barra;
+    HWND barraNascosta = nullptr;
+    if (HWND vera = FindWindowA("Shell_traywnd", "")) {
+        if (!IsWindowVisible(vera)) {
+            ShowWindow(vera, SW_SHOWNA);
+            barraNascosta = vera;
+        }
+    } else {
+        barra = std::make_unique<BarraFinta>();
+    }
+    std::string guasto;
+    std::vector<BoxRegistrato> boxes;
+    {
+        ChiaveGiocoSalvata chiave;
+        ScriviRegistroDelGioco(ChiaveGiocoRegistro);
+        const auto registroPrima = FotografiaRegistro(ChiaveGiocoRegistro);
+        if (!AvviaProva(ludovane_, File("Ludovane.exe"), "/v", trle_)) {
+            guasto = "Ludovane.exe does not start";
+        } else {
+            Osservatore osservatore(trle_, "OK", 20, ludovane_.pid, AttesaFine * 4);
+            bool ucciso = false;
+            for (size_t k = 0; k < caso_.Passi.size() && guasto.empty(); ++k) {
+                guasto = Passo(k);
+                if (!guasto.empty()) guasto = "step " + std::to_string(k) + " (" + NomePasso(caso_.Passi[k]) + "): " + guasto;
+                if (guasto.empty() && caso_.Uccidi == static_cast<int>(k)) {
+                    // Killed while the game waits: whatever the program is
+                    // doing for that step.
+                    Sleep(static_cast<DWORD>(caso_.RitardoUccisione));
+                    ucciso = true;
+                    break;
+                }
+                SetEvent(eventi_[k]);
+            }
+            if (guasto.empty() && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
+                // Killed in the end of the run, a while after the game's end.
+                AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] {
+                    for (const std::string& r : LogGioco())
+                        if (r.rfind("exit ", 0) == 0 || r.rfind("crash ", 0) == 0) return true;
+                    return false;
+                });
+                Sleep(static_cast<DWORD>(caso_.RitardoUccisione));
+                ucciso = true;
+            }
+            if (ucciso) {
+                FineProcessi();
+                osservatore.Interrompi();
+                guasto = ProssimaRun(registroPrima);
+                FineProcessi();
+            }
+            int codice = -1;
+            if (guasto.empty() && !ucciso) {
+                codice = ludovane_.Attendi(AttesaFine);
+                if (codice == -1) guasto = "Ludovane.exe did not end after the game's end (a hang)";
+                else if (codice != 0) guasto = "Ludovane.exe ended with " + std::to_string(codice);
+            }
+            if (!guasto.empty()) FineProcessi();
+            osservatore.Interrompi();
+            boxes = osservatore.Boxes(5000);
+            if (guasto.empty() && !ucciso) {
+                std::string fine = ConfrontaSlot() + ControllaFine();
+                for (const BoxRegistrato& b : boxes) {
+                    bool atteso = false;
+                    for (const std::string& a : boxAttesi_) atteso = atteso || b.testo.rfind(a, 0) == 0;
+                    if (!atteso) fine += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+                }
+                if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) fine += "  the game's registry settings changed\n";
+                if (!fine.empty()) guasto = "after the run:\n" + fine;
+            }
+            FineProcessi();
+        }
+    }
+    for (HANDLE e : eventi_) CloseHandle(e);
+    eventi_.clear();
+    barra.reset();
+    if (barraNascosta) ShowWindow(barraNascosta, SW_HIDE);
+    return guasto;
+}
+
+}  // namespace
+
+std::string EseguiCasoSessione(const CasoSessione& caso, const OpzioniSessione& opzioni) {
+    Sessione s(caso, opzioni);
+    std::string guasto = s.Esegui();
+    if (guasto.empty()) {
+        RimuoviAlbero(s.Cartella());
+        return "";
+    }
+    std::string r = "SESSION FAULT seed " + std::to_string(caso.Seme) + " case " + std::to_string(caso.Indice) + ": " +
+                    guasto + "\n" + DescriviCasoSessione(caso) + "\nmodel:\n" + s.Diario();
+    r += "replay: tools/sessionfuzz/sessionfuzz.sh " + std::to_string(caso.Seme) + " 1 " + std::to_string(caso.Indice) +
+         (opzioni.Odierno ? " 0 today" : "") + "\n";
+    if (opzioni.Conserva)
+        r += "game folder kept: " + s.Cartella() + "\n";
+    else
+        RimuoviAlbero(s.Cartella());
+    return r;
+}
