@@ -244,13 +244,18 @@ constexpr int32_t BordiInteri[] = {0,      1,      -1,     2,      255,         
 const char* const BordiTesto[] = {"32767", "32768", "-32768", "-32769", "65535", "65536", "-65536",
                                   "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
                                   "4294967296", "1", "0", "-1"};
+// Seconds a media may last where the player cannot end it: on the real
+// clock they are real seconds, which the run waits through.
+constexpr int32_t DurataMassima = 600;
+constexpr int32_t DurataMassimaReale = 20;
+
 // A value that holds a media for longer than the player waits.
-bool Lungo(const std::string& v) {
+bool Lungo(const std::string& v, int32_t massimo) {
     static const char* const grandi[] = {"99999999999999999999", "&H7FFFFFFF", "1e9"};
     if (std::find(std::begin(grandi), std::end(grandi), v) != std::end(grandi)) return true;
     char* resto = nullptr;
     const long long n = std::strtoll(v.c_str(), &resto, 10);
-    return n > 600;
+    return n > massimo;
 }
 const char* const TestiStrani[] = {"", "~", "#PROMPT#", "#COUNTER#", "a:b:c", "ÀÉÎ漢字", "<TEXT>", "#", "\t"};
 const char* const FileCaso[] = {"rosso.bmp", "verde.bmp", "nessuno.bmp", "rotto.bmp", "suono.wav", "", "~",
@@ -297,7 +302,7 @@ private:
         const int32_t scelta = Tra(0, 5);
         if (scelta <= 2) {
             const std::string v = scelta == 2 ? Uno(BordiTesto) : Uno(NumeriStrani);
-            if (!Lungo(v) || escape_) return v;
+            if (!Lungo(v, Massimo()) || escape_) return v;
         }
         return std::to_string(Tra(std::min(da, -1), a));
     }
@@ -306,8 +311,9 @@ private:
     int32_t Intero(int32_t da, int32_t a, bool lunghi = true) {
         if (!Moneta(4)) return Tra(da, a);
         const int32_t v = Uno(BordiInteri);
-        return v > 600 && !lunghi ? -v : v;
+        return v > Massimo() && !lunghi ? -v : v;
     }
+    int32_t Massimo() const { return reale_ ? DurataMassimaReale : DurataMassima; }
     std::string Flags(int32_t maschera) {
         if (Moneta(4)) return Uno(NumeriStrani);
         if (Moneta(6)) return std::to_string(maschera);
