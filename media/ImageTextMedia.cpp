@@ -21,6 +21,10 @@
 namespace {
 
 constexpr int32_t FlagFermaAFineTesto = 0x4;
+// A scroll step's rest longer than this is taken in parts, between which
+// the window answers and Escape is read: a pace of seconds an author asks
+// for must not freeze the window over the game.
+constexpr uint32_t ParteRiposo = 100;
 constexpr UINT FormatoMisura = 0xC50;   // DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK
 constexpr UINT FormatoScrittura = 0x850;  // DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK
 constexpr int32_t FlagSequenzaCiclica = 0x2;
@@ -133,6 +137,7 @@ void Dialog_Titoli::MostraTestoScorrevole() {
         double passi = 0;
         while (passi < passiTotali) {
             SegnaTempo();
+            const uint32_t inizioPasso = ClockTick();
             cancellaTesto();
             RECT riga{r.Left, y, r.Right, y + std::max(altezzaTesto, r.Bottom - r.Top)};
             DisegnaTesto(Picture1.hDC(), Picture1.ForeColor, testo16, riga, allineamento | FormatoScrittura);
@@ -175,10 +180,27 @@ void Dialog_Titoli::MostraTestoScorrevole() {
             if (!cambiata) DoEvents();
             // A pace of 0 or less scrolls as fast as the drawing goes, yet
             // every step rests, so that the game keeps its processor.
-            if (MediaCorrente.Formato.ScrollDelay > 0)
-                AttendiDaSegno(MediaCorrente.Formato.ScrollDelay);
-            else
+            if (MediaCorrente.Formato.ScrollDelay <= 0) {
                 ClockSleep(1);
+                continue;
+            }
+            const uint32_t passo = static_cast<uint32_t>(MediaCorrente.Formato.ScrollDelay);
+            bool interrotto = false;
+            for (;;) {
+                const uint32_t passati = ClockTick() - inizioPasso;
+                if (passati >= passo) break;
+                if (passo - passati <= ParteRiposo) {
+                    ClockSleep(passo - passati);
+                    break;
+                }
+                ClockSleep(ParteRiposo);
+                DoEvents();
+                if (ControllaTastoEscape(fine)) {
+                    interrotto = true;
+                    break;
+                }
+            }
+            if (interrotto) break;
         }
 
         if (!AbortEscape && !scaricata_ && HaBit(MediaCorrente.Formato.Flags, FlagFermaAFineTesto))

@@ -38,10 +38,31 @@ int32_t NumeroCaratteri(const std::string& testo) { return static_cast<int32_t>(
 
 uint32_t Millisecondi(int64_t valore) { return static_cast<uint32_t>(std::clamp<int64_t>(valore, 0, UINT32_MAX)); }
 
-// The rest of a step paced from its start.
-void AttendiDa(uint32_t inizio, uint32_t durata) {
+// A rest longer than this is taken in parts, between which the window
+// answers and Escape is read: a step of seconds, or of days, that an
+// author's delay asks for must not freeze the window over the game.
+constexpr uint32_t ParteRiposo = 100;
+
+// Rests <durata> on the clock; False when Escape ended the rest.
+bool Riposa(uint32_t durata, const AzioniTesto& azioni) {
+    const uint32_t inizio = ClockTick();
+    for (;;) {
+        const uint32_t passati = ClockTick() - inizio;
+        if (passati >= durata) return true;
+        if (durata - passati <= ParteRiposo) {
+            ClockSleep(durata - passati);
+            return true;
+        }
+        ClockSleep(ParteRiposo);
+        azioni.Eventi();
+        if (azioni.Escape()) return false;
+    }
+}
+
+// The rest of a step paced from its start; False when Escape ended it.
+bool AttendiDa(uint32_t inizio, uint32_t durata, const AzioniTesto& azioni) {
     const uint32_t passati = ClockTick() - inizio;
-    if (passati < durata) ClockSleep(durata - passati);
+    return passati >= durata || Riposa(durata - passati, azioni);
 }
 
 // Milliseconds from <da> to now, negative while <da> lies ahead; safe
@@ -115,7 +136,7 @@ bool BattiCaratteri(const std::string& testo, const AzioniTesto& azioni) {
             if (pausa && TrascorsiDa(dovuto) > 0) dovuto = ClockTick();
         }
         const int32_t attesa = -TrascorsiDa(dovuto);
-        if (attesa > 0) ClockSleep(static_cast<uint32_t>(attesa));
+        if (attesa > 0 && !Riposa(static_cast<uint32_t>(attesa), azioni)) return false;
     }
     azioni.Scrivi(testo);
     azioni.Suona(5, false);
@@ -177,7 +198,7 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
             if (!tieni(ClockTick(), Millisecondi(static_cast<int64_t>(passo) * 15))) return false;
             if (HaBit(formato.Flags, FlagSegnaleFineRiga)) azioni.Suona(2, false);
         }
-        AttendiDa(inizio, passo);
+        if (!AttendiDa(inizio, passo, azioni)) return false;
     }
     azioni.Scrivi(testo);
     azioni.Suona(5, false);

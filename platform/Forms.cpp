@@ -5,12 +5,21 @@
 
 namespace {
 std::vector<Form*> aperti;
+std::vector<Timer*> timerVivi;
+}  // namespace
+
+int32_t Timer::Attivi() {
+    int32_t n = 0;
+    for (const Timer* t : timerVivi)
+        if (t->enabled_ && t->interval_ > 0 && t->owner_.hwnd_ && IsWindow(t->owner_.hwnd_)) ++n;
+    return n;
 }
 
 Timer::Timer(Form& owner, uint32_t interval, bool enabled, std::function<void()> handler)
     : owner_(owner), id_(owner.prossimoTimer_++), interval_(interval), enabled_(enabled),
       handler_(std::move(handler)) {
     owner_.timers_.push_back(this);
+    timerVivi.push_back(this);
     Applica();
 }
 
@@ -18,6 +27,7 @@ Timer::~Timer() {
     if (owner_.hwnd_) KillTimer(owner_.hwnd_, id_);
     auto& t = owner_.timers_;
     t.erase(std::remove(t.begin(), t.end(), this), t.end());
+    timerVivi.erase(std::remove(timerVivi.begin(), timerVivi.end(), this), timerVivi.end());
 }
 
 void Timer::SetInterval(uint32_t ms) {

@@ -23,6 +23,10 @@ enum UnloadMode : int16_t {
 // an interval of 0 never fires. The owner's unload stops it.
 class Timer {
 public:
+    // The timers firing now, on every window of the program: what the
+    // system holds for them.
+    static int32_t Attivi();
+
     Timer(Form& owner, uint32_t interval, bool enabled, std::function<void()> handler);
     ~Timer();
     Timer(const Timer&) = delete;

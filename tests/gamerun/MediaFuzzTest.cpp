@@ -5,19 +5,22 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "gamerun/MediaDispatcher.h"
 #include "media/SwitchMedia.h"
 #include "platform/Clock.h"
+#include "platform/Forms.h"
+#include "runservices/KeyboardHook.h"
 #include "tests/support/TestFolders.h"
 #include "tools/mediafuzz/FuzzConfig.h"
 #include "tools/mediafuzz/FuzzRun.h"
 
 namespace {
 
-constexpr uint32_t SemeFisso = 20261211;
+constexpr uint32_t SemeFisso = 20261212;
 constexpr uint32_t CasiBrevi = 12;
 
 std::string Programmi(const char* nome) { return CartellaProgrammi() + "\\" + nome; }
@@ -43,10 +46,45 @@ TEST(MediaFuzz, ACaseIsMadeAgainFromItsSeedAndIndex) {
     ASSERT_EQ(a.Media.size(), b.Media.size());
     for (size_t i = 0; i < a.Media.size(); ++i) EXPECT_EQ(DescriviMedia(a.Media[i]), DescriviMedia(b.Media[i]));
     EXPECT_EQ(a.Ordine, b.Ordine);
+    EXPECT_EQ(a.Hook, b.Hook);
+    EXPECT_EQ(a.OrologioReale, b.OrologioReale);
+    EXPECT_EQ(a.Pacchetto, b.Pacchetto);
     std::string tuttiA, tuttiC;
     for (const MediaTrigger& m : a.Media) tuttiA += DescriviMedia(m);
     for (const MediaTrigger& m : c.Media) tuttiC += DescriviMedia(m);
     EXPECT_NE(tuttiA, tuttiC);
+}
+
+TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
+    bool bordo32 = false, bordo16 = false, negativo = false, ciclo = false, seStesso = false;
+    bool hook = false, reale = false, pacchetto = false;
+    for (uint32_t i = 0; i < 300; ++i) {
+        const CasoFuzz caso = GeneraCasoFuzz(11, i);
+        hook |= caso.Hook;
+        reale |= caso.OrologioReale;
+        pacchetto |= caso.Pacchetto;
+        for (const MediaTrigger& m : caso.Media) {
+            for (const int32_t v : {m.EndWait, m.Repeat, m.FadeTime, m.DelaySeconds, m.SoundCd, m.BackColor}) {
+                bordo32 |= v == INT32_MIN || v == 2147483647 || v == -2147483647;
+                bordo16 |= v == 32767 || v == 32768 || v == -32768 || v == 65535 || v == 65536;
+                negativo |= v < -2;
+            }
+            // A code naming the trigger itself or one before it.
+            for (const char* tag : {"#MEDIA_CODE#=", "#END_PERFORM#=", "#STOP_PERFORM#=", "#FAILURE_MEDIA#=",
+                                    "#CODE#=", "#MEDIA#=", "#MEDIA_TRUE#=", "#MEDIA_FALSE#="})
+                for (int32_t c = 1; c <= m.MediaCode; ++c)
+                    if (m.Syntax.find(tag + std::to_string(c) + "\r\n") != std::string::npos)
+                        (c == m.MediaCode ? seStesso : ciclo) = true;
+        }
+    }
+    EXPECT_TRUE(bordo32);
+    EXPECT_TRUE(bordo16);
+    EXPECT_TRUE(negativo);
+    EXPECT_TRUE(ciclo);
+    EXPECT_TRUE(seStesso);
+    EXPECT_TRUE(hook);
+    EXPECT_TRUE(reale);
+    EXPECT_TRUE(pacchetto);
 }
 
 // Performers standing in for faulty ones, in the switch's place.
@@ -74,6 +112,74 @@ bool NonFinisceMai(bool&) {
     return false;
 }
 
+// A window of the program that outlives every media, with a timer.
+class Restante : public Form {
+public:
+    Restante() : Form("LudovaneFuzzRestante", ""), Orologio(*this, 60000, false, [] {}) {}
+    Timer Orologio;
+};
+Restante* Finestra = nullptr;
+std::vector<HWND> Perse;
+
+bool LasciaTimer(bool&) {
+    Finestra->Orologio.SetEnabled(true);
+    ClockSleep(100);
+    return true;
+}
+bool LasciaFinestraFiglia(bool&) {
+    Perse.push_back(
+        CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 4, 4, Finestra->hWnd(), nullptr, nullptr, nullptr));
+    ClockSleep(100);
+    return true;
+}
+bool LasciaFinestraMessaggi(bool&) {
+    Perse.push_back(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 4, 4, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    ClockSleep(100);
+    return true;
+}
+bool SospendeIlHook(bool&) {
+    SospendiHookTastiera();
+    ClockSleep(100);
+    return true;
+}
+bool TogliIlHook(bool&) {
+    RimuoviHookTastiera();
+    ClockSleep(100);
+    return true;
+}
+bool InstallaIlHook(bool&) {
+    InstallaHookTastiera();
+    ClockSleep(100);
+    return true;
+}
+bool SospendeERipristina(bool&) {
+    SospendiHookTastiera();
+    ClockSleep(100);
+    RipristinaHookTastiera();
+    return true;
+}
+// On the real clock: each pass rests, but far less than it works.
+bool LavoraPiuCheRiposa(bool&) {
+    while (!FuzzFermato()) {
+        const DWORD inizio = GetTickCount();
+        while (GetTickCount() - inizio < 200 && !FuzzFermato()) {
+        }
+        ClockSleep(1);
+    }
+    return false;
+}
+// Waits on the clock in steps, its window answering nothing meanwhile.
+bool FinestraMuta(bool&) {
+    HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    while (!FuzzFermato()) ClockSleep(100);
+    DestroyWindow(h);
+    return false;
+}
+bool RiposaAlClock(bool&) {
+    for (int i = 0; i < 20; ++i) ClockSleep(100);
+    return true;
+}
+
 std::vector<std::string> Fermi;
 
 TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
@@ -81,6 +187,8 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         const char* nome;
         bool (*esecutore)(bool&);
         const char* atteso;  // in the report; nullptr: no fault
+        bool hook = false;
+        bool reale = false;
     };
     const Caso casi[] = {
         {"sound performer", Sano, nullptr},
@@ -88,6 +196,17 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"handle lost", PerdeHandle, "resources left behind"},
         {"spins without waiting", GiraSenzaAttendere, "without one wait on the clock"},
         {"never ends", NonFinisceMai, "did not end within its bound"},
+        {"timer left running", LasciaTimer, "timers left running"},
+        {"child window lost", LasciaFinestraFiglia, "resources left behind"},
+        {"message-only window lost", LasciaFinestraMessaggi, "resources left behind"},
+        {"sound performer with the hook", SospendeERipristina, nullptr, true},
+        {"hook left suspended", SospendeIlHook, "the keyboard hook is still suspended", true},
+        {"hook removed", TogliIlHook, "the keyboard hook was removed", true},
+        {"hook installed and left", InstallaIlHook, "in a level that does not watch", false},
+        {"hook installed where there is none", SospendeERipristina, nullptr},
+        {"sound performer on the real clock", RiposaAlClock, nullptr, false, true},
+        {"works more than it rests", LavoraPiuCheRiposa, "kept the processor busy", false, true},
+        {"window that does not answer", FinestraMuta, "did not answer", false, true},
     };
     LimitiFuzz limiti;
     limiti.TempoGiocatore = 60 * 1000;
@@ -95,7 +214,15 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     limiti.RealeGiocatore = 60 * 1000;
     limiti.RealeDopo = 60 * 1000;
     limiti.RealeSenzaAttesa = 3000;
+    limiti.RealeSenzaRisposta = 3000;
+    // A core shared with other work gives a spinning loop less than all of
+    // it: the spin still takes most.
+    limiti.PercentualeOccupato = 50;
+    limiti.FinestraOccupato = 3000;
     CartellaProva cartella("mf");
+    Restante restante;
+    ASSERT_TRUE(restante.Load());
+    Finestra = &restante;
     ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
     auto* const fermo = FermoFuzz;
     FermoFuzz = [](const std::string& rapporto) { Fermi.push_back(rapporto); };
@@ -113,8 +240,13 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
         caso.Media = {m};
         caso.Ordine = {1};
+        caso.Hook = c.hook;
+        caso.OrologioReale = c.reale;
         Fermi.clear();
         const std::string guasto = EseguiCasoFuzz(caso);
+        restante.Orologio.SetEnabled(false);
+        for (HWND h : Perse) DestroyWindow(h);
+        Perse.clear();
         if (!c.atteso) {
             EXPECT_EQ(guasto, "");
             continue;

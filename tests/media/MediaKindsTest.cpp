@@ -348,6 +348,26 @@ TEST_F(MediaKinds, AScrollPaceOfZeroStillRestsAtEveryStep) {
     EXPECT_GE(ClockAttese() - prima, static_cast<uint32_t>(passi));
 }
 
+TEST_F(MediaKinds, AScrollPaceOfAMinuteKeepsTheWindowAnsweringAndEndsAtItsClose) {
+    MediaCorrente.TypeFlags = ScrollText;
+    MediaCorrente.BackColor = static_cast<int32_t>(Blu);
+    MediaCorrente.Text = "<TEXT>MMMM<END_TEXT>";
+    Formato().BoundRect = {0, 900, 1000, 1000};
+    Formato().ScrollStep = 10;
+    Formato().ScrollDelay = 60000;
+    std::atomic<bool> risponde{false};
+    std::vector<Cattura> catture;
+    // A second into the first step's minute the window still answers, and
+    // a close from outside ends the media then, not a minute later.
+    const Esito e = Esegui({1000}, catture, [&](const Dialog_Titoli& finestra, size_t, Cattura&) {
+        DWORD_PTR r = 0;
+        risponde = SendMessageTimeoutA(finestra.hWnd(), WM_NULL, 0, 0, SMTO_BLOCK, 5000, &r) != 0;
+        PostMessageA(finestra.hWnd(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(risponde);
+    EXPECT_LT(e.durata, 15000u);
+}
+
 TEST_F(MediaKinds, AFormattedSequenceShowsEachPictureWithItsTextForItsTime) {
     MediaCorrente.TypeFlags = ImageSequence | FixedText;
     const std::string rosso = Immagine("rosso.bmp", Rosso), verde = Immagine("verde.bmp", Verde);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,7 +39,7 @@ protected:
             ClockAdvance(costoScrittura);
         };
         a.Suona = [this](int32_t effetto, bool) { suoni.push_back(effetto); };
-        a.Escape = [this] { return ++controlli == escapeAl; };
+        a.Escape = [this] { return ++controlli == escapeAl || Trascorsi() >= escapeDopo; };
         a.Eventi = [this] { ++eventi; };
         a.Lampeggia = [this](const std::string& t) { lampeggi.push_back(t); };
         return a;
@@ -57,6 +58,8 @@ protected:
     std::vector<std::string> lampeggi;
     int32_t controlli = 0;
     int32_t escapeAl = -1;
+    // The player's Escape, this long after the start.
+    uint32_t escapeDopo = UINT32_MAX;
     int32_t eventi = 0;
     // How long a drawing takes.
     uint32_t costoScrittura = 0;
@@ -209,6 +212,22 @@ TEST_F(Battitura, EveryStepLetsEventsRun) {
     eventi = 0;
     EXPECT_TRUE(Mostra("abcd", 0x40, 100));
     EXPECT_GE(eventi, 20);
+}
+
+TEST_F(Battitura, AStepOfMinutesKeepsTheWindowAnsweringAndEndsAtEscape) {
+    // A minute a character: the window answers through the step, and
+    // Escape a second into it ends the text there.
+    escapeDopo = 1000;
+    EXPECT_FALSE(Mostra("abc", 0, 60000));
+    EXPECT_EQ(scritti, (Scritti{{0, "a_"}}));
+    EXPECT_LE(Trascorsi(), 1100u);
+    EXPECT_GE(eventi, 10);
+    // Without Escape it types at its pace.
+    escapeDopo = UINT32_MAX;
+    scritti.clear();
+    inizio = ClockTick();
+    EXPECT_TRUE(Mostra("ab", 0, 60000));
+    EXPECT_EQ(scritti, (Scritti{{0, "a_"}, {60000, "ab_"}, {120000, "ab"}}));
 }
 
 TEST(CursoreTesto, CountsCharactersAndClamps) {

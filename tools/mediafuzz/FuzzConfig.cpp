@@ -1,6 +1,7 @@
 #include "tools/mediafuzz/FuzzConfig.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <random>
@@ -236,6 +237,26 @@ const std::vector<Genere>& Generi() {
 // Numbers an author gets wrong: each odd value as often as a plain one.
 const char* const NumeriStrani[] = {"0", "-1", "-2147483648", "2147483647", "4294967296", "99999999999999999999",
                                     "abc", "~", "", "1.5", "-0", "0x10", "&H7FFFFFFF", "1e9", " 7 ", "--3"};
+// The edges of the ranges a number is read into.
+constexpr int32_t BordiInteri[] = {0,      1,      -1,     2,      255,         256,          -256,
+                                   32767,  32768,  -32768, -32769, 65535,       65536,        -65536,
+                                   16777215, 16777216, 2147483646, 2147483647, -2147483647, INT32_MIN};
+const char* const BordiTesto[] = {"32767", "32768", "-32768", "-32769", "65535", "65536", "-65536",
+                                  "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
+                                  "4294967296", "1", "0", "-1"};
+// Seconds a media may last where the player cannot end it: on the real
+// clock they are real seconds, which the run waits through.
+constexpr int32_t DurataMassima = 600;
+constexpr int32_t DurataMassimaReale = 20;
+
+// A value that holds a media for longer than the player waits.
+bool Lungo(const std::string& v, int32_t massimo) {
+    static const char* const grandi[] = {"99999999999999999999", "&H7FFFFFFF", "1e9"};
+    if (std::find(std::begin(grandi), std::end(grandi), v) != std::end(grandi)) return true;
+    char* resto = nullptr;
+    const long long n = std::strtoll(v.c_str(), &resto, 10);
+    return n > massimo;
+}
 const char* const TestiStrani[] = {"", "~", "#PROMPT#", "#COUNTER#", "a:b:c", "ÀÉÎ漢字", "<TEXT>", "#", "\t"};
 const char* const FileCaso[] = {"rosso.bmp", "verde.bmp", "nessuno.bmp", "rotto.bmp", "suono.wav", "", "~",
                                 "..\\..\\fuori.bmp", "cartella\\", "rosso.bmp:verde.bmp"};
@@ -248,6 +269,10 @@ public:
         CasoFuzz caso;
         caso.Seme = seme;
         caso.Indice = indice;
+        caso.Hook = Moneta(4);
+        caso.OrologioReale = Moneta(6);
+        caso.Pacchetto = Moneta(4);
+        reale_ = caso.OrologioReale;
         const int32_t numero = Tra(1, 4);
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Media.push_back(Media(codice, numero));
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Ordine.push_back(codice);
@@ -265,20 +290,30 @@ private:
     }
 
     std::string Numero(int32_t da, int32_t a) {
-        if (Moneta(2)) return Uno(NumeriStrani);
-        return std::to_string(Tra(da, a));
+        switch (Tra(0, 5)) {
+        case 0:
+        case 1: return Uno(NumeriStrani);
+        case 2: return Uno(BordiTesto);
+        default: return std::to_string(Tra(da, a));
+        }
     }
     // A time that is long only where the player's Escape ends it.
     std::string Tempo(int32_t da, int32_t a) {
-        if (Moneta(2)) {
-            const std::string v = Uno(NumeriStrani);
-            static const char* const grandi[] = {"-2147483648", "2147483647", "4294967296", "99999999999999999999",
-                                                 "&H7FFFFFFF", "1e9"};
-            const bool grande = std::find(std::begin(grandi), std::end(grandi), v) != std::end(grandi);
-            if (!grande || escape_) return v;
+        const int32_t scelta = Tra(0, 5);
+        if (scelta <= 2) {
+            const std::string v = scelta == 2 ? Uno(BordiTesto) : Uno(NumeriStrani);
+            if (!Lungo(v, Massimo()) || escape_) return v;
         }
         return std::to_string(Tra(std::min(da, -1), a));
     }
+    // A record field: its usual range, or an edge; a long one only where
+    // <lunghi> (the player ends it, or the performer bounds it).
+    int32_t Intero(int32_t da, int32_t a, bool lunghi = true) {
+        if (!Moneta(4)) return Tra(da, a);
+        const int32_t v = Uno(BordiInteri);
+        return v > Massimo() && !lunghi ? -v : v;
+    }
+    int32_t Massimo() const { return reale_ ? DurataMassimaReale : DurataMassima; }
     std::string Flags(int32_t maschera) {
         if (Moneta(4)) return Uno(NumeriStrani);
         if (Moneta(6)) return std::to_string(maschera);
@@ -295,28 +330,23 @@ private:
         for (int i = 0; i < 4; ++i) r += (i ? ":" : "") + std::to_string(Tra(0, 1000));
         return r;
     }
-    // A code of the case: a later trigger, so that nested media never lead
-    // back to one already running (a trigger performing itself is the
-    // self-nesting recursion of switch media, mended apart), or one that
-    // is not there.
-    std::string UnCodice(bool proprioAmmesso) {
+    // A code of the case: any trigger, an earlier one or itself too, so
+    // that menus, alerts and switches lead round in cycles; or one that is
+    // not there.
+    std::string UnCodice() {
         switch (Tra(0, 5)) {
         case 0: return "-1";
-        case 1: return Uno(NumeriStrani);
+        case 1: return Moneta(2) ? Uno(NumeriStrani) : Uno(BordiTesto);
         case 2: return "777";
-        case 3:
-            if (proprioAmmesso) return std::to_string(codice_);
-            [[fallthrough]];
-        default:
-            if (codice_ < totale_) return std::to_string(Tra(codice_ + 1, totale_));
-            return "-1";
+        case 3: return std::to_string(codice_);
+        default: return std::to_string(Tra(1, totale_));
         }
     }
-    std::string Codici(bool proprioAmmesso) {
+    std::string Codici() {
         if (Moneta(6)) return Uno(TestiStrani);
         std::string lista;
         const int32_t n = Tra(1, 4);
-        for (int32_t i = 0; i < n; ++i) lista += (i ? ":" : "") + UnCodice(proprioAmmesso);
+        for (int32_t i = 0; i < n; ++i) lista += (i ? ":" : "") + UnCodice();
         return lista;
     }
     std::string Comandi() {
@@ -332,7 +362,7 @@ private:
         return Uno(formule);
     }
 
-    std::string Valore(const Tag& t, bool proprioAmmesso) {
+    std::string Valore(const Tag& t) {
         switch (t.classe) {
         case Classe::Numero: return Numero(t.da, t.a);
         case Classe::Tempo: return Tempo(t.da, t.a);
@@ -341,8 +371,8 @@ private:
         case Classe::Colore: return Moneta(3) ? Uno(NumeriStrani) : std::to_string(Tra(0, 0xFFFFFF));
         case Classe::File: return Uno(FileCaso);
         case Classe::Testo: return Moneta(2) ? Uno(TestiStrani) : "Abc 12";
-        case Classe::Codice: return UnCodice(proprioAmmesso);
-        case Classe::Codici: return Codici(proprioAmmesso);
+        case Classe::Codice: return UnCodice();
+        case Classe::Codici: return Codici();
         case Classe::Comandi: return Comandi();
         case Classe::Formula: return Formula();
         }
@@ -350,7 +380,7 @@ private:
     }
 
     // The tags in a shuffled order, some left out, some twice.
-    std::string Tags(const std::vector<Tag>& tags, bool proprioAmmesso) {
+    std::string Tags(const std::vector<Tag>& tags) {
         std::vector<const Tag*> scelti;
         for (const Tag& t : tags) {
             if (Moneta(8)) continue;
@@ -359,12 +389,12 @@ private:
         }
         if (Moneta(3)) std::shuffle(scelti.begin(), scelti.end(), rng_);
         std::string testo;
-        for (const Tag* t : scelti) testo += "#" + std::string(t->nome) + "#=" + Valore(*t, proprioAmmesso) + "\r\n";
+        for (const Tag* t : scelti) testo += "#" + std::string(t->nome) + "#=" + Valore(*t) + "\r\n";
         return testo;
     }
 
-    std::string UnaSezione(const Sezione& s, bool proprioAmmesso) {
-        std::string testo = "<" + std::string(s.nome) + ">\r\n" + Tags(s.tag, proprioAmmesso);
+    std::string UnaSezione(const Sezione& s) {
+        std::string testo = "<" + std::string(s.nome) + ">\r\n" + Tags(s.tag);
         for (const Figli& f : s.figli) {
             const int32_t veri = Tra(0, 3);
             // The count says how many there are, or lies.
@@ -372,7 +402,7 @@ private:
             if (!Moneta(8)) testo += "#" + std::string(f.conteggio) + "#=" + conteggio + "\r\n";
             for (int32_t n = 1; n <= veri; ++n) {
                 const std::string nome = f.prefisso + std::to_string(n);
-                testo += "<" + nome + ">\r\n" + Tags(f.tag, proprioAmmesso);
+                testo += "<" + nome + ">\r\n" + Tags(f.tag);
                 if (f.conTesto) testo += "<TEXT>" + Testo() + "<END_TEXT>\r\n";
                 if (!Moneta(10)) testo += "<END_" + nome + ">\r\n";
             }
@@ -395,7 +425,7 @@ private:
             {"COLOR", Classe::Colore},       {"ALIGN", Classe::Numero, 0, 2},    {"CHAR_ROW", Classe::Numero, 0, 60},
             {"BOUND_RECT", Classe::Rett},    {"EFFECT", Classe::Numero, 0, 5},   {"DELAY_MICROS", Classe::Tempo, 0, 2000},
             {"FLAGS", Classe::Flags, 0, 0xFF}, {"FONT", Classe::Numero, 0, 3}};
-        return "<FORMATTING>\r\n" + Tags(tag, false) + "<END_FORMATTING>\r\n";
+        return "<FORMATTING>\r\n" + Tags(tag) + "<END_FORMATTING>\r\n";
     }
 
     MediaTrigger Media(int32_t codice, int32_t totale) {
@@ -404,8 +434,8 @@ private:
         const Genere& g = Generi()[static_cast<size_t>(Tra(0, static_cast<int32_t>(Generi().size()) - 1))];
         MediaTrigger m;
         m.MediaCode = codice;
-        m.Level = Moneta(4) ? Tra(-1, 5) : QualsiasiLivello;
-        m.TriggerCd = Moneta(2) ? TriggerCdNessuno : Tra(0, 30);
+        m.Level = Moneta(4) ? Intero(-1, 5) : QualsiasiLivello;
+        m.TriggerCd = Moneta(2) ? TriggerCdNessuno : Intero(0, 30);
         static constexpr int32_t presentazione[] = {BackgroundImage, BackgroundSound, ScrollText, FixedText};
         m.TypeFlags = g.typeFlags;
         for (const int32_t bit : presentazione)
@@ -423,64 +453,52 @@ private:
                       : g.typeFlags == BitMovie ? (Moneta(2) ? "nessuno.avi" : "rotto.avi")
                                                 : Uno(FileCaso);
         m.SoundFile = Moneta(2) ? "" : Uno(FileCaso);
-        m.SoundCd = Tra(-1, 30);
-        m.Repeat = Tra(-1, 3);
-        m.BackColor = Tra(0, 0xFFFFFF);
-        m.FadeTime = Tra(-1, 3);
-        m.EndWait = Tra(-1, 3);
-        m.DelaySeconds = Moneta(4) ? Tra(-2, 2) : 0;
+        m.SoundCd = Intero(-1, 30);
+        m.Repeat = Intero(-1, 3, escape_);
+        m.BackColor = Intero(0, 0xFFFFFF);
+        m.FadeTime = Intero(-1, 3, escape_);
+        // The wait after a movie is bounded by its performer: long on the
+        // manual clock, where it costs no real time.
+        m.EndWait = Intero(-1, 3, escape_ || (g.typeFlags == BitMovie && !reale_));
+        // The delay before a media is a wait the author asked for, which
+        // nothing ends before its time: never long.
+        m.DelaySeconds = Moneta(4) ? Intero(-2, 2, false) : 0;
         m.Duration = ValoreTempo();
 
         TextFormat& f = m.Formato;
-        f.Color = Tra(0, 0xFFFFFF);
-        f.Align = Tra(-1, 3);
-        f.CharRow = Moneta(4) ? Tra(-5, 200) : Tra(10, 40);
+        f.Color = Intero(0, 0xFFFFFF);
+        f.Align = Intero(-1, 3);
+        f.CharRow = Moneta(4) ? Intero(-5, 200) : Tra(10, 40);
         f.BoundRect = {Tra(0, 500), Tra(0, 500), Tra(400, 1000), Tra(400, 1000)};
         if (Moneta(6)) f.BoundRect = {Tra(-2000, 2000), Tra(-2000, 2000), Tra(-2000, 2000), Tra(-2000, 2000)};
-        f.Effect = Tra(0, 5);
-        f.ScrollStep = Moneta(4) ? Tra(-5, 0) : Tra(1, 200);
-        f.ScrollDelay = escape_ && Moneta(4) ? Tra(1, 100000) : Tra(-2, 20);
-        f.DelayMicros = escape_ && Moneta(4) ? Tra(1, 100000000) : Tra(-2, 20000);
-        f.Flags = Tra(0, 0xFF);
-        f.Font = Tra(-1, 3);
+        if (Moneta(10)) f.BoundRect = {Intero(0, 0), Intero(0, 0), Intero(0, 0), Intero(0, 0)};
+        f.Effect = Intero(0, 5);
+        f.ScrollStep = Moneta(4) ? Intero(-5, 0) : Tra(1, 200);
+        f.ScrollDelay = escape_ && Moneta(4) ? Tra(1, 100000) : Intero(-2, 20, escape_);
+        f.DelayMicros = escape_ && Moneta(4) ? Tra(1, 100000000) : Intero(-2, 20000, escape_);
+        f.Flags = Intero(0, 0xFF);
+        f.Font = Intero(-1, 3);
 
         std::string testo = "<TEXT>" + Testo() + "<END_TEXT>\r\n";
         if (Moneta(3)) testo += Formattazione();
         if (Moneta(8)) testo = Uno(TestiStrani);
         m.Text = testo;
-        // The switch that performs its list may not name itself: the
-        // self-nesting recursion of switch media is mended apart.
-        const bool proprioAmmesso = g.typeFlags == BitKeyboard || g.typeFlags == BitSensory ||
-                                    (g.typeFlags == BitSwitch && Moneta(2));
         for (const Sezione& s : g.sezioni)
-            if (!Moneta(6)) m.Syntax += UnaSezione(s, proprioAmmesso);
-        if (g.typeFlags == BitSwitch && proprioAmmesso) {
-            // A list that may name its own trigger, without the bit that
-            // performs the list.
-            const size_t p = m.Syntax.find("#FLAGS#=");
-            if (p != std::string::npos) {
-                const size_t fine = m.Syntax.find("\r\n", p);
-                const std::string valore = m.Syntax.substr(p + 8, fine - p - 8);
-                char* resto = nullptr;
-                const long flags = std::strtol(valore.c_str(), &resto, 10);
-                // Values read as hexadecimal or VB numbers may hold the bit.
-                const bool decimale = !valore.empty() && resto && *resto == '\0';
-                m.Syntax.replace(p, fine - p, "#FLAGS#=" + std::to_string(decimale ? flags & ~0x10L : 1L));
-            }
-        }
+            if (!Moneta(6)) m.Syntax += UnaSezione(s);
         if (Moneta(12)) m.Syntax = Uno(TestiStrani);
         return m;
     }
 
     int32_t ValoreTempo() {
         if (escape_ && Moneta(4)) return Moneta(2) ? 0x7FFFFFFF : Tra(1000, 100000);
-        return Tra(-2, 3);
+        return Intero(-2, 3, escape_);
     }
 
     std::mt19937 rng_;
     int32_t codice_ = 0;
     int32_t totale_ = 0;
     bool escape_ = false;
+    bool reale_ = false;
 };
 
 std::string Tinta(int32_t larghezza, int32_t altezza, uint8_t r, uint8_t g, uint8_t b) {
@@ -512,6 +530,14 @@ std::vector<FileFuzz> FileDeiCasi(const std::string& programma) {
             {"rotto.avi", "RIFF\x04\0\0\0AVI "},
             {"suono.wav", Silenzio()},
             {"prog.exe", programma}};
+}
+
+std::string DescriviModo(const CasoFuzz& caso) {
+    std::string modo = caso.Indice % 2 == 0 ? "windowed game" : "full-screen game";
+    if (caso.Hook) modo += ", keyboard hook installed";
+    modo += caso.OrologioReale ? ", real clock" : ", manual clock";
+    if (caso.Pacchetto) modo += ", files in media.mpf";
+    return modo;
 }
 
 std::string DescriviMedia(const MediaTrigger& m) {

@@ -2,8 +2,10 @@
 // Random media configurations for the performers' fuzz run: triggers of
 // every kind with random options and presentation bits, and kind sections
 // built from each kind's tags with odd values (0, negative, huge, missing,
-// not numeric, a code list naming its own trigger). One case is one seed
-// and an index, so that a case is made again alone from the two numbers.
+// not numeric, the edges of 16 and 32 bits, codes naming any trigger of
+// the case, itself too). One case is one seed and an index, so that a case
+// is made again alone from the two numbers, with the way it is run: the
+// guardian's hook installed, the real clock, the files in a media.mpf.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,13 +25,19 @@ struct CasoFuzz {
     uint32_t Indice = 0;
     std::vector<MediaTrigger> Media;  // ListaMedia of the case
     std::vector<int32_t> Ordine;      // the codes performed, in order
+    bool Hook = false;                // the guardian's keyboard hook installed
+    bool OrologioReale = false;       // on the real clock, its rests watched
+    bool Pacchetto = false;           // the files packed in media.mpf
 };
 
 // The case <indice> of the run <seme>; ListaMedia's codes are 1 to the
-// count. A trigger whose time is huge also lets Escape end it.
+// count. A trigger whose time is huge also lets Escape end it; on the
+// real clock no time is longer than the player's patience.
 CasoFuzz GeneraCasoFuzz(uint32_t seme, uint32_t indice);
 // The files every case may name.
 std::vector<FileFuzz> FileDeiCasi(const std::string& programma);
+// The way the case runs, for its report.
+std::string DescriviModo(const CasoFuzz& caso);
 // A trigger as an author would read it back: kind, bits, times and both
 // texts, for the report of a failure.
 std::string DescriviMedia(const MediaTrigger& media);

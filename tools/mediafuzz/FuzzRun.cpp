@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <thread>
 
 #include "core/MediaConfig.h"
 #include "core/MediaLog.h"
+#include "core/MediaPacket.h"
 #include "core/MediaTrigger.h"
 #include "core/ModuleInit.h"
 #include "core/SharedState.h"
@@ -20,8 +23,11 @@
 #include "input/MediaSequence.h"
 #include "media/WorkingMedia.h"
 #include "platform/Clock.h"
+#include "platform/Forms.h"
 #include "runservices/Desktop.h"
 #include "runservices/DisplayModes.h"
+#include "runservices/KeyboardHook.h"
+#include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "runservices/TombSettings.h"
 #include "savegames/SavegameBackup.h"
@@ -38,11 +44,16 @@ void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto)
 namespace {
 
 std::string Cartella;
+// The cases whose files lie in a packet: its folder, and the store the
+// performers extract into.
+std::string CartellaPacchetto;
+std::string CartellaStore;
 std::string ComandoGioco;
 LimitiFuzz Limiti;
 PROCESS_INFORMATION Gioco{};
 HWND FinestraStandIn = nullptr;
 DWORD ThreadPrincipale = 0;
+HANDLE HandleThreadPrincipale = nullptr;
 
 // What the watchdog watches: the media in progress and its start.
 std::mutex Guardia;
@@ -54,6 +65,17 @@ std::atomic<bool> FineSorveglianza{false};
 std::atomic<uint32_t> Generazione{0};
 std::atomic<uint32_t> TickInizio{0};
 std::atomic<DWORD> RealeInizio{0};
+// The case runs on the real clock: the watchdog weighs the main thread's
+// processor time against the real time.
+std::atomic<bool> SuOrologioReale{false};
+// The chain of media one performance leads to: its nested depth now and
+// deepest, and how many media it started.
+std::atomic<int32_t> Profondita{0};
+std::atomic<int32_t> ProfonditaMassima{0};
+std::atomic<int32_t> AnnidamentoMassimo{0};
+std::atomic<int32_t> MediaAvviati{0};
+// The player has stepped in: he starts nothing more.
+std::atomic<bool> Intervenuto{false};
 std::string RapportoFermo;
 std::thread Sorvegliante;
 
@@ -80,16 +102,37 @@ int32_t Handle() {
 struct Risorse {
     int32_t gdi = 0;
     int32_t handle = 0;
-    int32_t finestre = 0;
-    bool operator>(const Risorse& r) const { return gdi > r.gdi || handle > r.handle || finestre > r.finestre; }
+    int32_t finestre = 0;   // top-level
+    int32_t figlie = 0;     // child windows of any window of the program
+    int32_t messaggio = 0;  // message-only windows
+    int32_t timer = 0;
+    bool operator>(const Risorse& r) const {
+        return gdi > r.gdi || handle > r.handle || finestre > r.finestre || figlie > r.figlie ||
+               messaggio > r.messaggio || timer > r.timer;
+    }
     std::string Testo() const {
         return std::to_string(gdi) + " GDI objects, " + std::to_string(handle) + " handles, " +
-               std::to_string(finestre) + " windows";
+               std::to_string(finestre) + " windows, " + std::to_string(figlie) + " child windows, " +
+               std::to_string(messaggio) + " message-only windows, " + std::to_string(timer) + " timers";
     }
 };
 
-BOOL CALLBACK ContaFinestra(HWND, LPARAM conto) {
+bool DelProgramma(HWND h) {
+    DWORD processo = 0;
+    GetWindowThreadProcessId(h, &processo);
+    return processo == GetCurrentProcessId();
+}
+
+BOOL CALLBACK ContaFiglia(HWND, LPARAM conto) {
     ++*reinterpret_cast<int32_t*>(conto);
+    return TRUE;
+}
+
+BOOL CALLBACK ContaFinestra(HWND h, LPARAM risorse) {
+    if (!DelProgramma(h)) return TRUE;
+    Risorse& r = *reinterpret_cast<Risorse*>(risorse);
+    ++r.finestre;
+    EnumChildWindows(h, ContaFiglia, reinterpret_cast<LPARAM>(&r.figlie));
     return TRUE;
 }
 
@@ -97,8 +140,28 @@ Risorse Conta() {
     Risorse r;
     r.gdi = OggettiGdi();
     r.handle = Handle();
-    EnumThreadWindows(ThreadPrincipale, ContaFinestra, reinterpret_cast<LPARAM>(&r.finestre));
+    EnumWindows(ContaFinestra, reinterpret_cast<LPARAM>(&r));
+    for (HWND h = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); h;
+         h = FindWindowExA(HWND_MESSAGE, h, nullptr, nullptr)) {
+        if (!DelProgramma(h)) continue;
+        ++r.messaggio;
+        EnumChildWindows(h, ContaFiglia, reinterpret_cast<LPARAM>(&r.figlie));
+    }
+    r.timer = Timer::Attivi();
     return r;
+}
+
+// The guardian's hook as the level's watch asks: installed while it
+// watches for the flying word (which the case sets, or a switch's
+// guardian changes), whatever a media suspended meanwhile; "" when so.
+std::string StatoHook() {
+    const bool atteso = HaBit(StatoGioco, GuardiaDozy);
+    const bool attivo = HandleHookTastiera != nullptr && HaBit(StatoGioco, HookTastieraAttivo);
+    if (HaBit(StatoGioco, HookSospeso)) return "the keyboard hook is still suspended after the media";
+    if (atteso && !attivo) return "the keyboard hook was removed by the media while the level watches for the word";
+    if (!atteso && (attivo || HandleHookTastiera))
+        return "the keyboard hook is installed after the media in a level that does not watch for the word";
+    return {};
 }
 
 using tasti::Tasto;
@@ -152,11 +215,18 @@ std::string LeggiLogScritto() {
     return testo;
 }
 
+// What the report says of the chain of media.
+std::string Catena() {
+    return "chain of media: " + std::to_string(MediaAvviati.load()) + " started, nested " +
+           std::to_string(ProfonditaMassima.load()) + " deep through the performers, list depth " +
+           std::to_string(AnnidamentoMassimo.load()) + " at most";
+}
+
 void Ferma(const std::string& motivo) {
     std::string rapporto;
     {
         std::lock_guard<std::mutex> blocco(Guardia);
-        rapporto = "MEDIA FUZZ FAULT: " + motivo + "\r\n" + Descrizione;
+        rapporto = "MEDIA FUZZ FAULT: " + motivo + "\r\n  " + Catena() + "\r\n" + Descrizione;
     }
     EnumThreadWindows(ThreadPrincipale, TrovaDialogo, reinterpret_cast<LPARAM>(&rapporto));
     // What the log has written so far: the buffer is the main thread's.
@@ -169,7 +239,31 @@ void Ferma(const std::string& motivo) {
     FermoFuzz(rapporto);
 }
 
+uint64_t TempoProcessore() {
+    FILETIME creato, finito, kernel, utente;
+    if (!GetThreadTimes(HandleThreadPrincipale, &creato, &finito, &kernel, &utente)) return 0;
+    const auto u = [](const FILETIME& f) { return (uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime; };
+    return (u(kernel) + u(utente)) / 10000;
+}
+
+// A visible window of the program that has not answered for long: its
+// thread waits without handling its events.
+BOOL CALLBACK CercaMuta(HWND h, LPARAM muta) {
+    if (!DelProgramma(h) || !IsWindowVisible(h)) return TRUE;
+    DWORD_PTR r = 0;
+    if (!SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_BLOCK | SMTO_ABORTIFHUNG, 200, &r)) {
+        *reinterpret_cast<HWND*>(muta) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void Sorveglia() {
+    // Real time and processor time of the main thread, for a window of
+    // the last seconds.
+    const DWORD FinestraOccupato = Limiti.FinestraOccupato;
+    std::deque<std::pair<DWORD, uint64_t>> campioni;
+    DWORD mutaDa = 0, ultimoControlloMuta = 0;
     uint32_t attese = 0;
     DWORD ultimaAttesa = GetTickCount();
     bool intervenuto = false;
@@ -185,6 +279,8 @@ void Sorveglia() {
             intervenuto = false;
             attese = ClockAttese();
             ultimaAttesa = adesso;
+            campioni.clear();
+            mutaDa = 0;
         }
         if (Fermato) continue;
         const uint32_t ora = ClockAttese();
@@ -193,7 +289,37 @@ void Sorveglia() {
             ultimaAttesa = adesso;
         }
         const uint32_t tick = ClockTick();
-        if (adesso - ultimaAttesa > Limiti.RealeSenzaAttesa) {
+        if (SuOrologioReale) {
+            // A pass that works longer than it rests keeps a core busy.
+            campioni.emplace_back(adesso, TempoProcessore());
+            while (campioni.size() > 2 && adesso - campioni[1].first >= FinestraOccupato) campioni.pop_front();
+            const DWORD reale = adesso - campioni.front().first;
+            const uint64_t occupato = campioni.back().second - campioni.front().second;
+            if (reale >= FinestraOccupato && occupato * 100 >= uint64_t{reale} * Limiti.PercentualeOccupato) {
+                Ferma("the media kept the processor busy " + std::to_string(occupato) + " ms of " +
+                      std::to_string(reale) + " ms of real time: its passes rest less than they work");
+                continue;
+            }
+        }
+        if (adesso - ultimoControlloMuta >= 1000) {
+            ultimoControlloMuta = adesso;
+            HWND muta = nullptr;
+            EnumWindows(CercaMuta, reinterpret_cast<LPARAM>(&muta));
+            if (!muta) {
+                mutaDa = 0;
+            } else if (!mutaDa) {
+                mutaDa = adesso;
+            } else if (adesso - mutaDa > Limiti.RealeSenzaRisposta) {
+                char classe[64] = {};
+                GetClassNameA(muta, classe, sizeof classe);
+                Ferma("the media's window (" + std::string(classe) + ") did not answer for " +
+                      std::to_string(adesso - mutaDa) + " ms of real time");
+                continue;
+            }
+        }
+        // On the real clock a window's own loop waits for its timer's
+        // messages, no sleep of the clock: there the processor time tells.
+        if (!SuOrologioReale && adesso - ultimaAttesa > Limiti.RealeSenzaAttesa) {
             Ferma("the media ran " + std::to_string(adesso - ultimaAttesa) +
                   " ms of real time without one wait on the clock");
             continue;
@@ -202,6 +328,7 @@ void Sorveglia() {
             // The player gives up waiting: Escape held, the media's window
             // closed, Enter for an input box.
             intervenuto = true;
+            Intervenuto = true;
             tickIntervento = tick;
             realeIntervento = ultimoInvio = adesso;
             Tasto(VK_ESCAPE, true);
@@ -260,9 +387,69 @@ void FermaGioco() {
     FinestraStandIn = nullptr;
 }
 
+// The performers start the media they name through these: counted, and
+// cut once a performance has started more than a player would sit
+// through (an alert that follows itself, switches that name each other).
+bool (*EseguiMediaCodeVero)(int32_t, bool&) = nullptr;
+bool (*EseguiListaMediaVera)(const std::vector<int32_t>&, int32_t, bool&) = nullptr;
+
+struct InCatena {
+    InCatena() {
+        ProfonditaMassima = std::max(ProfonditaMassima.load(), ++Profondita);
+        ++MediaAvviati;
+    }
+    ~InCatena() {
+        --Profondita;
+        AnnidamentoMassimo = std::max(AnnidamentoMassimo.load(), LivelloAnnidamento);
+    }
+};
+
+bool CatenaFinita() {
+    AnnidamentoMassimo = std::max(AnnidamentoMassimo.load(), LivelloAnnidamento);
+    return MediaAvviati >= Limiti.LimiteCatena || Intervenuto;
+}
+
+bool EseguiMediaCodeContato(int32_t codice, bool& TestError) {
+    if (CatenaFinita()) return false;
+    InCatena c;
+    return EseguiMediaCodeVero(codice, TestError);
+}
+
+// A menu's choice or an alert's follow-up, which runs after its media at
+// its depth: one more media of the chain.
+bool (*RichiediSeguitoVero)(int32_t, bool&) = nullptr;
+bool RichiediSeguitoContato(int32_t codice, bool& TestError) {
+    if (CatenaFinita()) return false;
+    ++MediaAvviati;
+    return RichiediSeguitoVero(codice, TestError);
+}
+
+bool EseguiListaMediaContata(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError) {
+    if (CatenaFinita()) return false;
+    InCatena c;
+    return EseguiListaMediaVera(indici, conteggio, TestError);
+}
+
+// The level's files packed in media.mpf, in a folder of their own, which
+// the performers extract into a store of their own.
+std::string PreparaPacchetto(const std::vector<FileFuzz>& file) {
+    CartellaPacchetto = Cartella + "\\pacchetto";
+    CartellaStore = Cartella + "\\store";
+    CreateDirectoryA(CartellaPacchetto.c_str(), nullptr);
+    CreateDirectoryA(CartellaStore.c_str(), nullptr);
+    const std::string pacchetto = CartellaPacchetto + "\\media.mpf";
+    MediaPacketHeader h;
+    if (!GestionePacchettoMedia(pacchetto, CreaPacchetto, "", "", h, false)) return "cannot create " + pacchetto;
+    for (const FileFuzz& f : file)
+        if (!GestionePacchettoMedia(pacchetto, AggiungiFile, Cartella + "\\" + f.Nome, "", h, false))
+            return "cannot pack " + f.Nome;
+    return {};
+}
+
 // The run's state as a preview of the case finds it.
 void StatoIniziale(const CasoFuzz& caso) {
-    ClockUseManual(true, 1000);
+    ClockUseManual(!caso.OrologioReale, 1000);
+    SuOrologioReale = caso.OrologioReale;
     AzzeraStatoRun();
     FuoriGioco = true;
     SistemaNT = true;
@@ -270,6 +457,10 @@ void StatoIniziale(const CasoFuzz& caso) {
     PercorsoStore = CartellaTrle = Cartella;
     HeaderMcf = MediaConfigHeader{};
     HeaderMcf.CartellaMcf = Cartella;
+    if (caso.Pacchetto) {
+        CartellaTrle = HeaderMcf.CartellaMcf = CartellaPacchetto;
+        PercorsoStore = CartellaStore;
+    }
     // Half the cases over a windowed game, half over a full-screen one.
     if (caso.Indice % 2 == 0) HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
     CacheSavegame = SavegameCache{};
@@ -290,9 +481,22 @@ void StatoIniziale(const CasoFuzz& caso) {
     SalvataggioPartita = [] { return true; };
     ListaMedia = caso.Media;
     HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+    if (caso.Hook) {
+        // A level that guards against the flying cheat.
+        ImpostaBit(StatoGioco, GuardiaDozy);
+        InstallaHookTastiera();
+    }
 }
 
-void StatoFinale() {
+// "" when the hook is gone after the end of the case.
+std::string StatoFinale() {
+    std::string guasto;
+    void* const hook = HandleHookTastiera;
+    RimuoviHookTastiera();
+    if (HandleHookTastiera || HaBit(StatoGioco, HookTastieraAttivo | HookSospeso))
+        guasto = "the keyboard hook is still marked installed after its removal";
+    else if (hook && UnhookWindowsHookEx(static_cast<HHOOK>(hook)))
+        guasto = "the keyboard hook was still installed after its removal";
     FuoriGioco = true;
     NascondiBackCover();
     ChiudiCover();
@@ -313,6 +517,8 @@ void StatoFinale() {
     BufferLog.clear();
     LogAbilitato = false;
     ClockUseManual(false);
+    SuOrologioReale = false;
+    return guasto;
 }
 
 // The game as a media finds it: running, and its handles in ProcessoGioco
@@ -343,13 +549,21 @@ std::string CodaLog() { return CodaDi(LeggiLogScritto() + BufferLog); }
 // One performance of the trigger with that code, watched; its keyboard or
 // sensory media polled a few times after it.
 void Esegui(int32_t codice) {
+    Profondita = 0;
+    ProfonditaMassima = 0;
+    AnnidamentoMassimo = 0;
+    MediaAvviati = 0;
+    Intervenuto = false;
     RealeInizio = GetTickCount();
     TickInizio = ClockTick();
     Fermato = false;
     ++Generazione;
     InCorso = true;
     bool errore = false;
-    EseguiMediaCode(codice, errore);
+    {
+        InCatena c;
+        EseguiMediaCode(codice, errore);
+    }
     const int32_t indice = IndiceMediaDaCodice(codice);
     if (indice >= 0) {
         const int32_t tipo = TipoMediaDaFlags(ListaMedia[static_cast<size_t>(indice)].TypeFlags);
@@ -366,12 +580,13 @@ void Esegui(int32_t codice) {
 
 std::string Intestazione(const CasoFuzz& caso) {
     return "seed " + std::to_string(caso.Seme) + " case " + std::to_string(caso.Indice) +
-           " (MediaFuzz " + std::to_string(caso.Seme) + " 1 " + std::to_string(caso.Indice) + ")";
+           " (replay: tools/mediafuzz/mediafuzz.sh " + std::to_string(caso.Seme) + " 1 " +
+           std::to_string(caso.Indice) + " show)";
 }
 
 std::string DescriviCaso(const CasoFuzz& caso, int32_t codice) {
-    std::string testo = Intestazione(caso) + ", performing code " + std::to_string(codice) + " (" +
-                        (caso.Indice % 2 == 0 ? "windowed game" : "full-screen game") + ")\r\n";
+    std::string testo =
+        Intestazione(caso) + ", performing code " + std::to_string(codice) + " (" + DescriviModo(caso) + ")\r\n";
     for (const MediaTrigger& m : caso.Media) testo += "- " + DescriviMedia(m) + "\r\n";
     return testo;
 }
@@ -385,7 +600,16 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     Cartella = cartella;
     Limiti = limiti;
     ThreadPrincipale = GetCurrentThreadId();
+    if (!HandleThreadPrincipale)
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &HandleThreadPrincipale, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS);
     CollegaServiziRun();
+    EseguiMediaCodeVero = Ganci.EseguiMediaCode;
+    EseguiListaMediaVera = Ganci.EseguiListaMedia;
+    Ganci.EseguiMediaCode = EseguiMediaCodeContato;
+    Ganci.EseguiListaMedia = EseguiListaMediaContata;
+    RichiediSeguitoVero = Ganci.RichiediSeguito;
+    Ganci.RichiediSeguito = RichiediSeguitoContato;
     CreateDirectoryA(Cartella.c_str(), nullptr);
     std::string eseguibile;
     {
@@ -396,7 +620,8 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
         ReadFile(f, eseguibile.data(), static_cast<DWORD>(eseguibile.size()), &letti, nullptr);
         CloseHandle(f);
     }
-    for (const FileFuzz& file : FileDeiCasi(eseguibile)) {
+    const std::vector<FileFuzz> fileCasi = FileDeiCasi(eseguibile);
+    for (const FileFuzz& file : fileCasi) {
         HANDLE f = CreateFileA((Cartella + "\\" + file.Nome).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                                nullptr);
         if (f == INVALID_HANDLE_VALUE) return "cannot write " + file.Nome;
@@ -404,6 +629,8 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
         WriteFile(f, file.Byte.data(), static_cast<DWORD>(file.Byte.size()), &scritti, nullptr);
         CloseHandle(f);
     }
+    const std::string pacchetto = PreparaPacchetto(fileCasi);
+    if (!pacchetto.empty()) return pacchetto;
     // A level in colour: a black or grey top row is what the run takes for
     // the game's loading or inventory screen, which stops an alert's time.
     const std::string copione = "title Tomb Raider\r\nfill 40 90 160\r\nwait 86400000\r\n";
@@ -425,6 +652,12 @@ void ChiudiFuzz() {
     FineSorveglianza = true;
     if (Sorvegliante.joinable()) Sorvegliante.join();
     FermaGioco();
+    if (EseguiMediaCodeVero) Ganci.EseguiMediaCode = EseguiMediaCodeVero;
+    if (EseguiListaMediaVera) Ganci.EseguiListaMedia = EseguiListaMediaVera;
+    if (RichiediSeguitoVero) Ganci.RichiediSeguito = RichiediSeguitoVero;
+    RichiediSeguitoVero = nullptr;
+    EseguiMediaCodeVero = nullptr;
+    EseguiListaMediaVera = nullptr;
 }
 
 std::string EseguiCasoFuzz(const CasoFuzz& caso) {
@@ -444,7 +677,20 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             guasto = RapportoFermo;
             break;
         }
+        const std::string hook = StatoHook();
+        if (!hook.empty()) {
+            guasto = "MEDIA FUZZ FAULT: " + hook + "\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) +
+                     "  log:\r\n" + CodaLog();
+            break;
+        }
         const Risorse dopo = Conta();
+        // A timer left running fires for as long as its window lives,
+        // however few they are.
+        if (dopo.timer > prima.timer) {
+            guasto = "MEDIA FUZZ FAULT: timers left running: " + prima.Testo() + " before, " + dopo.Testo() +
+                     " after\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) + "  log:\r\n" + CodaLog();
+            break;
+        }
         if (!(dopo > prima)) continue;
         // What a performer keeps for the next media grows once or twice;
         // what it loses grows again each time.
@@ -467,11 +713,13 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         }
         if (!guasto.empty()) break;
         if (cresce) {
-            guasto = "MEDIA FUZZ FAULT: resources left behind: " + crescita + "\r\n" + DescriviCaso(caso, codice) +
-                     "  log:\r\n" + CodaLog();
+            guasto = "MEDIA FUZZ FAULT: resources left behind: " + crescita + "\r\n  " + Catena() + "\r\n" +
+                     DescriviCaso(caso, codice) + "  log:\r\n" + CodaLog();
             break;
         }
     }
-    StatoFinale();
+    const std::string fine = StatoFinale();
+    if (guasto.empty() && !fine.empty())
+        guasto = "MEDIA FUZZ FAULT: " + fine + "\r\n" + Intestazione(caso) + " (" + DescriviModo(caso) + ")";
     return guasto;
 }

@@ -1,8 +1,11 @@
 #pragma once
-// Performs fuzz cases through the media dispatcher, in preview on the
-// manual clock beside the game stand-in, and judges each media: it must
-// end within its bound, wait on the clock while it lasts, and leave no GDI
-// object, handle or window behind. A watchdog thread plays the player who,
+// Performs fuzz cases through the media dispatcher, in preview beside the
+// game stand-in, on the manual or the real clock, with or without the
+// guardian's hook, its files loose or in a packet, and judges each media:
+// it must end within its bound, wait on the clock while it lasts, rest more
+// than it works on the real clock, keep its window answering, keep the hook
+// as it found it and leave no GDI object, handle, window (top-level, child,
+// message-only) or timer behind. A watchdog thread plays the player who,
 // after a long while, holds Escape and closes the media's window, and
 // stops the run when a media spins or outlives its bound.
 #include <cstdint>
@@ -22,6 +25,16 @@ struct LimitiFuzz {
     uint32_t RealeDopo = 5 * 60 * 1000;
     // Real time without one sleep on the clock: a loop that spins.
     uint32_t RealeSenzaAttesa = 20 * 1000;
+    // On the real clock, the main thread's share of a core over a window that
+    // is a loop resting less than it works, and that window in ms.
+    uint32_t PercentualeOccupato = 90;
+    uint32_t FinestraOccupato = 8000;
+    // Real time a visible window of the program may go without answering.
+    uint32_t RealeSenzaRisposta = 20 * 1000;
+    // The media one performance may start through the performers before
+    // the run stops its chain, past the nesting bound of lists: a cycle
+    // the author wrote, not a fault. The player who steps in starts none.
+    int32_t LimiteCatena = 80;
 };
 
 // The folder of the cases with the files they name, the game stand-in

@@ -1,8 +1,11 @@
-// Performs random media configurations through the dispatcher in preview,
-// on the manual clock beside the game stand-in, until a media crashes,
-// spins without waiting, outlives its bound or leaves GDI objects, handles
-// or windows behind; the fault's report names the seed and the case, which
-// the same arguments make again.
+// Performs random media configurations through the dispatcher in preview
+// beside the game stand-in (some cases on the real clock, with the
+// guardian's hook installed or with the files in a media.mpf), until a
+// media crashes, spins, freezes its window, outlives its bound, loses the
+// hook or leaves GDI objects, handles, windows or timers behind; the
+// fault's report names the seed and the case, which the same arguments
+// make again. A long run: several seeds never used before, one process
+// each, at most two at once on a shared machine.
 //
 // Usage: MediaFuzz <seed> <count> [first case [show]]   (run it with
 // mediafuzz.sh); "show" prints each case's triggers before performing it.
@@ -19,7 +22,7 @@
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: MediaFuzz <seed> <count> [first case]\n");
+        std::fprintf(stderr, "usage: MediaFuzz <seed> <count> [first case [show]]\n");
         return 2;
     }
     const uint32_t seme = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
@@ -45,7 +48,8 @@ int main(int argc, char** argv) {
     int esito = 0;
     for (uint32_t i = primo; i < primo + numero; ++i) {
         const CasoFuzz caso = GeneraCasoFuzz(seme, i);
-        std::printf("seed %u case %u: %u media\n", seme, i, static_cast<unsigned>(caso.Media.size()));
+        std::printf("seed %u case %u: %u media, %s\n", seme, i, static_cast<unsigned>(caso.Media.size()),
+                    DescriviModo(caso).c_str());
         if (mostra)
             for (const MediaTrigger& m : caso.Media) std::printf("- %s\n", DescriviMedia(m).c_str());
         const DWORD inizioCaso = GetTickCount();
