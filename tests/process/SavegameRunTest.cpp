@@ -279,9 +279,11 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
         {"in the start-up check", nullptr, {Aggiunto("Old_Savegames")}},
         {"in the level", [this] { return GiocoHaScritto("loaded data\\level1.tr4"); }, {}},
         // The end of the run gives the game's settings back at its start and
-        // writes the level's variables after the savegames.
+        // writes the level's variables after the savegames, each through a
+        // temporary file.
         {"as the run ends", nullptr, {Tolto("store\\Old_Settings.trg")}},
-        {"late in the end of the run", nullptr, {Tolto("store\\Old_Settings.trg"), Aggiunto("store\\Var_A.txt")}},
+        {"late in the end of the run", nullptr,
+         {Tolto("store\\Old_Settings.trg"), Aggiunto("store\\_tem_Var_A.txt")}},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
