@@ -162,6 +162,7 @@ TEST_F(FinestraMedia, ACloseFromTheTaskManagerEndsTheMediaOneFromItsMenuIsRefuse
         MediaCorrente.Formato.DelayMicros = 1000;
         MediaCorrente.Formato.BoundRect = Rettangolo{100, 100, 900, 900};
         std::atomic<bool> rifiutata{false}, finita{false};
+        const DWORD principale = GetCurrentThreadId();
         std::thread sistema([&] {
             HWND h = AttendiFinestraMedia();
             if (!h) return;
@@ -170,11 +171,19 @@ TEST_F(FinestraMedia, ACloseFromTheTaskManagerEndsTheMediaOneFromItsMenuIsRefuse
             DWORD_PTR risposta = 0;
             SendMessageTimeoutA(h, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 60000, &risposta);
             rifiutata = IsWindow(h) != FALSE;
-            PostMessageA(h, WM_CLOSE, 0, 0);
+            if (rifiutata) {
+                PostMessageA(h, WM_CLOSE, 0, 0);
+            } else {
+                // A close wrongly accepted ran inside the modal loop's wait
+                // for a message, which no window is left to post: woken, the
+                // loop finds its window gone and the test fails at once.
+                PostThreadMessageA(principale, WM_NULL, 0, 0);
+            }
             // Old behaviour: the media would go on; Escape ends the test.
-            const DWORD limite = GetTickCount() + 15000;
-            while (!finita && GetTickCount() < limite) Sleep(10);
-            if (!finita) Escape(true);
+            if (!AttendiStato([&] { return finita.load(); }, 15000)) {
+                Escape(true);
+                PostThreadMessageA(principale, WM_NULL, 0, 0);
+            }
         });
         Dialog_Titoli f;
         f.ImpostaValori();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/process/LogWitness.h"
 #include "tests/process/LoggerFixture.h"
 
 namespace {
@@ -161,10 +162,13 @@ TEST_F(LoggerClientChain, AnEndedTrackAndALevelClosedBeforeItsEndLeaveTheLoggerI
 
 TEST_F(LoggerClientChain, AModeSwappedAgainstTheConfigurationIsSwappedBackWithAltEnter) {
     // The configuration asks for full screen (no SharedMode option); the
-    // player's Alt+Enter makes the game windowed.
+    // player's Alt+Enter makes the game windowed once the program has seen
+    // the full-screen mode: a fixed time let a slow run see only the window.
+    TestimoneRiga esclusivo("LccEsclusivo" + std::to_string(GetCurrentProcessId()), trle / "store\\media_log.txt",
+                            "Detected video mode exclusive 640 x 480");
     ScriviFileProva(trle / "gamesim.txt",
-                    "waitlogger 10000\nlog do_boot_screen\nlog SetDisplayMode - 640x480x16\nwait 500\naltenter\n"
-                    "wait 30000\n");
+                    "waitlogger 10000\nlog do_boot_screen\nlog SetDisplayMode - 640x480x16\n" + esclusivo.Attendi() +
+                        "altenter\nwait 30000\n");
     ProcessoProva p;
     ASSERT_TRUE(AvviaProva(p, trle / "harness.exe", "", trle.Percorso()));
     const auto modi = [&] {

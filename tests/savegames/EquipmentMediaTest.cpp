@@ -150,15 +150,36 @@ TEST_F(EquipMediaTest, AnEmptyFolderWithACommandOnASavegame) {
     EXPECT_TRUE(errore);
 }
 
-TEST_F(EquipMediaTest, AWholeRestoreMakesTheFirstSavegame) {
-    std::string backup = Gioco(7);
-    backup[488] = static_cast<char>(~static_cast<uint8_t>(backup[488]));
-    ASSERT_TRUE(ScriviFileProva(trle / "BackS2", backup));
-    MediaCorrente.Syntax = Parametri(0, {Record(0, "#COMMAND_TYPE#=11\r\n#VALUE#=2\r\n#RESTORE_FLAGS#=1")});
-    ASSERT_TRUE(EseguiEquipmentMedia());
-    EXPECT_TRUE(HaRiga("Savegame will be created by previous full savegame backup"));
-    // The backup's number, and a checksum the game accepts.
-    EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(7)), -1);
+// In an empty folder only a whole restore has a savegame to make: the
+// backup's, with its number and a checksum the game accepts.
+TEST_F(EquipMediaTest, OnlyAWholeRestoreMakesTheFirstSavegameInAnEmptyFolder) {
+    struct Caso {
+        const char* nome;
+        const char* flags;
+        bool fatto;
+        const char* riga;
+    };
+    const std::vector<Caso> casi = {
+        {"partial", "65", false, "ERROR: missing savegames in trle folder"},
+        {"whole", "1", true, "Savegame will be created by previous full savegame backup"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        BufferLog.clear();
+        CacheSavegame = SavegameCache{};
+        CacheSavegame.LastUpdateTick = ClockTick() - 5000;
+        std::string backup = Gioco(7);
+        backup[488] = static_cast<char>(~static_cast<uint8_t>(backup[488]));
+        ASSERT_TRUE(ScriviFileProva(trle / "BackS2", backup));
+        MediaCorrente.Syntax =
+            Parametri(0, {Record(0, std::string("#COMMAND_TYPE#=11\r\n#VALUE#=2\r\n#RESTORE_FLAGS#=") + c.flags)});
+        EXPECT_EQ(EseguiEquipmentMedia(), c.fatto);
+        EXPECT_TRUE(HaRiga(c.riga));
+        if (c.fatto)
+            EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(7)), -1);
+        else
+            EXPECT_FALSE(EsisteFileProva(Slot(0)));
+    }
 }
 
 // A savegame.0 the finder could not take (here one of number 0) is no
@@ -227,17 +248,6 @@ TEST_F(EquipMediaTest, AListThatCannotBeReadTouchesNoSavegame) {
     EXPECT_EQ(Leggi(2), prima);
     EXPECT_TRUE(Istruzioni().empty());
     EXPECT_TRUE(MediaEseguiti.empty());
-}
-
-// Only a whole restore has a savegame to make in an empty folder.
-TEST_F(EquipMediaTest, APartialRestoreInAnEmptyFolderMakesNoSavegame) {
-    std::string backup = Gioco(7);
-    backup[488] = static_cast<char>(~static_cast<uint8_t>(backup[488]));
-    ASSERT_TRUE(ScriviFileProva(trle / "BackS2", backup));
-    MediaCorrente.Syntax = Parametri(0, {Record(0, "#COMMAND_TYPE#=11\r\n#VALUE#=2\r\n#RESTORE_FLAGS#=65")});
-    EXPECT_FALSE(EseguiEquipmentMedia());
-    EXPECT_TRUE(HaRiga("ERROR: missing savegames in trle folder"));
-    EXPECT_FALSE(EsisteFileProva(Slot(0)));
 }
 
 // A backup that cannot be written is an error, not a False condition.

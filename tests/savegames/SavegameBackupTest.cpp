@@ -273,29 +273,34 @@ TEST_F(AvvioTest, AnUnknownLevelCountKeepsEveryLevel) {
     EXPECT_TRUE(EsisteFileProva(Slot(2)));
 }
 
-TEST_F(AvvioTest, FifteenEqualSavegamesAreReplacedByTheBackupFolder) {
-    for (int n = 0; n < 15; ++n) Metti(n, Gioco(9));
-    ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
-    ASSERT_TRUE(ScriviFileProva(Old(1), Gioco(3)));
-    ASSERT_TRUE(ScriviFileProva(Old(5), Gioco(9)));
-    AnalizzaSavegameTrle();
-    int32_t conteggio = 0;
-    EXPECT_EQ(ElencoSavegameCartella(trle.Percorso(), conteggio), (std::vector<std::string>{Slot(1), Slot(5)}));
-    EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
-    EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
-    EXPECT_TRUE(Contiene(Righe(), "WARNING: all savegames have same internal number. Remove normalized savegames "
-                                  "and restore previous savegame backup"));
-}
-
-TEST_F(AvvioTest, FourteenEqualSavegamesStay) {
-    for (int n = 0; n < 14; ++n) Metti(n, Gioco(9));
-    ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
-    ASSERT_TRUE(ScriviFileProva(Old(1), Gioco(3)));
-    AnalizzaSavegameTrle();
-    int32_t conteggio = 0;
-    ElencoSavegameCartella(trle.Percorso(), conteggio);
-    EXPECT_EQ(conteggio, 14);
-    EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(9)), -1);
+// Fifteen slots of one number are a normalisation gone wrong, fourteen a
+// player's own.
+TEST_F(AvvioTest, OnlyFifteenEqualSavegamesAreReplacedByTheBackupFolder) {
+    for (const int32_t uguali : {15, 14}) {
+        SCOPED_TRACE(uguali);
+        // A folder and a run of their own.
+        TearDown();
+        RimuoviAlbero(trle.Percorso());
+        ASSERT_TRUE(CreaCartella(trle.Percorso()));
+        SetUp();
+        for (int n = 0; n < uguali; ++n) Metti(n, Gioco(9));
+        ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
+        ASSERT_TRUE(ScriviFileProva(Old(1), Gioco(3)));
+        ASSERT_TRUE(ScriviFileProva(Old(5), Gioco(9)));
+        AnalizzaSavegameTrle();
+        int32_t conteggio = 0;
+        const std::vector<std::string> slot = ElencoSavegameCartella(trle.Percorso(), conteggio);
+        const bool sostituiti = uguali == 15;
+        if (sostituiti)
+            EXPECT_EQ(slot, (std::vector<std::string>{Slot(1), Slot(5)}));
+        else
+            EXPECT_EQ(conteggio, uguali);
+        EXPECT_EQ(mano::Differenza(Leggi(1), sostituiti ? Gioco(3) : Gioco(9)), -1);
+        EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
+        EXPECT_EQ(Contiene(Righe(), "WARNING: all savegames have same internal number. Remove normalized savegames "
+                                    "and restore previous savegame backup"),
+                  sostituiti);
+    }
 }
 
 TEST_F(AvvioTest, ANormalisationCutShortIsUndone) {

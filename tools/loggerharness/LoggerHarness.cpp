@@ -6,8 +6,8 @@
 //
 // Its folder holds levels.txt (one level file path per line) and receives
 // harness.txt (the tracks handed out and the final state); the client's
-// log goes to store\media_log.txt. Arguments: -L asks for the logger's
-// extended log.
+// log goes to store\media_log.txt, written out as it comes. Arguments: -L
+// asks for the logger's extended log.
 #include <windows.h>
 
 #include <cstdio>
@@ -91,6 +91,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR rigaComando, int) {
             if (TotCdBuffer == 0) break;
         }
         if (finito) break;
+        // The client's lines reach the file as they come, so that a test can
+        // let the game go on once it sees the client's step there.
+        ScriviBufferLog(true);
         DoEvents();
         Sleep(50);
     }
