@@ -45,6 +45,9 @@ void ChiudiPerTrucco(int32_t codice) {
     TastiCatturati.clear();
     AvvisaGiocatore(codice);
     ChiudiGioco();
+    // What the hook saw meanwhile is taken while the action holds the
+    // capture, which drops it; left for later it would be a word again.
+    RaccogliTastiHook();
     TruccoRilevato.clear();
     TastiCatturati.clear();
 }

@@ -21,7 +21,7 @@ DEVMODEA ModoVideoCorrente{};
 namespace {
 
 constexpr uint32_t AttesaMassimaMs = 6000;
-// How long a game window may take to answer before it counts as hung.
+// How long the program waits for a game window to take its new place.
 constexpr UINT AttesaRispostaGiocoMs = 1000;
 
 // The area of the screen in one copy: a read per pixel costs a trip to the
@@ -158,15 +158,14 @@ void AllineaFinestraTomb(bool ForzaBox) {
     }
     if (sposta) {
         StampaLog("Align Tomb Raider Device Context with screen hdc");
-        // A game that answers is moved before the lines below read its place;
-        // one that hangs is only asked to move, since waiting for its thread
-        // would hang the program with it and no close could end the run.
+        // The game is only asked to move, since it may hang at any moment and
+        // waiting for its thread would hang the program with it; the bounded
+        // wait after the request, which its thread answers after the move,
+        // lets a game that answers stand in place before the lines below read it.
+        SetWindowPos(finestra, nullptr, x, y, larghezza, altezza,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_ASYNCWINDOWPOS);
         DWORD_PTR risposta = 0;
-        if (SendMessageTimeoutA(finestra, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, AttesaRispostaGiocoMs, &risposta))
-            MoveWindow(finestra, x, y, larghezza, altezza, FALSE);
-        else
-            SetWindowPos(finestra, nullptr, x, y, larghezza, altezza,
-                         SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_ASYNCWINDOWPOS);
+        SendMessageTimeoutA(finestra, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, AttesaRispostaGiocoMs, &risposta);
         StampaLog("Move tomb window to: " + std::to_string(x) + "," + std::to_string(y) + " - " +
                   std::to_string(larghezza) + "," + std::to_string(altezza));
     } else if (!ForzaBox) {

@@ -2,6 +2,7 @@
 // for real, the rest through the routines' own arithmetic.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,77 @@ TEST_F(DisplayRun, SharedModeAlignsTheGameWindowWithTheScreen) {
     AllineaFinestraTomb(true);
     GetWindowRect(finestra, &r);
     EXPECT_EQ(r.left, 50);
+}
+
+// A game window on a thread of its own that answers every message until it
+// is asked to move, and then hangs there until the test lets it go.
+struct GiocoCheSiBlocca {
+    HANDLE pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE rilascio = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND hwnd = nullptr;
+    std::atomic<bool> armato{false};
+    std::atomic<bool> bloccato{false};
+};
+GiocoCheSiBlocca* giocoBloccato = nullptr;
+
+LRESULT CALLBACK ProcGiocoCheSiBlocca(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_WINDOWPOSCHANGING && giocoBloccato->armato.exchange(false)) {
+        giocoBloccato->bloccato = true;
+        // Bounded only so that a program that waits gets its answer back.
+        WaitForSingleObject(giocoBloccato->rilascio, 30000);
+        giocoBloccato->bloccato = false;
+    }
+    if (m == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(h, m, w, l);
+}
+
+DWORD WINAPI CorsaGiocoCheSiBlocca(void*) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ProcGiocoCheSiBlocca;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ProvaGiocoBloccato";
+    RegisterClassA(&wc);
+    giocoBloccato->hwnd = CreateWindowExA(0, "ProvaGiocoBloccato", "Tomb Raider", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                          80, 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    giocoBloccato->armato = true;
+    SetEvent(giocoBloccato->pronto);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    return 0;
+}
+
+// The game answers the program's look and hangs on the move that follows
+// it: the program goes on without waiting for the hung thread, and the game
+// takes its place once it runs again.
+TEST_F(DisplayRun, AGameThatHangsOnTheMoveDoesNotHoldTheProgram) {
+    GiocoCheSiBlocca gioco;
+    giocoBloccato = &gioco;
+    HANDLE thread = CreateThread(nullptr, 0, CorsaGiocoCheSiBlocca, nullptr, 0, nullptr);
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(gioco.pronto, 30000), WAIT_OBJECT_0);
+    ASSERT_TRUE(gioco.hwnd);
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
+    SchermoX = 640;
+    SchermoY = 480;
+    FinestraGioco = gioco.hwnd;
+    AllineaFinestraTomb(false);
+    const bool ancoraBloccato = gioco.bloccato;
+    SetEvent(gioco.rilascio);
+    EXPECT_TRUE(ancoraBloccato) << "the program waited for the hung game";
+    EXPECT_TRUE(HaRiga("Align Tomb Raider Device Context with screen hdc"));
+    // Answered after the move it was asked for.
+    SendMessageA(gioco.hwnd, WM_NULL, 0, 0);
+    RECT r{};
+    GetWindowRect(gioco.hwnd, &r);
+    EXPECT_EQ(r.right - r.left, 648);
+    EXPECT_EQ(r.bottom - r.top, 507);
+    FinestraGioco = nullptr;
+    PostMessageA(gioco.hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(thread, 30000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    CloseHandle(gioco.pronto);
+    CloseHandle(gioco.rilascio);
+    giocoBloccato = nullptr;
 }
 
 // Topmost, so that windows of tests running beside this one stay behind.

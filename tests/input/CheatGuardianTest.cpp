@@ -11,6 +11,7 @@
 #include "core/SharedState.h"
 #include "input/CheatGuardian.h"
 #include "runservices/CheatCapture.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "tests/savegames/SavegameFolder.h"
 
@@ -169,6 +170,35 @@ TEST_F(Guardiano, ACheatIsActedOnOnceWhileItsMediaAsksTheGameProgress) {
         EXPECT_TRUE(CatturaTastoHook(WM_KEYDOWN, 'D'));
         EXPECT_EQ(TastiCatturati, "D");
     }
+}
+
+// The player typing on while the guardian's media shows: the letters the
+// hook handed over meanwhile count for nothing once it has acted.
+TEST_F(Guardiano, LettersTheHookSawWhileACheatIsActedOnCountForNothing) {
+    RaccogliTastiHook();
+    AzzeraCatturaTasti();
+    Ganci.EseguiMediaCode = [](int32_t codice, bool&) {
+        MediaEseguiti.push_back(codice);
+        for (const char c : std::string("GUNS")) {
+            KBDLLHOOKSTRUCT tasto{};
+            tasto.vkCode = static_cast<DWORD>(c);
+            HookTastieraLLProc(HC_ACTION, WM_KEYDOWN, reinterpret_cast<intptr_t>(&tasto));
+        }
+        return true;
+    };
+    StatoGioco = GuardiaGuns;
+    CodiceGuns = 21;
+    TruccoRilevato = "GUNS";
+    EXPECT_FALSE(RilevaTrucchi());
+    EXPECT_EQ(MediaEseguiti, std::vector<int32_t>{21});
+    EXPECT_TRUE(GiocoChiuso());
+    ProcessoGioco.hProcess = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    // The guardian's next look takes what the hook handed over.
+    MediaEseguiti.clear();
+    EXPECT_TRUE(RilevaTrucchi());
+    EXPECT_EQ(TastiCatturati, "");
+    EXPECT_EQ(TruccoRilevato, "");
+    EXPECT_TRUE(MediaEseguiti.empty());
 }
 
 TEST_F(Guardiano, SavegamesWithTracesAreRemovedAndTheGameCloses) {
