@@ -165,6 +165,7 @@ private:
     ProcessoProva ludovane_;
     std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
     std::vector<std::string> boxAttesi_;
+    std::string mcfPrima_;
 };
 
 std::string Sessione::Prepara() {
@@ -177,6 +178,7 @@ std::string Sessione::Prepara() {
         if (cd != 3) o.tracce.push_back(cd);
     std::string errore;
     if (!CostruisciCartellaGioco(trle_, opzioni_.Programmi, o, errore)) return errore;
+    mcfPrima_ = LeggiFileProva(File("media.mcf"));
     bool ok = ScriviFileProva(File("script.dat"), ScriptDatAMano({"data\\title", "data\\level1", "data\\level2"},
                                                                  static_cast<uint8_t>(CdTitoliSessione)));
     ok = ok && ScriviFileProva(File("data\\level2.tr4"), "level two");
@@ -381,6 +383,15 @@ std::string Sessione::ControllaFine() {
                       " that they never had\n";
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    // The end of the run writes media.mcf back with the player's bits, which
+    // no media of these cases changes, and without the run's own marks.
+    const std::string mcf = LeggiFileProva(File("media.mcf"));
+    if (mcf != mcfPrima_) {
+        size_t i = 0;
+        while (i < mcf.size() && i < mcfPrima_.size() && mcf[i] == mcfPrima_[i]) ++i;
+        guasti += "  media.mcf differs from the one the run found from byte " + std::to_string(i) + " (" +
+                  std::to_string(mcfPrima_.size()) + " bytes before, " + std::to_string(mcf.size()) + " after)\n";
+    }
     // Error lines: the model expects none.
     bool erroriSpiegati = true;
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
