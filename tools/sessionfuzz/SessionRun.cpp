@@ -263,12 +263,15 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
         int slot = -1, livello = -1;
         std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-        std::array<int32_t, 6> v{};
-        if (static_cast<size_t>(i) + 1 < righe.size())
-            std::sscanf(righe[static_cast<size_t>(i) + 1].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
-                        &v[3], &v[4], &v[5]);
         da = i + 1;
         if (attendiRiga("loaded data\\") < 0) return "the game's load for the " + media + " did not end";
+        // Read once the load has ended: the game writes its two lines one
+        // after the other, and a read between them has only the first.
+        std::array<int32_t, 6> v{};
+        const long vars = Cerca(righe, i, "loadgame vars ");
+        if (vars < 0) return "the game's load for the " + media + " named no variables";
+        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &v[5]);
         const std::string guasto = modello_.SavegameCaricato(slot, livello, v, true);
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
     }
