@@ -105,7 +105,7 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
         // Today the load reads them back, unless a backup is held.
         if (!backup_) var_ = caricate;
         storia_.insert(var_);
-    } else if (guasto.empty() && delProgramma && caricate != var_)
+    } else if (guasto.empty() && delProgramma && impostate_ && caricate != var_)
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
     Annota("load savegame." + std::to_string(slot) + " level " + std::to_string(livello) +
@@ -195,6 +195,7 @@ bool ModelloSessione::Condizione(const MediaControllo& m) const {
 
 void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
     mostrati_.insert(s.Codice);
+    impostate_ = false;
     // The backup holds the savegames of the folder as they are now.
     if (s.Backup) backup_ = slot_;
     Annota("media " + std::to_string(s.Codice) + (s.Ramo >= 0 && s.Ramo != s.Codice ? " performs " + std::to_string(s.Ramo) : "") + (s.Salva ? " saves" : "") + (s.Backup ? " backs up" : "") +
@@ -209,6 +210,10 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
     for (const MediaEquipaggiamento& m : caso_.Media) {
         if (m.Codice != s.Ramo) continue;
         for (const RecordVariabile& r : m.Record) {
+            // Only a media that set Var_A to Var_D has them put into the
+            // slot it loads; a held backup keeps the slot's from being
+            // stamped or read back otherwise.
+            if (r.Codice != 767) impostate_ = true;
             if (r.Codice == 767) {
                 lastInput_ = std::to_string(r.Valore);
                 continue;

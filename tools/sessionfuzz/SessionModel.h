@@ -88,6 +88,7 @@ private:
     int livello_ = 0;
     int cdCorrente_ = -1;
     bool attesaCdAvvio_ = false;
+    bool impostate_ = false;  // the running sequence's media set a variable A..D
     std::set<int32_t> mostrati_;
     std::vector<Salvataggio> daConservare_;
     std::set<std::array<int32_t, 4>> storia_;

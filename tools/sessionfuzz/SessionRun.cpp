@@ -326,7 +326,12 @@ std::string Sessione::Passo(size_t k) {
             }
             int slot = -1, livello = -1;
             std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-            guasto = modello_.SavegameCaricato(slot, livello, {}, false);
+            std::array<int32_t, 6> v{};
+            const long vars = Cerca(righe, i, "loadgame vars ");
+            if (vars < 0 || vars > fine) return "the game's load on the player's keys named no variables";
+            std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5]);
+            guasto = modello_.SavegameCaricato(slot, livello, v, false);
             break;
         }
         case Passo::Cd:
