@@ -1,5 +1,6 @@
 #include "savegames/PrivateVariables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -81,11 +82,22 @@ void SetVariablesSaved() {
     const bool alert = HaBit(ModificheAvvio, AlertInCorso);
     const int32_t codice = alert ? CodeAlertCorrente : -1;
     const int32_t tempo = alert ? TimeAlertCorrente : 0;
-    ScriviVariabili(voce.Bytes);
-    ScriviValore(voce.Bytes, OffsetCodeAlert, 4, codice);
-    ScriviValore(voce.Bytes, OffsetTimeAlert, 4, tempo);
-    if (!SalvaSavegameBin(voce.Path, voce.Bytes, false))
+    const auto stampa = [&](SavegameBin& immagine) {
+        ScriviVariabili(immagine);
+        ScriviValore(immagine, OffsetCodeAlert, 4, codice);
+        ScriviValore(immagine, OffsetTimeAlert, 4, tempo);
+    };
+    // The game may have saved into the slot since the refresh read it: the
+    // stamp goes into what the slot holds now, never the older image.
+    SavegameBin scritto;
+    if (AggiornaSavegameSuDisco(voce.Path, stampa, scritto)) {
+        voce.Bytes = scritto;
+        voce.ModificataDaSistema = false;
+        CacheSavegame.LastMaxInternalNumber = std::max(numero, LeggiNumeroTitoloSavegame(scritto, titolo));
+    } else {
+        stampa(voce.Bytes);
         StampaLog("ERROR: saving savegame from cache to disk: " + voce.Path, true);
+    }
     StampaValori("Saved private variables in savegame: " + NomeFileDaPercorso(voce.Path), codice, tempo);
 }
 

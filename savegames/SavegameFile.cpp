@@ -5,6 +5,7 @@
 #include "core/MediaLog.h"
 #include "core/SharedState.h"
 #include "core/TextUtils.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -48,6 +49,53 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
     }
     CancellaFile(PercorsoBackup(percorso));
     return true;
+}
+
+bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<void(SavegameBin&)>& modifica,
+                             SavegameBin& immagine) {
+    SavegameBin letti;
+    bool daLeggere = true;
+    uint32_t atteso = 0;
+    // A game saving again and again into the slot is followed a few times;
+    // its last save is then left in the replaced file's copy.
+    for (int giri = 0; giri < 8;) {
+        if (daLeggere) {
+            if (!EsisteFile(percorso)) return RigaErrore("ERROR in AggiornaSavegameSuDisco(): not found savegame: " + percorso);
+            if (!LeggiFileIntero(percorso, letti, 16 * 1024 * 1024)) {
+                if (atteso >= AttesaSavegameInUso)
+                    return RigaErrore("ERROR in AggiornaSavegameSuDisco(): cannot read " + percorso);
+                ClockSleep(PassoSavegameInUso);
+                atteso += PassoSavegameInUso;
+                continue;
+            }
+        }
+        if (letti.size() < static_cast<size_t>(DimensioneSavegame))
+            return RigaErrore("ERROR in AggiornaSavegameSuDisco(): savegame of " + std::to_string(letti.size()) +
+                              " bytes not changed: " + percorso);
+        immagine = letti;
+        modifica(immagine);
+        immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
+        const EsitoFile esito = RiscriviConBackupEsito(percorso, immagine);
+        if (esito == EsitoFile::InUso && atteso < AttesaSavegameInUso) {
+            // Whoever held it may have written it: read it again.
+            ClockSleep(PassoSavegameInUso);
+            atteso += PassoSavegameInUso;
+            daLeggere = true;
+            continue;
+        }
+        if (esito != EsitoFile::Fatto) return RigaErrore("ERROR in AggiornaSavegameSuDisco(): cannot write " + percorso);
+        SavegameBin sostituito;
+        if (!LeggiFileIntero(PercorsoBackup(percorso), sostituito, 16 * 1024 * 1024) || sostituito == letti) {
+            CancellaFile(PercorsoBackup(percorso));
+            return true;
+        }
+        // The game saved between the read and the write: its save is the slot's.
+        letti = sostituito;
+        daLeggere = false;
+        ++giri;
+    }
+    return RigaErrore("ERROR in AggiornaSavegameSuDisco(): the game kept saving into " + percorso + ": its last save is " +
+                      PercorsoBackup(percorso));
 }
 
 std::vector<std::string> ElencoSavegameCartella(const std::string& cartella, int32_t& conteggio) {

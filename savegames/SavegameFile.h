@@ -2,6 +2,7 @@
 // Savegame slot files of the game folder: savegame.0 to savegame.14, read
 // whole into images and written back with their checksum.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,15 @@ bool CaricaSavegameBin(const std::string& percorso, SavegameBin& immagine);
 constexpr uint32_t AttesaSavegameInUso = AttesaFileInUso;
 constexpr uint32_t PassoSavegameInUso = PassoFileInUso;
 bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE);
+// Changes a slot as it stands on disk, never an older copy of it: <modifica>
+// is applied to a fresh read of the file, the checksum recomputed and the
+// result written; when the file it replaced is not the one read (the game
+// saved into the slot in between), the game's bytes are changed and written
+// instead. A held slot is waited for as SalvaSavegameBin does. <immagine>
+// gets what the slot holds afterwards. False, after an error line, when the
+// slot is gone, is no savegame or cannot be written.
+bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<void(SavegameBin&)>& modifica,
+                             SavegameBin& immagine);
 // The slot files present in a folder, in slot order.
 std::vector<std::string> ElencoSavegameCartella(const std::string& cartella, int32_t& conteggio);
 // Deletes the slot files of a folder, where present.

@@ -221,6 +221,52 @@ TEST_F(VariabiliTest, ANewSavegameIsStampedOnce) {
     EXPECT_TRUE(Contiene(Righe(), "Same max internal number: don't update private variables in savegame"));
 }
 
+// The game saves into the slot, or the slot goes, after the refresh read it
+// and before the stamp: the stamp goes into what the slot holds then, and
+// never brings the older image back.
+struct CasoSlotCambiato {
+    const char* nome;
+    int dopo;  // the number the game saved into the slot, 0 the slot deleted
+};
+
+class SlotCambiatoTest : public VariabiliTest, public testing::WithParamInterface<CasoSlotCambiato> {};
+
+TEST_P(SlotCambiatoTest, TheStampNeverWritesAnOlderImageOverTheSlot) {
+    const CasoSlotCambiato& c = GetParam();
+    Metti(0, Gioco(2));
+    Metti(1, Gioco(6));
+    TogliBit(StatoGioco, FlagLoggerInUso);
+    AggiornaCacheSavegame(0);
+    ImpostaBit(StatoGioco, FlagLoggerInUso);
+    ASSERT_EQ(mano::Differenza(CacheSavegame.Entries[1].Bytes, Gioco(6)), -1);
+    if (c.dopo)
+        Metti(1, Gioco(c.dopo));
+    else
+        ASSERT_TRUE(CancellaFile(Slot(1)));
+    SetVariablesSaved();
+    if (!c.dopo) {
+        EXPECT_FALSE(EsisteFileProva(Slot(1)));
+        EXPECT_TRUE(Contiene(Righe(), "ERROR: saving savegame from cache to disk: " + Slot(1)));
+        return;
+    }
+    const std::string scritto = Leggi(1);
+    std::string atteso = Gioco(c.dopo);
+    for (const auto& [offset, valore] : std::vector<std::pair<size_t, int32_t>>{
+             {15928, -1}, {15932, 0}, {15936, 7}, {15940, 0}, {15944, -3}, {15948, 12}})
+        ScriviValore(atteso, offset, 4, valore);
+    atteso[488] = static_cast<char>(ChecksumSavegame(atteso));
+    EXPECT_EQ(mano::Differenza(scritto, atteso), -1);
+    EXPECT_EQ(mano::SommaChecksum(scritto), 0u);
+    EXPECT_EQ(CacheSavegame.Entries[1].Bytes, scritto);
+    EXPECT_EQ(CacheSavegame.LastMaxInternalNumber, c.dopo);
+    EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.1"));
+    EXPECT_EQ(NumErroriLog, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, SlotCambiatoTest,
+                         testing::Values(CasoSlotCambiato{"NewerSave", 7}, CasoSlotCambiato{"Deleted", 0}),
+                         [](const testing::TestParamInfo<CasoSlotCambiato>& i) { return std::string(i.param.nome); });
+
 // The savegames a run finds at its start hold the variables of their own
 // saves; only a save made during the run is stamped with this run's.
 TEST_F(VariabiliTest, TheSavegamesFoundAtTheStartAreNotStamped) {

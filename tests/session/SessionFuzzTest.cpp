@@ -27,5 +27,4 @@ TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, 
 
 // An equipment media that saves first, sets a variable and has the game load
 // its last savegame at the end: the loaded savegame holds what the media set.
-// Enabled once the program's own load no longer reads the old values back.
-TEST(SessionFuzz, DISABLED_AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }
+TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }

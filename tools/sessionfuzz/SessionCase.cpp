@@ -167,6 +167,65 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
         c.Uccidi = r.Tra(1, static_cast<int>(c.Passi.size()));
         c.RitardoUccisione = r.Tra(0, 2500);
     }
+
+    // Check media, from numbers of their own, so that a case without them
+    // is the one the seed gave before they came.
+    Caso32 q(seme ^ 0x5EED5EEDu, indice);
+    if (!q.Moneta(50)) return c;
+    const auto cdLibero = [&] {
+        int cd;
+        do cd = q.Tra(10, 40);
+        while (cdUsati.count(cd));
+        cdUsati.insert(cd);
+        return cd;
+    };
+    // The media they perform, on tracks the session never plays.
+    const int rami = q.Tra(1, 2);
+    for (int j = 0; j < rami; ++j) {
+        MediaEquipaggiamento m;
+        m.Codice = 30 + j;
+        m.Cd = cdLibero();
+        m.Flags = 0x10;
+        for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40})
+            if (q.Moneta(40)) m.Flags |= bit;
+        const int record = q.Tra(1, 3);
+        for (int k = 0; k < record; ++k) {
+            RecordVariabile v;
+            v.Codice = q.Tra(763, 767);
+            const int operazioni[] = {7, 7, 8, 10, 11, 12};
+            v.Operazione = v.Codice == 767 ? 7 : operazioni[q.Tra(0, 5)];
+            v.Valore = v.Operazione == 10 ? q.Tra(-3, 3) : q.Tra(-20, 100);
+            m.Record.push_back(v);
+        }
+        c.Media.push_back(m);
+    }
+    const int controlli = q.Tra(1, 2);
+    for (int i = 0; i < controlli; ++i) {
+        MediaControllo m;
+        m.Codice = 20 + i;
+        m.Cd = cdLibero();
+        const int livelli[] = {-1, 1, 2, 1};
+        m.Livello = livelli[q.Tra(0, 3)];
+        for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40, 0x80})
+            if (q.Moneta(40)) m.Flags |= bit;
+        if (q.Moneta(20)) m.Flags |= 0x10;
+        const int condizioni = q.Tra(1, 3);
+        for (int k = 0; k < condizioni; ++k) {
+            CondizioneVariabile v;
+            v.Precedente = k == 0 ? 0 : q.Tra(1, 3);
+            v.Codice = q.Tra(763, 766);
+            v.Operazione = q.Tra(1, 6);
+            v.Valore = v.Operazione >= 5 ? 1 << q.Tra(0, 3) : q.Tra(-10, 50);
+            m.Condizioni.push_back(v);
+        }
+        m.MediaVero = q.Moneta(75) ? 30 + q.Tra(0, rami - 1) : -1;
+        m.MediaFalso = q.Moneta(75) ? 30 + q.Tra(0, rami - 1) : -1;
+        c.Controlli.push_back(m);
+        // Its track somewhere after the game started.
+        const int dove = q.Tra(2, static_cast<int>(c.Passi.size()));
+        c.Passi.insert(c.Passi.begin() + dove, {Passo::Cd, m.Cd});
+        if (c.Uccidi >= dove) ++c.Uccidi;
+    }
     return c;
 }
 
@@ -187,6 +246,22 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso) {
         if (m.Byte) aggiungi(m.Byte->first, 1, 7, m.Byte->second);
         s += "<END_EQUIPMENT>";
         d += "[Trigger]\r\nTypeFlags=0x400000\r\nOptions=0\r\nSyntax=" + s + "\r\nTriggerCd=" + std::to_string(m.Cd) +
+             "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
+    }
+    for (const MediaControllo& m : caso.Controlli) {
+        std::string s = "<EQUIPMENT>\\r\\n#FLAGS#=" + std::to_string(m.Flags) + "\\r\\n#MEDIA_TRUE#=" +
+                        std::to_string(m.MediaVero) + "\\r\\n#MEDIA_FALSE#=" + std::to_string(m.MediaFalso) +
+                        "\\r\\n#TOT_RECORDS#=" + std::to_string(m.Condizioni.size()) + "\\r\\n";
+        size_t n = 0;
+        for (const CondizioneVariabile& v : m.Condizioni) {
+            const std::string k = std::to_string(++n);
+            s += "<RECORD" + k + ">\\r\\n#COMMAND_TYPE#=0\\r\\n#PREVIOUS_OPERATOR#=" + std::to_string(v.Precedente) +
+                 "\\r\\n#OFFSET#=" + std::to_string(v.Codice) + "\\r\\n#OFFSET_SIZE#=4\\r\\n#OPERATION#=" +
+                 std::to_string(v.Operazione) + "\\r\\n#VALUE#=" + std::to_string(v.Valore) + "\\r\\n<END_RECORD" + k +
+                 ">\\r\\n";
+        }
+        s += "<END_EQUIPMENT>";
+        d += "[Trigger]\r\nTypeFlags=0x2000\r\nOptions=0\r\nSyntax=" + s + "\r\nTriggerCd=" + std::to_string(m.Cd) +
              "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     }
     return d;
@@ -264,6 +339,15 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         for (const RecordVariabile& v : m.Record)
             d += " [" + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) + " " + std::to_string(v.Valore) + "]";
         if (m.Byte) d += " [byte " + std::to_string(m.Byte->first) + " := " + std::to_string(m.Byte->second) + "]";
+    }
+    for (const MediaControllo& m : caso.Controlli) {
+        char t[128];
+        std::snprintf(t, sizeof t, "\n  check %d on cd %d level %d flags 0x%X true %d false %d:", m.Codice, m.Cd, m.Livello,
+                      static_cast<unsigned>(m.Flags), m.MediaVero, m.MediaFalso);
+        d += t;
+        for (const CondizioneVariabile& v : m.Condizioni)
+            d += " [" + std::to_string(v.Precedente) + ": " + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) +
+                 " " + std::to_string(v.Valore) + "]";
     }
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";

@@ -39,6 +39,28 @@ struct MediaEquipaggiamento {
     std::optional<std::pair<int32_t, int32_t>> Byte;
 };
 
+// A condition of a check media on a level variable (763 Var_D to 766
+// Var_A): operators 1 greater, 2 less, 3 equal, 4 different, 5 bit set,
+// 6 bit clear; joined to those before by 0 none, 1 AND, 2 OR, 3 AND NOT.
+struct CondizioneVariabile {
+    int32_t Precedente = 0;
+    int32_t Codice = 766;
+    int32_t Operazione = 3;
+    int32_t Valore = 0;
+};
+
+// A check media: its conditions choose the media it performs by code,
+// an equipment media that no track of the session fires.
+struct MediaControllo {
+    int32_t Codice = 0;
+    int32_t Cd = 0;
+    int32_t Livello = -1;
+    int32_t Flags = 0;  // EQUIPMENT #FLAGS#: 0x10 StoreResults, 0x80 ContinueAlways, the rest requirements
+    std::vector<CondizioneVariabile> Condizioni;
+    int32_t MediaVero = -1;
+    int32_t MediaFalso = -1;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -68,6 +90,7 @@ struct CasoSessione {
     std::map<int, std::array<int32_t, 6>> VarSlot;  // their private variables (A..D, code, time)
     std::array<std::string, 5> Var;          // Var_A..Var_D, LastInput; "" no file
     std::vector<MediaEquipaggiamento> Media;
+    std::vector<MediaControllo> Controlli;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

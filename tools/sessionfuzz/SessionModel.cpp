@@ -69,6 +69,8 @@ void ModelloSessione::Cd(int cd) {
     attesaCdAvvio_ = false;
     for (const MediaEquipaggiamento& m : caso_.Media)
         if (m.Cd == cd) mostrati_.insert(m.Codice);
+    for (const MediaControllo& m : caso_.Controlli)
+        if (m.Cd == cd) mostrati_.insert(m.Codice);
 }
 
 void ModelloSessione::LivelloCaricato(int livello) {
@@ -103,7 +105,7 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
         // Today the load reads them back, unless a backup is held.
         if (!backup_) var_ = caricate;
         storia_.insert(var_);
-    } else if (guasto.empty() && delProgramma && caricate != var_)
+    } else if (guasto.empty() && delProgramma && impostate_ && caricate != var_)
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
     Annota("load savegame." + std::to_string(slot) + " level " + std::to_string(livello) +
@@ -121,19 +123,82 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         if (m.Cd != cd || mostrati_.count(m.Codice)) continue;
         if (m.Livello != -1 && m.Livello != livello_) continue;
         s.Codice = m.Codice;
+        s.Ramo = m.Codice;
         s.Salva = !(m.Flags & 0x1);
         s.Backup = s.Salva && (m.Flags & 0x40);
         s.Carica = !(m.Flags & 0x4);
         return s;
     }
+    for (const MediaControllo& m : caso_.Controlli) {
+        if (m.Cd != cd || mostrati_.count(m.Codice)) continue;
+        if (m.Livello != -1 && m.Livello != livello_) continue;
+        s.Codice = m.Codice;
+        // A check media saves first without 0x01, backing the savegames up
+        // with 0x40; it never loads, and its save is the sequence's only one.
+        s.Salva = !(m.Flags & 0x1);
+        s.Backup = s.Salva && (m.Flags & 0x40);
+        const int32_t ramo = Condizione(m) ? m.MediaVero : m.MediaFalso;
+        for (const MediaEquipaggiamento& e : caso_.Media) {
+            if (e.Codice != ramo) continue;
+            s.Ramo = ramo;
+            // The media it performs joins the sequence: its save when none
+            // was made, with the backup either asked for, and its load at
+            // the end.
+            if (!s.Salva && !(e.Flags & 0x1)) {
+                s.Salva = true;
+                s.Backup = (m.Flags & 0x40) || (e.Flags & 0x40);
+            }
+            s.Carica = !(e.Flags & 0x4);
+        }
+        return s;
+    }
     return s;
+}
+
+bool ModelloSessione::Condizione(const MediaControllo& m) const {
+    // The list as a check media evaluates it: an OR that holds skips the
+    // rest of its chain, a False not followed by an OR ends it.
+    const auto& c = m.Condizioni;
+    bool a = false;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const int32_t n = i + 1 < c.size() ? c[i + 1].Precedente : 0;
+        bool r = true;  // StoreResults: every record writes and holds
+        if (!(m.Flags & 0x10)) {
+            const int32_t v = var_[static_cast<size_t>(766 - c[i].Codice)];
+            const int32_t o = c[i].Valore;
+            switch (c[i].Operazione) {
+                case 1: r = v > o; break;
+                case 2: r = v < o; break;
+                case 3: r = v == o; break;
+                case 4: r = v != o; break;
+                case 5: r = (v & o) != 0; break;
+                case 6: r = (v & o) == 0; break;
+                default: r = false; break;
+            }
+        }
+        if (i == 0) a = r;
+        switch (c[i].Precedente) {
+            case 1: a = a && r; break;
+            case 2:
+                if (a || r) {
+                    a = true;
+                    while (i + 1 < c.size() && c[i + 1].Precedente == 2) ++i;
+                }
+                break;
+            case 3: a = !r; break;
+            default: break;
+        }
+        if (!a && n != 2) break;
+    }
+    return a;
 }
 
 void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
     mostrati_.insert(s.Codice);
+    impostate_ = false;
     // The backup holds the savegames of the folder as they are now.
     if (s.Backup) backup_ = slot_;
-    Annota("media " + std::to_string(s.Codice) + (s.Salva ? " saves" : "") + (s.Backup ? " backs up" : "") +
+    Annota("media " + std::to_string(s.Codice) + (s.Ramo >= 0 && s.Ramo != s.Codice ? " performs " + std::to_string(s.Ramo) : "") + (s.Salva ? " saves" : "") + (s.Backup ? " backs up" : "") +
            (s.Carica ? " loads" : ""));
 }
 
@@ -143,8 +208,12 @@ void ModelloSessione::SalvataggioDellaSequenza(int slot) {
 
 void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
     for (const MediaEquipaggiamento& m : caso_.Media) {
-        if (m.Codice != s.Codice) continue;
+        if (m.Codice != s.Ramo) continue;
         for (const RecordVariabile& r : m.Record) {
+            // Only a media that set Var_A to Var_D has them put into the
+            // slot it loads; a held backup keeps the slot's from being
+            // stamped or read back otherwise.
+            if (r.Codice != 767) impostate_ = true;
             if (r.Codice == 767) {
                 lastInput_ = std::to_string(r.Valore);
                 continue;

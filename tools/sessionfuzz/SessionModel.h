@@ -18,7 +18,8 @@ using SlotModello = std::array<std::optional<Salvataggio>, 15>;
 
 // What a media sequence makes the game do, in this order.
 struct SequenzaAttesa {
-    int32_t Codice = -1;    // the media performed, -1 none
+    int32_t Codice = -1;    // the media its track fires, -1 none
+    int32_t Ramo = -1;      // the equipment media whose records run (a check media's choice), -1 none
     bool Salva = false;     // the game saved first
     bool Backup = false;    // the savegames backed up before that save, put back at the end
     bool Carica = false;    // the newest savegame loaded at the end
@@ -75,6 +76,8 @@ public:
 
 private:
     void Annota(const std::string& riga);
+    // The result of a check media's list on the variables as they are.
+    bool Condizione(const MediaControllo& m) const;
     const CasoSessione& caso_;
     bool odierno_;
     SlotModello slot_;
@@ -85,6 +88,7 @@ private:
     int livello_ = 0;
     int cdCorrente_ = -1;
     bool attesaCdAvvio_ = false;
+    bool impostate_ = false;  // the running sequence's media set a variable A..D
     std::set<int32_t> mostrati_;
     std::vector<Salvataggio> daConservare_;
     std::set<std::array<int32_t, 4>> storia_;

@@ -165,6 +165,7 @@ private:
     ProcessoProva ludovane_;
     std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
     std::vector<std::string> boxAttesi_;
+    std::string mcfPrima_;
 };
 
 std::string Sessione::Prepara() {
@@ -177,6 +178,7 @@ std::string Sessione::Prepara() {
         if (cd != 3) o.tracce.push_back(cd);
     std::string errore;
     if (!CostruisciCartellaGioco(trle_, opzioni_.Programmi, o, errore)) return errore;
+    mcfPrima_ = LeggiFileProva(File("media.mcf"));
     bool ok = ScriviFileProva(File("script.dat"), ScriptDatAMano({"data\\title", "data\\level1", "data\\level2"},
                                                                  static_cast<uint8_t>(CdTitoliSessione)));
     ok = ok && ScriviFileProva(File("data\\level2.tr4"), "level two");
@@ -261,12 +263,15 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
         int slot = -1, livello = -1;
         std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-        std::array<int32_t, 6> v{};
-        if (static_cast<size_t>(i) + 1 < righe.size())
-            std::sscanf(righe[static_cast<size_t>(i) + 1].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
-                        &v[3], &v[4], &v[5]);
         da = i + 1;
         if (attendiRiga("loaded data\\") < 0) return "the game's load for the " + media + " did not end";
+        // Read once the load has ended: the game writes its two lines one
+        // after the other, and a read between them has only the first.
+        std::array<int32_t, 6> v{};
+        const long vars = Cerca(righe, i, "loadgame vars ");
+        if (vars < 0) return "the game's load for the " + media + " named no variables";
+        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &v[5]);
         const std::string guasto = modello_.SavegameCaricato(slot, livello, v, true);
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
     }
@@ -321,7 +326,12 @@ std::string Sessione::Passo(size_t k) {
             }
             int slot = -1, livello = -1;
             std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-            guasto = modello_.SavegameCaricato(slot, livello, {}, false);
+            std::array<int32_t, 6> v{};
+            const long vars = Cerca(righe, i, "loadgame vars ");
+            if (vars < 0 || vars > fine) return "the game's load on the player's keys named no variables";
+            std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5]);
+            guasto = modello_.SavegameCaricato(slot, livello, v, false);
             break;
         }
         case Passo::Cd:
@@ -381,6 +391,15 @@ std::string Sessione::ControllaFine() {
                       " that they never had\n";
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    // The end of the run writes media.mcf back with the player's bits, which
+    // no media of these cases changes, and without the run's own marks.
+    const std::string mcf = LeggiFileProva(File("media.mcf"));
+    if (mcf != mcfPrima_) {
+        size_t i = 0;
+        while (i < mcf.size() && i < mcfPrima_.size() && mcf[i] == mcfPrima_[i]) ++i;
+        guasti += "  media.mcf differs from the one the run found from byte " + std::to_string(i) + " (" +
+                  std::to_string(mcfPrima_.size()) + " bytes before, " + std::to_string(mcf.size()) + " after)\n";
+    }
     // Error lines: the model expects none.
     bool erroriSpiegati = true;
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
