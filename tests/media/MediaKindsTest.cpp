@@ -278,11 +278,14 @@ TEST_F(MediaKinds, AScrollingTextMovesUpInsideItsClip) {
     Formato().ScrollDelay = 10;
     // After the first capture the screen is read again until the text has
     // moved, however slowly a busy machine lets the steps come.
-    Cattura dopo;
+    // Both reads of the pace are timed from before their capture, which a
+    // busy machine can make long.
+    Cattura prima, dopo;
     DWORD primaMs = 0, dopoMs = 0;
     std::vector<Cattura> catture;
-    const Esito e = Esegui({1200}, catture, [&](const Dialog_Titoli&, size_t, const Cattura& prima) {
+    const Esito e = Esegui({1200}, catture, [&](const Dialog_Titoli&, size_t, const Cattura&) {
         primaMs = GetTickCount();
+        prima = CatturaSchermo();
         const int32_t riga = PrimaRiga(prima, Bianco);
         for (;;) {
             HWND finestra = FindWindowA("LudovaneTitoli", nullptr);
@@ -302,7 +305,8 @@ TEST_F(MediaKinds, AScrollingTextMovesUpInsideItsClip) {
     ASSERT_FALSE(dopo.Vuota()) << "the text never moved while the window was up";
     const RECT clip = InPixel(Formato().BoundRect);
     int32_t righe[2];
-    const Cattura* viste[2] = {&catture[0], &dopo};
+    ASSERT_FALSE(prima.Vuota());
+    const Cattura* viste[2] = {&prima, &dopo};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Conteggio testo = ContaColore(*viste[i], Bianco, Allargato(clip, 1));

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/process/LogWitness.h"
 #include "tests/process/LudovaneFolder.h"
 #include "tests/support/SchermoFinto.h"
 #include "tests/support/GameFolder.h"
@@ -89,51 +90,6 @@ private:
     HANDLE pronto_ = nullptr;
     HANDLE thread_ = nullptr;
     DWORD id_ = 0;
-};
-
-// The witness of a run's media: each time a media window of the program has
-// come and gone, the auto-reset event <evento> is set, which a game script
-// waits on ("waitevent"), so that the game goes on only once the run has
-// performed that media, however slowly the machine runs. A negative case
-// ends on such a witness: a trigger that must fire, seen, proves that the
-// run watched the track the case played.
-class TestimoneMedia {
-public:
-    explicit TestimoneMedia(const std::string& evento)
-        : evento_(CreateEventA(nullptr, FALSE, FALSE, evento.c_str())), nome_(evento), filo_([this] {
-              bool aperta = false;
-              while (!finito_) {
-                  HWND h = FindWindowA("LudovaneTitoli", nullptr);
-                  const bool ora = h && IsWindowVisible(h);
-                  if (aperta && !ora) {
-                      ++viste_;
-                      SetEvent(evento_);
-                  }
-                  aperta = ora;
-                  Sleep(20);
-              }
-          }) {}
-    ~TestimoneMedia() {
-        Ferma();
-        if (evento_) CloseHandle(evento_);
-    }
-    TestimoneMedia(const TestimoneMedia&) = delete;
-    TestimoneMedia& operator=(const TestimoneMedia&) = delete;
-    void Ferma() {
-        finito_ = true;
-        if (filo_.joinable()) filo_.join();
-    }
-    int Viste() const { return viste_; }
-    // The script line that waits for the next one; its bound only keeps a
-    // run whose media never comes from hanging.
-    std::string Attendi() const { return "waitevent " + nome_ + " 60000\n"; }
-
-private:
-    HANDLE evento_;
-    std::string nome_;
-    std::atomic<bool> finito_{false};
-    std::atomic<int> viste_{0};
-    std::thread filo_;
 };
 
 class CartellaRun : public CartellaLudovane {

@@ -288,7 +288,9 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
         }
         CloseHandle(gioco);
         EXPECT_FALSE(GiocoHaScritto("resume"));
-        EXPECT_TRUE(HaRiga("WARNING: abnormal termination")) << Log();
+        // Closed while the game loads or plays: either way the end of the
+        // run reports an abnormal end.
+        EXPECT_TRUE(HaRiga("WARNING: Tomb raider aborted (abnormal termination)")) << Log();
         EXPECT_TRUE(HaRiga("Close tomb raider program")) << Log();
         EXPECT_TRUE(HaRiga("Restore previous tomb raider level editor settings")) << Log();
         EXPECT_EQ(ChiamateSchermo(),

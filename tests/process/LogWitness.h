@@ -1,55 +1,45 @@
 #pragma once
-// A step of a run that shows only in the program's log, witnessed for the
-// game stand-in's script.
+// Steps of a run witnessed for the game stand-in's script.
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "tests/support/LogText.h"
 #include "tests/support/TestFolders.h"
 
-// The witness of a step of the run that shows only in its log: each time
-// one more line holding <testo> has reached the log file (written
-// out every two seconds at most), the auto-reset event <evento> is set, so
-// that the game's script goes on ("waitevent") only once the program has
-// taken that step, however slowly the machine runs.
-class TestimoneRiga {
+// A step of the run seen from outside the program: a thread counts the
+// times the step was taken (<conta> gives the count so far) and sets the
+// auto-reset event <evento> once for each, so that the game's script goes
+// on ("waitevent") only once the program has taken it, however slowly the
+// machine runs.
+class Testimone {
 public:
-    TestimoneRiga(const std::string& evento, std::string log, std::string testo)
-        : evento_(CreateEventA(nullptr, FALSE, FALSE, evento.c_str())), nome_(evento), filo_([this, log, testo] {
+    Testimone(const std::string& evento, std::function<int()> conta, DWORD passo)
+        : evento_(CreateEventA(nullptr, FALSE, FALSE, evento.c_str())), nome_(evento),
+          filo_([this, conta = std::move(conta), passo] {
               int visti = 0;
-              ULONGLONG misura = ~0ull;
               while (!finito_) {
-                  WIN32_FILE_ATTRIBUTE_DATA a{};
-                  if (GetFileAttributesExA(log.c_str(), GetFileExInfoStandard, &a)) {
-                      const ULONGLONG ora = (ULONGLONG(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-                      if (ora != misura) {
-                          misura = ora;
-                          int n = 0;
-                          for (const std::string& r : TestiRigheLog(LeggiFileProva(log)))
-                              if (r.find(testo) != std::string::npos) ++n;
-                          for (; visti < n; ++visti) SetEvent(evento_);
-                          viste_ = visti;
-                      }
-                  }
-                  Sleep(50);
+                  for (const int n = conta(); visti < n; ++visti) SetEvent(evento_);
+                  viste_ = visti;
+                  Sleep(passo);
               }
           }) {}
-    ~TestimoneRiga() {
+    ~Testimone() {
         Ferma();
         if (evento_) CloseHandle(evento_);
     }
-    TestimoneRiga(const TestimoneRiga&) = delete;
-    TestimoneRiga& operator=(const TestimoneRiga&) = delete;
+    Testimone(const Testimone&) = delete;
+    Testimone& operator=(const Testimone&) = delete;
     void Ferma() {
         finito_ = true;
         if (filo_.joinable()) filo_.join();
     }
     int Viste() const { return viste_; }
     // The script line that waits for it; its bound only keeps a run whose
-    // step never comes from hanging, and the test then fails on the log.
+    // step never comes from hanging, and the test then fails on its checks.
     std::string Attendi() const { return "waitevent " + nome_ + " 60000\n"; }
 
 private:
@@ -58,4 +48,43 @@ private:
     std::atomic<bool> finito_{false};
     std::atomic<int> viste_{0};
     std::thread filo_;
+};
+
+// Each line holding <testo> that reaches the log file (written out every
+// two seconds at most).
+class TestimoneRiga : public Testimone {
+public:
+    TestimoneRiga(const std::string& evento, std::string log, std::string testo)
+        : Testimone(
+              evento,
+              [log = std::move(log), testo = std::move(testo), misura = ~0ull, n = 0]() mutable {
+                  WIN32_FILE_ATTRIBUTE_DATA a{};
+                  if (!GetFileAttributesExA(log.c_str(), GetFileExInfoStandard, &a)) return n;
+                  const ULONGLONG ora = (ULONGLONG(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+                  if (ora == misura) return n;
+                  misura = ora;
+                  n = 0;
+                  for (const std::string& r : TestiRigheLog(LeggiFileProva(log)))
+                      if (r.find(testo) != std::string::npos) ++n;
+                  return n;
+              },
+              50) {}
+};
+
+// Each time a media window of the program has come and gone. A negative
+// case ends on such a witness: a trigger that must fire, seen, proves that
+// the run watched the track the case played.
+class TestimoneMedia : public Testimone {
+public:
+    explicit TestimoneMedia(const std::string& evento)
+        : Testimone(
+              evento,
+              [aperta = false, n = 0]() mutable {
+                  HWND h = FindWindowA("LudovaneTitoli", nullptr);
+                  const bool ora = h && IsWindowVisible(h);
+                  if (aperta && !ora) ++n;
+                  aperta = ora;
+                  return n;
+              },
+              20) {}
 };
