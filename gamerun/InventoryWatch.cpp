@@ -189,7 +189,12 @@ int32_t StopInventoryMode() {
         DoEvents();
     }
 
-    AggiornaCacheSavegame(1000);
+    // The game writes its save before it leaves the save screen, but the
+    // logger's word that it is back in the scene can come after the screen
+    // has changed: an alert's time must see that save now, not a second on.
+    const bool alertTimed = HaBit(ModificheAvvio, TempoInventarioInCorso);
+    if (alertTimed) AggiornaCacheRichiesto = true;
+    AggiornaCacheSavegame(alertTimed ? 0 : 1000);
     ControllaSavegameBloccati();
 
     if (HaBit(ModificheAvvio, TempoInventarioInCorso)) {

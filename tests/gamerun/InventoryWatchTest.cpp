@@ -293,9 +293,11 @@ TEST_F(Inventario, TheItemNameOfTheWindowedGamePerformsTheFirstMatchingActionMed
 // The cover's alert and the one drawn on the full-screen game alike.
 TEST_F(Inventario, AnAlertsInventoryTimeCountsOnlyWhenTheGameWasSaved) {
     for (int32_t alert : {AlertInCorso, AlertSchermoInCorso}) {
-        for (bool salva : {false, true}) {
+        // Saved a while after the last read of the folder, or just after it.
+        for (int modo : {0, 1, 2}) {
+            const bool salva = modo != 0;
             SCOPED_TRACE(alert == AlertInCorso ? "cover" : "full screen");
-            SCOPED_TRACE(salva ? "saved" : "not saved");
+            SCOPED_TRACE(modo == 0 ? "not saved" : modo == 1 ? "saved" : "saved at once");
             AzzeraLog();
             // The cache reads the folder again, without the last case's save.
             ClockAdvance(1000);
@@ -308,10 +310,8 @@ TEST_F(Inventario, AnAlertsInventoryTimeCountsOnlyWhenTheGameWasSaved) {
                 coperto = CoverVisibile();
                 // Saving takes the player a while; the cache reads the folder at
                 // most once a second.
-                if (salva) {
-                    Savegame(2, 4);
-                    ClockAdvance(1000);
-                }
+                if (salva) Savegame(2, 4);
+                if (modo == 1) ClockAdvance(1000);
             });
             const uint32_t inizio = ClockTick();
             StopInventoryMode();
