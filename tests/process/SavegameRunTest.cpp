@@ -104,24 +104,7 @@ protected:
     }
 
     // The game stand-in and the logger of a killed run end with it.
-    void FineProcessiRimasti() {
-        // A game launched just before the kill may not have named itself in
-        // its log yet: it is found by its program, in this test's own prefix.
-        TerminaProcessiDi("tomb4.exe");
-        for (DWORD inizio = GetTickCount(); GetTickCount() - inizio < 10000; Sleep(50)) {
-            HWND logger = FindWindowA("DBLogWindowClass", "DBLog Server");
-            if (!logger) return;
-            if (GetTickCount() - inizio > 5000) {
-                DWORD pid = 0;
-                GetWindowThreadProcessId(logger, &pid);
-                if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-                    TerminateProcess(h, 99);
-                    WaitForSingleObject(h, 5000);
-                    CloseHandle(h);
-                }
-            }
-        }
-    }
+    void FineProcessiRimasti() { TerminaGiocoELogger(); }
 
     // What a killed run may have left of its changes to the desktop (the
     // logger gives them back only when it was running).

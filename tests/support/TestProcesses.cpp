@@ -58,6 +58,23 @@ void TerminaProcessiDi(const std::string& nome) {
     CloseHandle(istantanea);
 }
 
+void TerminaGiocoELogger() {
+    TerminaProcessiDi("tomb4.exe");
+    for (DWORD inizio = GetTickCount(); GetTickCount() - inizio < 10000; Sleep(50)) {
+        HWND logger = FindWindowA("DBLogWindowClass", "DBLog Server");
+        if (!logger) return;
+        if (GetTickCount() - inizio > 5000) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(logger, &pid);
+            if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
+                TerminateProcess(h, 99);
+                WaitForSingleObject(h, 5000);
+                CloseHandle(h);
+            }
+        }
+    }
+}
+
 std::vector<DWORD> FigliInVita(const std::string& nome) {
     std::vector<DWORD> figli;
     HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

@@ -22,6 +22,12 @@ bool AvviaProva(ProcessoProva& p, const std::string& programma, const std::strin
 // (a file name such as "tomb4.exe"), and waits for each to be gone.
 void TerminaProcessiDi(const std::string& nome);
 
+// The game stand-in and the logger that a killed run leaves: the game is
+// found by its program (one launched just before the kill may not have
+// named itself yet), the logger by its window, given 5 s to follow its
+// program's end before it is ended too.
+void TerminaGiocoELogger();
+
 // The processes of program <nome> that this process started and that still
 // run: what a call that starts a child has started by the time it returns.
 std::vector<DWORD> FigliInVita(const std::string& nome);

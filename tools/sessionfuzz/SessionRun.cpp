@@ -11,6 +11,7 @@
 
 #include "tests/support/GameFolder.h"
 #include "tests/support/LogText.h"
+#include "tests/support/TaskBarFinta.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
@@ -24,42 +25,6 @@ namespace {
 constexpr DWORD AttesaPasso = 120000;
 constexpr DWORD AttesaFine = 180000;
 
-// A window of the shell's task bar class on a thread of its own, for a
-// desktop that has none: the run hides and shows it.
-class BarraFinta {
-public:
-    BarraFinta() {
-        pronto_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        thread_ = CreateThread(nullptr, 0, Corpo, this, 0, &id_);
-        WaitForSingleObject(pronto_, 5000);
-    }
-    ~BarraFinta() {
-        PostThreadMessageA(id_, WM_QUIT, 0, 0);
-        WaitForSingleObject(thread_, 5000);
-        CloseHandle(thread_);
-        CloseHandle(pronto_);
-    }
-
-private:
-    static DWORD WINAPI Corpo(LPVOID p) {
-        auto* self = static_cast<BarraFinta*>(p);
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "Shell_TrayWnd";
-        RegisterClassA(&wc);
-        HWND h = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP | WS_VISIBLE, 0, 740, 1024, 28,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
-        SetEvent(self->pronto_);
-        MSG m;
-        while (GetMessageA(&m, nullptr, 0, 0) > 0) DispatchMessageA(&m);
-        DestroyWindow(h);
-        return 0;
-    }
-    HANDLE pronto_ = nullptr;
-    HANDLE thread_ = nullptr;
-    DWORD id_ = 0;
-};
 
 std::vector<std::string> Righe(const std::string& testo) {
     std::vector<std::string> righe;
@@ -474,27 +439,14 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
 
 void Sessione::FineProcessi() {
     ludovane_.Termina();
-    TerminaProcessiDi("tomb4.exe");
-    for (DWORD inizio = GetTickCount(); GetTickCount() - inizio < 10000; Sleep(50)) {
-        HWND logger = FindWindowA("DBLogWindowClass", "DBLog Server");
-        if (!logger) return;
-        if (GetTickCount() - inizio > 5000) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(logger, &pid);
-            if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid)) {
-                TerminateProcess(h, 99);
-                WaitForSingleObject(h, 5000);
-                CloseHandle(h);
-            }
-        }
-    }
+    TerminaGiocoELogger();
 }
 
 std::string Sessione::Esegui() {
     const std::string errore = Prepara();
     if (!errore.empty()) return "cannot prepare the case: " + errore;
 
-    std::unique_ptr<BarraFinta> barra;
+    std::unique_ptr<TaskBarFinta> barra;
     HWND barraNascosta = nullptr;
     if (HWND vera = FindWindowA("Shell_traywnd", "")) {
         if (!IsWindowVisible(vera)) {
@@ -502,7 +454,7 @@ std::string Sessione::Esegui() {
             barraNascosta = vera;
         }
     } else {
-        barra = std::make_unique<BarraFinta>();
+        barra = std::make_unique<TaskBarFinta>();
     }
     std::string guasto;
     std::vector<BoxRegistrato> boxes;
