@@ -14,6 +14,7 @@ namespace {
 std::atomic<bool> manuale{false};
 std::atomic<uint32_t> tickManuale{0};
 std::atomic<uint32_t> attese{0};
+std::atomic<uint32_t> riposo{0};
 }  // namespace
 
 uint32_t ClockTick() {
@@ -28,7 +29,10 @@ uint32_t ClockTick() {
 
 void ClockSleep(uint32_t ms) {
     // A yield lets no time pass.
-    if (ms > 0) ++attese;
+    if (ms > 0) {
+        ++attese;
+        riposo += ms;
+    }
     if (manuale) {
         tickManuale += ms;
         return;
@@ -41,6 +45,8 @@ void ClockSleep(uint32_t ms) {
 }
 
 uint32_t ClockAttese() { return attese; }
+
+uint32_t ClockRiposo() { return riposo; }
 
 #ifdef _WIN32
 bool ClockAttendiOggetto(void* handle, uint32_t ms) {

@@ -6,6 +6,7 @@
 uint32_t ClockTick();              // milliseconds, wraps like the system tick count
 void ClockSleep(uint32_t ms);      // a real sleep, or an advance of the manual clock
 uint32_t ClockAttese();            // the sleeps of some length made so far: what was read before one may be old
+uint32_t ClockRiposo();            // the milliseconds those sleeps asked for, wrapping like the tick
 
 // Waits for a handle (nullptr: none, only the time) up to ms, always in real
 // time (0xFFFFFFFF without end); True when it was signalled. Like the sleep,

@@ -168,6 +168,17 @@ bool LavoraPiuCheRiposa(bool&) {
     }
     return false;
 }
+// The same on a machine whose other work leaves it a quarter of a core.
+bool LavoraACondivisione(bool&) {
+    while (!FuzzFermato()) {
+        const DWORD inizio = GetTickCount();
+        while (GetTickCount() - inizio < 50 && !FuzzFermato()) {
+        }
+        Sleep(150);
+        ClockSleep(1);
+    }
+    return false;
+}
 // Waits on the clock in steps, its window answering nothing meanwhile.
 bool FinestraMuta(bool&) {
     HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
@@ -206,6 +217,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"hook installed where there is none", SospendeERipristina, nullptr},
         {"sound performer on the real clock", RiposaAlClock, nullptr, false, true},
         {"works more than it rests", LavoraPiuCheRiposa, "kept the processor busy", false, true},
+        {"works more than it rests on a loaded machine", LavoraACondivisione, "kept the processor busy", false, true},
         {"window that does not answer", FinestraMuta, "did not answer", false, true},
     };
     LimitiFuzz limiti;

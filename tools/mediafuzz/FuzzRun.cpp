@@ -262,7 +262,12 @@ void Sorveglia() {
     // Real time and processor time of the main thread, for a window of
     // the last seconds.
     const DWORD FinestraOccupato = Limiti.FinestraOccupato;
-    std::deque<std::pair<DWORD, uint64_t>> campioni;
+    struct Campione {
+        DWORD Reale;
+        uint64_t Processore;
+        uint32_t Riposo;
+    };
+    std::deque<Campione> campioni;
     DWORD mutaDa = 0, ultimoControlloMuta = 0;
     uint32_t attese = 0;
     DWORD ultimaAttesa = GetTickCount();
@@ -290,14 +295,20 @@ void Sorveglia() {
         }
         const uint32_t tick = ClockTick();
         if (SuOrologioReale) {
-            // A pass that works longer than it rests keeps a core busy.
-            campioni.emplace_back(adesso, TempoProcessore());
-            while (campioni.size() > 2 && adesso - campioni[1].first >= FinestraOccupato) campioni.pop_front();
-            const DWORD reale = adesso - campioni.front().first;
-            const uint64_t occupato = campioni.back().second - campioni.front().second;
-            if (reale >= FinestraOccupato && occupato * 100 >= uint64_t{reale} * Limiti.PercentualeOccupato) {
+            // A pass that works longer than it rests keeps a core busy. On a
+            // machine loaded by other work a spin gets only a share of a core,
+            // so a loop resting on the clock is also held to its own rests.
+            campioni.push_back({adesso, TempoProcessore(), ClockRiposo()});
+            while (campioni.size() > 2 && adesso - campioni[1].Reale >= FinestraOccupato) campioni.pop_front();
+            const DWORD reale = adesso - campioni.front().Reale;
+            const uint64_t occupato = campioni.back().Processore - campioni.front().Processore;
+            const uint32_t riposo = campioni.back().Riposo - campioni.front().Riposo;
+            const bool occupa = occupato * 100 >= uint64_t{reale} * Limiti.PercentualeOccupato;
+            const bool riposaPoco = riposo > 0 && occupato * 10 >= reale && occupato > uint64_t{riposo} * 4;
+            if (reale >= FinestraOccupato && (occupa || riposaPoco)) {
                 Ferma("the media kept the processor busy " + std::to_string(occupato) + " ms of " +
-                      std::to_string(reale) + " ms of real time: its passes rest less than they work");
+                      std::to_string(reale) + " ms of real time, resting " + std::to_string(riposo) +
+                      " ms: its passes rest less than they work");
                 continue;
             }
         }
