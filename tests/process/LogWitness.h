@@ -121,9 +121,11 @@ inline std::string TriggerTestimone(int32_t codice, int32_t traccia, int32_t liv
 }
 inline std::string QuadroTestimone() { return ComponiBmp24(2, 1, std::string(6, '\x60')); }
 
-// Each "checkpoint <evento>" of the stand-in's script followed by a change
-// of the game's priority, which the run makes around each of its ticks: the
-// game goes on only once the run's timer follows it.
+// Each "checkpoint <evento>" of the stand-in's script followed by a whole
+// tick of the run: the run lowers the game's priority for each tick and
+// gives it back after it, and three changes seen after the checkpoint hold
+// at least one lowering and the giving back after it. The game goes on
+// only once the run's timer has followed it past that point.
 class TestimoneTick : public Testimone {
 public:
     TestimoneTick(const std::string& evento, std::string logGioco)
@@ -132,15 +134,15 @@ public:
               [log = std::move(logGioco), punto = "checkpoint " + evento] {
                   const std::string testo = LeggiFileProva(log);
                   int n = 0;
-                  bool fermo = false;
+                  int cambi = -1;
                   for (size_t da = 0; da < testo.size();) {
                       size_t a = testo.find('\n', da);
                       if (a == std::string::npos) break;
                       const std::string riga = testo.substr(da, a - da);
-                      if (riga == punto) fermo = true;
-                      if (fermo && riga.rfind("priority class ", 0) == 0) {
+                      if (riga == punto) cambi = 0;
+                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && ++cambi == 3) {
                           ++n;
-                          fermo = false;
+                          cambi = -1;
                       }
                       da = a + 1;
                   }
