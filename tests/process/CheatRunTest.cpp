@@ -22,6 +22,11 @@ const std::string AvvioLivello =
 // that the run has taken the level, and with it the guardian.
 std::string EventoLivello() { return "CheatRunLivello" + std::to_string(GetCurrentProcessId()); }
 std::string LivelloGuardato() { return AvvioLivello + "cd 5\nwaitevent " + EventoLivello() + " 60000\nfocus\n"; }
+// The fly word is typed once a whole tick of the run has followed the
+// level's records (TestimoneTick): the tick that reads them takes the level
+// and installs the hook. No picture: its stand-in's stand-by suspends the hook.
+std::string EventoTick() { return "CheatRunTick" + std::to_string(GetCurrentProcessId()); }
+std::string LivelloSeguito() { return AvvioLivello + "checkpoint " + EventoTick() + " 60000\nfocus\n"; }
 
 // A guardian forbidding the cheats of <flag> in every level, and the
 // author's media, an action media that only logs.
@@ -45,6 +50,7 @@ protected:
         o.condiviso = true;
         o.altreOpzioni = LogForzato;
         o.trigger = TriggerGuardiano(flag);
+        o.tracce = {5};
         o.scriptGioco = script;
         ASSERT_TRUE(Costruisci(o));
         ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
@@ -52,9 +58,13 @@ protected:
     // Runs the program with the level's witness watched.
     int RunGuardato() {
         TestimoneMedia livello(EventoLivello());
+        TestimoneTick tick(EventoTick(), trle / "gamesim_log.txt");
         const int codice = Run();
         livello.Ferma();
-        EXPECT_TRUE(GiocoHaScritto("event " + EventoLivello())) << LogGioco();
+        tick.Ferma();
+        EXPECT_TRUE(GiocoHaScritto("event " + EventoLivello()) || GiocoHaScritto("event " + EventoTick()))
+            << LogGioco();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
         return codice;
     }
     // The game was ended by the program before its script's end: the
@@ -68,7 +78,7 @@ protected:
 
 TEST_F(CheatRun, TheFlyCheatTypedWhileThePlayerPlays) {
     // Each letter down until the game has it: the hook saw it before.
-    Prepara(Trucchi | Volo, LivelloGuardato() +
+    Prepara(Trucchi | Volo, LivelloSeguito() +
                                 "type d 10000\ntype o 10000\ntype z 10000\ntype y 10000\n"
                                 "wait 60000\ntitle not closed\nwait 500\nquit\n");
     EXPECT_EQ(RunGuardato(), 0);
@@ -84,14 +94,18 @@ TEST_F(CheatRun, TheFlyCheatTypedWhileThePlayerPlays) {
 }
 
 TEST_F(CheatRun, TheMedipacksCheatTypedInTheInventory) {
-    // The run takes the inventory's letters by looking at the keys held:
-    // they stay down until it closes the game, which ends the hold (its
-    // event is never set; its bound only ends a run that never reacts).
-    Prepara(Trucchi | Medipack, LivelloGuardato() +
-                                    "inventory open\nhold g+u CheatRunFinoAllaChiusura" +
-                                    std::to_string(GetCurrentProcessId()) +
-                                    " 60000\ntitle not closed\ninventory close\nwait 500\nquit\n");
+    // The letters come once the run watches the inventory, which it says
+    // every pass (so its log line comes out soon). The run takes them by
+    // looking at the keys on its own pass, every 50 ms: each is held for
+    // several.
+    const std::string inventario = "CheatRunInventario" + std::to_string(GetCurrentProcessId());
+    Prepara(Trucchi | Medipack, LivelloGuardato() + "inventory open\nwaitevent " + inventario +
+                                    " 60000\npress g 400\npress u 400\n"
+                                    "wait 60000\ntitle not closed\ninventory close\nwait 500\nquit\n");
+    TestimoneRiga fase(inventario, trle / "store\\media_log.txt", "Inventory phase");
     EXPECT_EQ(RunGuardato(), 0);
+    fase.Ferma();
+    EXPECT_TRUE(GiocoHaScritto("event " + inventario)) << LogGioco();
     EXPECT_TRUE(HaRiga("Inherit unlimited medipacks cheat mode")) << Log();
     EXPECT_TRUE(HaRiga("Detected cheat 'GUNS' (Fast control for inventory)"));
     EXPECT_TRUE(HaRiga("Detected an attempt to enable unlimited medipacks cheat"));

@@ -57,6 +57,7 @@ TEST_F(GuardianRun, TheSaveOfALevelThatForbidsSavingIsUndoneOnDisk) {
     OpzioniCartellaGioco o;
     o.altreOpzioni = LogForzato;
     o.trigger = TriggerGuardian;
+    o.tracce = {5};
     o.scriptGioco = ScriptSalvataggio(guardato, ripristinato);
     ASSERT_TRUE(Costruisci(o));
     ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));

@@ -215,7 +215,7 @@ TEST_F(LoggerClientChain, AnEndedTrackAndALevelClosedBeforeItsEndLeaveTheLoggerI
                                 "Loading level 1: \"level1.tr4\" in progress", "put cd 3 in buffer[0]"}));
     for (const char* riga : {"is not playing", "Remove 'loading level' from phase", "Consecutive logger errors",
                              "Disable usage of logger functions"})
-        EXPECT_FALSE(NelLog(riga)) << riga;
+        EXPECT_FALSE(NelLog(riga)) << riga << "\n" << Log();
     // The checks did run: the handshake and one ping per check.
     const std::vector<std::string> righe = RigheLogger(LeggiFileProva(trle / "store\\tomb4_log.txt"));
     const auto quante = [&](const std::string& riga) { return std::count(righe.begin(), righe.end(), riga); };

@@ -255,20 +255,19 @@ TEST_F(TriggerLoop, AHotKeyStartsASensoryMediaThatFiresWhenLaraStandsUp) {
         "[Trigger]\r\nTypeFlags=0x1000\r\nMediaCode=10\r\nTriggerCd=999\r\nLevel=-1\r\n";
     for (const bool logger : {true, false}) {
         SCOPED_TRACE(logger ? "logger" : "no logger");
-        // Duck and the hot key are held until the media polls Duck; then a
-        // later track's witness comes once the media has acted on its
-        // release.
+        // Duck and the hot key are held until the media polls Duck; the game
+        // ends once a whole tick of the run, whose working media poll Duck
+        // again, has come after the release (TestimoneTick).
         const std::string chino = "TriggerLoopChino" + std::to_string(GetCurrentProcessId());
-        const std::string visto = "TriggerLoopInPiedi" + std::to_string(GetCurrentProcessId());
-        Prepara(logger, trigger + TriggerTestimone(12, 6),
-                AvvioLivello(logger) + "cd 5\nhold vk190+f7 " + chino + " 60000\ncd 6\nwaitevent " + visto +
+        const std::string tick = "TriggerLoopInPiedi" + std::to_string(GetCurrentProcessId());
+        Prepara(logger, trigger,
+                AvvioLivello(logger) + "cd 5\nhold vk190+f7 " + chino + " 60000\ncheckpoint " + tick +
                     " 60000\nquit\n");
-        ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
         TestimoneRiga polling(chino, trle / "store\\media_log.txt", "Check for Lara stands up");
-        TestimoneMedia testimone(visto);
+        TestimoneTick inPiedi(tick, trle / "gamesim_log.txt");
         EXPECT_EQ(Run(), 0);
         polling.Ferma();
-        testimone.Ferma();
+        inPiedi.Ferma();
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco() << Log();
         EXPECT_GE(Conta("Hot-key is hit"), 1) << Log();
         EXPECT_GE(Conta("Perform Sensory: enabled working flag for media code = 21"), 1);
