@@ -69,8 +69,13 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
     const std::string evento = "TriggerLoopTestimone" + std::to_string(GetCurrentProcessId());
     const std::string visto = "waitevent " + evento + " 60000\n";
     // The action key is held until the run, having seen it with the track,
-    // waits for the player to let the keyboard go.
+    // waits for the player to let the keyboard go. A media shown on a track
+    // holds the others of that track back: a whole tick of the run after each
+    // of the level's tracks (TestimoneTick) shows instead that the run took
+    // track 5 without the key.
     const std::string tasto = "TriggerLoopTastoAzione" + std::to_string(GetCurrentProcessId());
+    const std::string tick = "TriggerLoopTick" + std::to_string(GetCurrentProcessId());
+    const std::string seguito = "checkpoint " + tick + " 60000\n";
     const std::string cinque = "cd 5\n" + visto, quattro = "cd 4\n" + visto;
     const std::vector<Caso> casi = {
         {"its track and level, logger", true, "TriggerCd=5\r\nLevel=1\r\n", cinque, 1},
@@ -84,22 +89,23 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
         {"the title track", false, "TriggerCd=97\r\nLevel=-1\r\n", cinque, 0},
         {"the track the level starts with", true, "TriggerCd=3\r\nLevel=1\r\n", cinque, 0},
         {"its track again after another", false, "TriggerCd=5\r\nLevel=1\r\n", cinque + quattro + cinque, 2},
-        // The track's witness shows that the run looked at the track without
-        // the key; the key's media comes with the next track's.
+        // The key's media comes before the next track's witness.
         {"waits for the action key", true, "TriggerCd=5\r\nLevel=1\r\nOptions=0x80000\r\n",
-         cinque + "hold ctrl " + tasto + " 60000\n" + quattro, 1},
+         seguito + "cd 5\n" + seguito + "hold ctrl " + tasto + " 60000\n" + quattro, 1},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const bool azione = std::string(caso.nome) == "waits for the action key";
-        Prepara(caso.logger, TriggerAzione(caso.campi) + TriggerTestimone(12, 5) + TriggerTestimone(13, 4),
+        Prepara(caso.logger, TriggerAzione(caso.campi) + (azione ? "" : TriggerTestimone(12, 5)) + TriggerTestimone(13, 4),
                 AvvioLivello(caso.logger) + caso.gioco + "quit\n");
         ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
         TestimoneMedia testimone(evento);
+        TestimoneTick seguiti(tick, trle / "gamesim_log.txt");
         TestimoneRiga silenzio(tasto, trle / "store\\media_log.txt", "Detected player input activity");
         EXPECT_EQ(Run(), 0);
         testimone.Ferma();
         silenzio.Ferma();
+        seguiti.Ferma();
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "a witness never came\n" << LogGioco() << Log();
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), caso.attese) << Log();
         EXPECT_EQ(Conta("Perform Action media: nothing to do"), caso.attese);
