@@ -368,7 +368,12 @@ bool LeggiStruttura(int32_t indice) {
 
 bool LeggiLogger() {
     if (HaBit(StatoGioco, FlagLetturaLogger) || !LoggerAttivo()) return false;
+    // The health check asks after the files through the newest structure: a
+    // structure read in the middle of it would judge the state it began with
+    // by a later one. Those that came meanwhile are read right after it.
+    ImpostaBit(StatoGioco, FlagLetturaLogger);
     VerificaScrivane();
+    TogliBit(StatoGioco, FlagLetturaLogger);
     const int32_t n = NumeroStrutture();
     if (n == 0 || n == StruttureLette) return false;
     if (n < StruttureLette) StruttureLette = 0;

@@ -523,52 +523,79 @@ TEST_F(CorsaIntera, WithoutItsCrashCopyTheRunLeavesTheGameSettingsAlone) {
     EXPECT_EQ(LeggiValoreRegistro("System\\Volumetric"), 0);
 }
 
-// A system folder the beep library cannot be copied into only leaves the
-// beeps silent: the run goes on.
-TEST_F(CorsaIntera, ABeepLibraryThatCannotBeInstalledIsAWarning) {
-    // A folder of that name: the library looks missing and cannot be copied.
-    ASSERT_TRUE(CreateDirectoryA(tonvell.c_str(), nullptr));
+// The beep library's three roads. The README has players copy it beside
+// Ludovane.exe: there it is a companion program, moved into the store and
+// installed from there. A system folder it cannot be copied into only leaves
+// the beeps silent: the run goes on. Found nowhere, the run stops with a line
+// that says so.
+struct StradaTonvell {
+    const char* nome;
+    enum { Store, CartellaGioco, Nessuna } dove;
+    // A folder of the library's name in the system folder: the library
+    // looks missing there and cannot be copied.
+    bool sistemaBloccato;
+    bool esito;
+    bool installata;
+    bool errore;
+    std::function<std::vector<std::string>(const Preparazione&, const std::string& tonvell)> righe;
+};
+
+class StradeTonvell : public CorsaIntera, public testing::WithParamInterface<int> {};
+
+std::vector<StradaTonvell> CasiTonvell() {
+    return {
+        {"the system folder refuses it", StradaTonvell::Store, true, true, false, false,
+         [](const Preparazione&, const std::string& tonvell) {
+             return std::vector<std::string>{
+                 "Missing Tonvell.dll: install it now",
+                 "WARNING: failed copying Tonvell.dll in: " + tonvell + " (beeps are silent without it)"};
+         }},
+        {"beside Ludovane.exe", StradaTonvell::CartellaGioco, false, true, true, false,
+         [](const Preparazione& p, const std::string& tonvell) {
+             return std::vector<std::string>{
+                 "WARNING: found file Tonvell.dll in bad position. Move it in store folder: " + p.store2("Tonvell.dll"),
+                 "Installed Tonvell.dll in: " + tonvell};
+         }},
+        {"nowhere", StradaTonvell::Nessuna, false, false, false, true,
+         [](const Preparazione&, const std::string&) {
+             return std::vector<std::string>{"ERROR missing Tonvell.dll. This file it's necessary"};
+         }},
+    };
+}
+
+TEST_P(StradeTonvell, TheBeepLibraryIsInstalledOrItsRoadSaysWhy) {
+    const StradaTonvell c = CasiTonvell()[static_cast<size_t>(GetParam())];
+    SCOPED_TRACE(c.nome);
+    const std::string libreria = LeggiFileProva(store2("Tonvell.dll"));
+    ASSERT_FALSE(libreria.empty());
+    if (c.dove == StradaTonvell::CartellaGioco)
+        ASSERT_TRUE(MoveFileA(store2("Tonvell.dll").c_str(), (trle / "Tonvell.dll").c_str()));
+    if (c.dove == StradaTonvell::Nessuna) ASSERT_TRUE(DeleteFileA(store2("Tonvell.dll").c_str()));
+    if (c.sistemaBloccato) ASSERT_TRUE(CreateDirectoryA(tonvell.c_str(), nullptr));
     Configurazione(UnTriggerCd);
     Wav(12);
     Wav(CdTitolo);
     const int32_t errori = NumErroriLog;
     const bool esito = InitMediaMcf();
-    RemoveDirectoryA(tonvell.c_str());
-    EXPECT_TRUE(esito);
-    EXPECT_TRUE(HaRiga("Missing Tonvell.dll: install it now"));
-    EXPECT_TRUE(HaRiga("WARNING: failed copying Tonvell.dll in: " + tonvell + " (beeps are silent without it)"));
-    EXPECT_FALSE(HaRigaCheInizia("Installed Tonvell.dll"));
-    EXPECT_EQ(NumErroriLog, errori);
-    EXPECT_TRUE(HaBit(ModificheAvvio, SchermoNeroMostrato));
-}
+    if (c.sistemaBloccato) RemoveDirectoryA(tonvell.c_str());
 
-// The README has players copy the beep library beside Ludovane.exe: there it
-// is a companion program, moved into the store and installed from there.
-// Found nowhere, the run stops with a line that says so.
-TEST_F(CorsaIntera, TheBeepLibraryOfTheGameFolderIsMovedIntoTheStoreAndInstalled) {
-    const std::string libreria = LeggiFileProva(store2("Tonvell.dll"));
-    ASSERT_TRUE(MoveFileA(store2("Tonvell.dll").c_str(), (trle / "Tonvell.dll").c_str()));
-    Configurazione(UnTriggerCd);
-    Wav(12);
-    Wav(CdTitolo);
-    EXPECT_TRUE(InitMediaMcf());
-    EXPECT_TRUE(HaRiga("WARNING: found file Tonvell.dll in bad position. Move it in store folder: " +
-                       store2("Tonvell.dll")));
+    EXPECT_EQ(esito, c.esito);
+    for (const std::string& riga : c.righe(*this, tonvell)) EXPECT_TRUE(HaRiga(riga)) << riga;
+    EXPECT_EQ(NumErroriLog, errori + (c.errore ? 1 : 0));
+    EXPECT_EQ(HaRigaCheInizia("Installed Tonvell.dll"), c.installata);
     EXPECT_FALSE(EsisteFileProva(trle / "Tonvell.dll"));
-    EXPECT_EQ(LeggiFileProva(store2("Tonvell.dll")), libreria);
-    EXPECT_TRUE(HaRiga("Installed Tonvell.dll in: " + tonvell));
-    EXPECT_EQ(LeggiFileProva(tonvell), libreria);
+    if (c.dove != StradaTonvell::Nessuna) EXPECT_EQ(LeggiFileProva(store2("Tonvell.dll")), libreria);
+    if (c.installata) EXPECT_EQ(LeggiFileProva(tonvell), libreria);
+    if (c.esito) {
+        // The run goes on past the library.
+        EXPECT_TRUE(HaBit(ModificheAvvio, SchermoNeroMostrato));
+    } else {
+        // Only the steps before it.
+        EXPECT_EQ(ModificheAvvio, FaseSpecialMedia | NoAntiTrigger | DriverTastiCaricato);
+    }
 }
 
-TEST_F(CorsaIntera, AMissingBeepLibraryStopsWithItsLine) {
-    ASSERT_TRUE(DeleteFileA(store2("Tonvell.dll").c_str()));
-    Configurazione(UnTriggerCd);
-    Wav(12);
-    Wav(CdTitolo);
-    EXPECT_FALSE(InitMediaMcf());
-    EXPECT_TRUE(HaRiga("ERROR missing Tonvell.dll. This file it's necessary"));
-    EXPECT_EQ(ModificheAvvio, FaseSpecialMedia | NoAntiTrigger | DriverTastiCaricato);
-}
+INSTANTIATE_TEST_SUITE_P(Strade, StradeTonvell, testing::Range(0, 3));
 
 // A later run finds the executable patched by the first: the signature kept
 // is still the one of before the patches, which user patches check.

@@ -16,8 +16,17 @@ namespace {
 constexpr int32_t LogForzato = 0x8;
 
 const std::string AvvioLivello =
-    "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\n"
-    "level 1\ncd 3\nwait 2000\n";
+    "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\nlevel 1\ncd 3\n";
+
+// The event of the level's witness: a picture on track 5 of level 1 shows
+// that the run has taken the level, and with it the guardian.
+std::string EventoLivello() { return "CheatRunLivello" + std::to_string(GetCurrentProcessId()); }
+std::string LivelloGuardato() { return AvvioLivello + "cd 5\nwaitevent " + EventoLivello() + " 60000\nfocus\n"; }
+// The fly word is typed once a whole tick of the run has followed the
+// level's records (TestimoneTick): the tick that reads them takes the level
+// and installs the hook. No picture: its stand-in's stand-by suspends the hook.
+std::string EventoTick() { return "CheatRunTick" + std::to_string(GetCurrentProcessId()); }
+std::string LivelloSeguito() { return AvvioLivello + "checkpoint " + EventoTick() + " 60000\nfocus\n"; }
 
 // A guardian forbidding the cheats of <flag> in every level, and the
 // author's media, an action media that only logs.
@@ -26,7 +35,7 @@ std::string TriggerGuardiano(int32_t flag) {
            "Syntax=<GUARDIAN>\\r\\n#FLAGS#=" +
            std::to_string(flag) +
            "\\r\\n#CODE#=51\\r\\n<END_GUARDIAN>\\r\\n\r\n"
-           "[Trigger]\r\nTypeFlags=0x1000\r\nMediaCode=51\r\n";
+           "[Trigger]\r\nTypeFlags=0x1000\r\nMediaCode=51\r\n" + TriggerTestimone(52, 5, 1);
 }
 
 constexpr int32_t Trucchi = 0x10;
@@ -41,8 +50,22 @@ protected:
         o.condiviso = true;
         o.altreOpzioni = LogForzato;
         o.trigger = TriggerGuardiano(flag);
+        o.tracce = {5};
         o.scriptGioco = script;
         ASSERT_TRUE(Costruisci(o));
+        ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
+    }
+    // Runs the program with the level's witness watched.
+    int RunGuardato() {
+        TestimoneMedia livello(EventoLivello());
+        TestimoneTick tick(EventoTick(), trle / "gamesim_log.txt");
+        const int codice = Run();
+        livello.Ferma();
+        tick.Ferma();
+        EXPECT_TRUE(GiocoHaScritto("event " + EventoLivello()) || GiocoHaScritto("event " + EventoTick()))
+            << LogGioco();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
+        return codice;
     }
     // The game was ended by the program before its script's end: the
     // script's long wait is only a bound, which a close ends at once.
@@ -54,10 +77,11 @@ protected:
 };
 
 TEST_F(CheatRun, TheFlyCheatTypedWhileThePlayerPlays) {
-    Prepara(Trucchi | Volo, AvvioLivello +
-                                "press d 80\nwait 150\npress o 80\nwait 150\npress z 80\nwait 150\npress y 80\n"
+    // Each letter down until the game has it: the hook saw it before.
+    Prepara(Trucchi | Volo, LivelloSeguito() +
+                                "type d 10000\ntype o 10000\ntype z 10000\ntype y 10000\n"
                                 "wait 60000\ntitle not closed\nwait 500\nquit\n");
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunGuardato(), 0);
     EXPECT_TRUE(HaRiga("Inherit Fly cheat mode")) << Log();
     EXPECT_TRUE(HaRiga("Created keyboard hook"));
     EXPECT_TRUE(HaRiga("Last captured keys by guardian: \"DOZY\""));
@@ -70,10 +94,18 @@ TEST_F(CheatRun, TheFlyCheatTypedWhileThePlayerPlays) {
 }
 
 TEST_F(CheatRun, TheMedipacksCheatTypedInTheInventory) {
-    Prepara(Trucchi | Medipack, AvvioLivello +
-                                    "inventory open\nwait 1500\npress g 400\nwait 300\npress u 400\n"
+    // The letters come once the run watches the inventory, which it says
+    // every pass (so its log line comes out soon). The run takes them by
+    // looking at the keys on its own pass, every 50 ms: each is held for
+    // several.
+    const std::string inventario = "CheatRunInventario" + std::to_string(GetCurrentProcessId());
+    Prepara(Trucchi | Medipack, LivelloGuardato() + "inventory open\nwaitevent " + inventario +
+                                    " 60000\npress g 400\npress u 400\n"
                                     "wait 60000\ntitle not closed\ninventory close\nwait 500\nquit\n");
-    EXPECT_EQ(Run(), 0);
+    TestimoneRiga fase(inventario, trle / "store\\media_log.txt", "Inventory phase");
+    EXPECT_EQ(RunGuardato(), 0);
+    fase.Ferma();
+    EXPECT_TRUE(GiocoHaScritto("event " + inventario)) << LogGioco();
     EXPECT_TRUE(HaRiga("Inherit unlimited medipacks cheat mode")) << Log();
     EXPECT_TRUE(HaRiga("Detected cheat 'GUNS' (Fast control for inventory)"));
     EXPECT_TRUE(HaRiga("Detected an attempt to enable unlimited medipacks cheat"));
@@ -84,9 +116,10 @@ TEST_F(CheatRun, TheMedipacksCheatTypedInTheInventory) {
 }
 
 TEST_F(CheatRun, ACheatedSavegameGoesOnlyOnceTheGameLetsItGo) {
-    // The game holds the savegame open for 3 s of the level.
+    // The game holds the savegame open for 5 s of the level: the time the
+    // case plays, since nothing outside shows the run's refused removal.
     Prepara(Trucchi | Medipack | Savegame, "open savegame.0\n" + AvvioLivello +
-                                               "wait 3000\nclose savegame.0\nwait 60000\ntitle not closed\n"
+                                               "wait 5000\nclose savegame.0\nwait 60000\ntitle not closed\n"
                                                "wait 500\nquit\n");
     std::string cheat = mano::SavegameGioco("Cheat", 7, 1, 3);
     mano::Byte(cheat, 400, {0xFF, 0xFF});

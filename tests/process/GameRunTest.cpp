@@ -14,8 +14,12 @@
 
 namespace {
 
-const std::string ScriptNormale =
-    "boot 1024 768\nload title.tr4 300\ncd 97\nwait 500\nload level1.tr4 300\ncd 3\nwait 500\nquit\n";
+// The game ends once the run's timer follows it (TestimoneTick).
+std::string EventoTick() { return "GameRunTick" + std::to_string(GetCurrentProcessId()); }
+std::string ScriptNormale() {
+    return "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\ncheckpoint " + EventoTick() +
+           " 60000\nquit\n";
+}
 
 class GameRun : public CartellaRun {
 protected:
@@ -27,6 +31,15 @@ protected:
         const int32_t parola = (opzioni.condiviso ? 0x1000 : 0) | 0x800;
         return "VER1.5" + mano::I32(1) + std::string(16, '\0') + mano::I32(parola) + mano::I32(3) + mano::I32(0) +
                mano::I32(0) + mano::Stringa("Run level") + mano::I32(0) + mano::Bytes(alert);
+    }
+
+    // Runs the program with the game held until the run's timer follows it.
+    int RunSeguito() {
+        TestimoneTick tick(EventoTick(), trle / "gamesim_log.txt");
+        const int codice = Run();
+        tick.Ferma();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
+        return codice;
     }
 
     OpzioniCartellaGioco opzioni;
@@ -41,9 +54,10 @@ TEST_F(GameRun, AWholeRunGivesBackRegistryDesktopAndConfiguration) {
         bool anormale;
     };
     const std::vector<Caso> casi = {
-        {"logger, windowed", true, true, ScriptNormale, false},
-        {"no logger, full screen", false, false, ScriptNormale, false},
-        {"logger, the game crashes", true, false, "boot 1024 768\nload title.tr4 300\ncd 97\nwait 500\ncrash\n", true},
+        {"logger, windowed", true, true, ScriptNormale(), false},
+        {"no logger, full screen", false, false, ScriptNormale(), false},
+        {"logger, the game crashes", true, false,
+         "boot 1024 768\nload title.tr4 300\ncd 97\ncheckpoint " + EventoTick() + " 60000\ncrash\n", true},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -59,7 +73,7 @@ TEST_F(GameRun, AWholeRunGivesBackRegistryDesktopAndConfiguration) {
         const std::string mcfAtteso = McfAtteso();
         ASSERT_NE(LeggiFileProva(trle / "media.mcf"), mcfAtteso) << "the stored level must hold its working flag";
 
-        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(RunSeguito(), 0);
 
         // The game ran with the settings of the run, in the level's mode.
         const std::string gioco = LogGioco();
@@ -150,9 +164,9 @@ TEST_F(GameRun, LudovaneKilledDuringTheGameIsRecoveredByTheNextRun) {
     EXPECT_EQ(LeggiFileProva(trle / "store\\Old_Settings.trg"), OldSettingsDelGioco());
     EXPECT_NE(FotografiaRegistro(ChiaveGiocoRegistro), registroPrima) << "the run's own settings are still there";
 
-    ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", ScriptNormale));
+    ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", ScriptNormale()));
     DeleteFileA((trle / "gamesim_log.txt").c_str());
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunSeguito(), 0);
     EXPECT_TRUE(HaRiga("WARNING: Previous crash: using old tomb settings from file 'Old_Settings.trg'")) << Log();
     EXPECT_TRUE(GiocoHaScritto("loaded data\\level1.tr4"));
     VerificaRipristino("the run after the crash");
@@ -161,7 +175,7 @@ TEST_F(GameRun, LudovaneKilledDuringTheGameIsRecoveredByTheNextRun) {
 TEST_F(GameRun, AWindowClosedDuringTheStartGivesBackWhatTheStartChanged) {
     // A logger that never opens its window keeps the start waiting for it,
     // pumping events, for about two seconds.
-    opzioni.scriptGioco = ScriptNormale;
+    opzioni.scriptGioco = ScriptNormale();
     ASSERT_TRUE(Costruisci(opzioni));
     ASSERT_TRUE(CopyFileA((CartellaProgrammi() + "\\TestChild.exe").c_str(), (trle / "store\\Scrivane.exe").c_str(),
                           FALSE));
@@ -224,11 +238,11 @@ std::map<std::string, ValoreGrezzo> RegistroPredefinito() {
 TEST_F(GameRun, AFirstRunWithoutTheGamesKeyLeavesTheGamesDefaults) {
     CancellaAlberoRegistro(HKEY_CURRENT_USER, ChiaveGiocoRegistro);
     registroPrima = RegistroPredefinito();
-    opzioni.scriptGioco = ScriptNormale;
+    opzioni.scriptGioco = ScriptNormale();
     UsaSchermo(SchermoComeWine());
     ASSERT_TRUE(Costruisci(opzioni));
 
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunSeguito(), 0);
     EXPECT_TRUE(HaRiga("Missing Level Editor settings in windows registry (first execution)")) << Log();
     EXPECT_TRUE(HaRiga("Write default settings in windows registry"));
     EXPECT_TRUE(GiocoHaScritto("registry Window 0 VMode 4")) << LogGioco();
@@ -314,7 +328,7 @@ std::string ScriptDatConConti(int livelli, int percorsi, int blocco) {
 // (here at the title CD, which a damaged script.dat hides), and the file
 // stays for the run that starts.
 TEST_F(GameRun, ACrashCopyOfTheSettingsOutlivesAStartThatStops) {
-    opzioni.scriptGioco = ScriptNormale;
+    opzioni.scriptGioco = ScriptNormale();
     ASSERT_TRUE(Costruisci(opzioni));
     ASSERT_TRUE(ScriviFileProva(trle / "script.dat", ScriptDatTroncato()));
     ASSERT_TRUE(ScriviFileProva(trle / "store\\Old_Settings.trg", OldSettingsDelGioco()));
@@ -335,7 +349,7 @@ TEST_F(GameRun, ACrashCopyOfTheSettingsOutlivesAStartThatStops) {
 // A level of the old version 1.4: its configuration is converted for the
 // run and never written back, so the old file stays byte for byte.
 TEST_F(GameRun, AnOldConfigurationRunsAndStaysAsItWas) {
-    opzioni.scriptGioco = ScriptNormale;
+    opzioni.scriptGioco = ScriptNormale();
     opzioni.tracce = {99};
     ASSERT_TRUE(Costruisci(opzioni));
     // The old file asks for the game's own mode: the desktop's 1024 x 768,
@@ -351,7 +365,7 @@ TEST_F(GameRun, AnOldConfigurationRunsAndStaysAsItWas) {
     const std::string mcf = vecchio::Intestazione(1) + r.Bytes();
     ScriviFileProva(trle / "media.mcf", mcf);
 
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunSeguito(), 0);
     EXPECT_TRUE(GiocoHaScritto("loaded data\\title.tr4")) << LogGioco();
     EXPECT_TRUE(GiocoHaScritto("registry Window 1 VMode 4")) << LogGioco();
     EXPECT_TRUE(HaRiga("Start Tomb Raider program")) << Log();
@@ -391,7 +405,7 @@ TEST_F(GameRun, ALevelThatCannotStartEndsCleanly) {
         SCOPED_TRACE(caso.nome);
         RimuoviAlbero(trle.Percorso());
         CreateDirectoryA(trle.Percorso().c_str(), nullptr);
-        opzioni.scriptGioco = ScriptNormale;
+        opzioni.scriptGioco = ScriptNormale();
         ASSERT_TRUE(Costruisci(opzioni));
         caso.guasto(trle);
         const std::string mcfGuasto = LeggiFileProva(trle / "media.mcf");

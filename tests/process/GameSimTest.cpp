@@ -30,6 +30,9 @@ public:
     // The script line that holds the game; the bound only ends a test that
     // failed before it let the game go on.
     std::string Attendi() const { return "waitevent " + nome_ + " 60000\n"; }
+    const std::string& Nome() const { return nome_; }
+    // Keys held by the game until the test has seen them down.
+    std::string Tieni(const std::string& tasti) const { return "hold " + tasti + " " + nome_ + " 60000\n"; }
     void Avanti() { SetEvent(evento_); }
 
 private:
@@ -40,8 +43,10 @@ private:
 TEST(GameSim, RecordsItsStartKeysAndPriorities) {
     CatenaLogger c;
     ScriviFileProva(c.trle / "data\\level.tr4", "x");
+    // The game goes on once the test has sent its keys and its priority.
+    Fasi fasi("GameSimRegistra");
     ASSERT_TRUE(c.AvviaGioco("title Tomb Raider Sim\nopen data\\level.tr4\nopen data\\missing.tr4\nplay 7\n"
-                             "log Playing audio\\007.wav\nwait 1500\nclose data\\level.tr4\nstop\nexit 5\n"));
+                             "log Playing audio\\007.wav\n" + fasi.Attendi() + "close data\\level.tr4\nstop\nexit 5\n"));
     HWND finestra = nullptr;
     ASSERT_TRUE(AttendiStato([&] { return (finestra = FindWindowA(nullptr, "Tomb Raider Sim")) != nullptr; }));
     DWORD pid = 0;
@@ -51,6 +56,7 @@ TEST(GameSim, RecordsItsStartKeysAndPriorities) {
     PostMessageA(finestra, WM_KEYDOWN, 'L', (0x26 << 16) | 1);
     PostMessageA(finestra, WM_KEYUP, 'L', (0x26 << 16) | 0xC0000001);
     SetPriorityClass(c.gioco.handle, IDLE_PRIORITY_CLASS);
+    fasi.Avanti();
     EXPECT_EQ(c.gioco.Attendi(20000), 5);
     const std::string log = c.LogGioco();
     for (const std::string& riga : std::vector<std::string>{
@@ -119,13 +125,17 @@ TEST(GameSim, PlaysAWholeRunInTheModeOfTheRegistry) {
         CatenaLogger c;
         for (const char* f : {"data\\title.tr4", "data\\level1.tr4", "audio\\097.wav", "audio\\003.wav"})
             ScriviFileProva(c.trle / f, "x");
-        ASSERT_TRUE(c.AvviaGioco(std::string(caso.boot) +
-                                 "\nload title.tr4 1500\ncd 97\nwait 1500\nload level1.tr4 0\ncd 3\nquit\nlog never\n"));
+        // The load's own time holds the level; the title's track plays on
+        // until the test has seen it held.
+        Fasi fasi("GameSimCarica");
+        ASSERT_TRUE(c.AvviaGioco(std::string(caso.boot) + "\nload title.tr4 1500\ncd 97\n" + fasi.Attendi() +
+                                 "load level1.tr4 0\ncd 3\nquit\nlog never\n"));
         ASSERT_TRUE(c.GiocoHaScritto("load data\\title.tr4")) << c.LogGioco();
         EXPECT_TRUE(Trattenuto(c.trle / "data\\title.tr4"));
         ASSERT_TRUE(c.GiocoHaScritto("play audio\\097.wav"));
         EXPECT_FALSE(Trattenuto(c.trle / "data\\title.tr4"));
         EXPECT_TRUE(Trattenuto(c.trle / "audio\\097.wav"));
+        fasi.Avanti();
         EXPECT_EQ(c.gioco.Attendi(20000), 0);
         for (const char* f : {"data\\title.tr4", "data\\level1.tr4", "audio\\097.wav", "audio\\003.wav"})
             EXPECT_FALSE(Trattenuto(c.trle / f)) << f;
@@ -281,11 +291,15 @@ TEST(GameSim, KeysItHoldsAreDownForAnotherProcess) {
                                     {"l+g", {'L', 'G'}},
                                     {"ctrl", {VK_CONTROL}},
                                     {"vk120+7+f12", {VK_F9, '7', VK_F12}}};
-    // No key that could press a button of another program's box.
-    std::string script = "title Keys Sim\nwait 500\npress shift+nokey 100\npress f13 100\n";
-    for (const Caso& caso : casi) script += std::string("press ") + caso.tasti + " 2000\nwait 500\n";
+    // No key that could press a button of another program's box. Each
+    // case's keys stay down until the test has seen them down, and the next
+    // case comes once it has seen them up; then a key the game waits to
+    // receive itself.
+    Fasi giu("GameSimTastiGiu"), su("GameSimTastiSu");
+    std::string script = "title Keys Sim\npress shift+nokey 100\npress f13 100\nhold f13 x 100\ntype l\n";
+    for (const Caso& caso : casi) script += giu.Tieni(caso.tasti) + su.Attendi();
     CatenaLogger c;
-    ASSERT_TRUE(c.AvviaGioco(script + "exit 0\n"));
+    ASSERT_TRUE(c.AvviaGioco(script + "focus\ntype l 60000\nexit 0\n"));
     const auto tutti = [](const std::vector<int>& vk, bool giu) {
         for (int k : vk)
             if (((GetAsyncKeyState(k) & 0x8000) != 0) != giu) return false;
@@ -295,13 +309,19 @@ TEST(GameSim, KeysItHoldsAreDownForAnotherProcess) {
         SCOPED_TRACE(caso.tasti);
         ASSERT_TRUE(c.GiocoHaScritto(std::string("press ") + caso.tasti));
         EXPECT_TRUE(AttendiStato([&] { return tutti(caso.vk, true); }));
+        giu.Avanti();
         ASSERT_TRUE(c.GiocoHaScritto(std::string("release ") + caso.tasti));
         EXPECT_TRUE(AttendiStato([&] { return tutti(caso.vk, false); }));
+        su.Avanti();
     }
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
     const std::string log = c.LogGioco();
     EXPECT_EQ(Volte(log, "unknown press shift+nokey 100"), 1) << log;
     EXPECT_EQ(Volte(log, "unknown press f13 100"), 1);
+    EXPECT_EQ(Volte(log, "unknown hold f13 x 100"), 1);
+    EXPECT_EQ(Volte(log, "unknown type l"), 1);
+    EXPECT_EQ(Volte(log, "event " + giu.Nome()), static_cast<int>(casi.size()));
+    EXPECT_EQ(Volte(log, "received l"), 1) << log;
 }
 
 TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {

@@ -61,8 +61,10 @@ TEST_F(InstallaRun, AFirstExecutionThenUninstallGivesTheGameFolderBack) {
     // The stand-in is no build of the game: the fast-loading patch, which
     // would only warn that it cannot recognise it, is left out.
     opzioni.altreOpzioni = 0x400;
-    opzioni.scriptGioco = "boot 1024 768\n" + peek + "load title.tr4 300\ncd 97\nwait 300\nload level1.tr4 300\n"
-                          "cd 3\nwait 300\nquit\n";
+    // The game ends once the run's timer follows it.
+    const std::string evento = "InstallaRunTick" + std::to_string(GetCurrentProcessId());
+    opzioni.scriptGioco = "boot 1024 768\n" + peek + "load title.tr4 300\ncd 97\nload level1.tr4 300\n"
+                          "cd 3\ncheckpoint " + evento + " 60000\nquit\n";
     ASSERT_TRUE(Costruisci(opzioni));
 
     // The level's packet: files that take the place of the game's, new
@@ -92,7 +94,10 @@ TEST_F(InstallaRun, AFirstExecutionThenUninstallGivesTheGameFolderBack) {
     const std::map<std::string, std::string> prima = Fotografia(trle.Percorso());
 
     // The first execution.
+    TestimoneTick tick(evento, trle / "gamesim_log.txt");
     EXPECT_EQ(Run(), 0);
+    tick.Ferma();
+    EXPECT_TRUE(GiocoHaScritto("event " + evento)) << LogGioco();
     EXPECT_TRUE(HaRiga("Found media packet file in: " + (trle / "media.mpf"))) << Log();
     EXPECT_TRUE(HaRiga("Found tomb4.exe in level files: replace program")) << Log();
     EXPECT_TRUE(HaRiga("Applied user patch: Stub.ptc")) << Log();

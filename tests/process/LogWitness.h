@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "core/ImageFormats.h"
 #include "tests/support/LogText.h"
 #include "tests/support/TestFolders.h"
 
@@ -38,6 +39,7 @@ public:
         if (filo_.joinable()) filo_.join();
     }
     int Viste() const { return viste_; }
+    const std::string& Nome() const { return nome_; }
     // The script line that waits for it; its bound only keeps a run whose
     // step never comes from hanging, and the test then fails on its checks.
     std::string Attendi() const { return "waitevent " + nome_ + " 60000\n"; }
@@ -87,4 +89,65 @@ public:
                   return n;
               },
               20) {}
+};
+
+// Each line of the game stand-in's own log (written out line by line, so
+// seen at once) that begins with <inizio>: a key it received, a file it
+// wrote, a step of its script.
+class TestimoneGioco : public Testimone {
+public:
+    TestimoneGioco(const std::string& evento, std::string log, std::string inizio)
+        : Testimone(
+              evento,
+              [log = std::move(log), inizio = "\n" + std::move(inizio)] {
+                  const std::string testo = "\n" + LeggiFileProva(log);
+                  int n = 0;
+                  for (size_t da = testo.find(inizio); da != std::string::npos; da = testo.find(inizio, da + 1)) ++n;
+                  return n;
+              },
+              20) {}
+};
+
+// A trigger that TestimoneMedia sees: a picture for a second on track
+// <traccia> of level <livello> (-1: any), listed after the triggers it
+// witnesses, so that it comes once the run has looked at theirs on the same
+// start of the track. Its picture is QuadroTestimone() in the store as
+// quadro.bmp.
+inline std::string TriggerTestimone(int32_t codice, int32_t traccia, int32_t livello = -1) {
+    return "[Trigger]\r\nTypeFlags=0x90\r\nMediaCode=" + std::to_string(codice) + "\r\nTriggerCd=" +
+           std::to_string(traccia) + "\r\nLevel=" + std::to_string(livello) +
+           "\r\nMediaFile=quadro.bmp\r\nColor=0xFFFFFF\r\nCharRow=19\r\nBoundRect=100:600:900:950\r\n"
+           "Duration=1\r\nText=<TEXT>Witness<END_TEXT>\r\n";
+}
+inline std::string QuadroTestimone() { return ComponiBmp24(2, 1, std::string(6, '\x60')); }
+
+// Each "checkpoint <evento>" of the stand-in's script followed by a whole
+// tick of the run: the run lowers the game's priority for each tick and
+// gives it back after it, and three changes seen after the checkpoint hold
+// at least one lowering and the giving back after it. The game goes on
+// only once the run's timer has followed it past that point.
+class TestimoneTick : public Testimone {
+public:
+    TestimoneTick(const std::string& evento, std::string logGioco)
+        : Testimone(
+              evento,
+              [log = std::move(logGioco), punto = "checkpoint " + evento] {
+                  const std::string testo = LeggiFileProva(log);
+                  int n = 0;
+                  int cambi = -1;
+                  for (size_t da = 0; da < testo.size();) {
+                      size_t a = testo.find('\n', da);
+                      if (a == std::string::npos) break;
+                      const std::string riga = testo.substr(da, a - da);
+                      if (riga == punto) cambi = 0;
+                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && ++cambi == 3) {
+                          ++n;
+                          cambi = -1;
+                      }
+                      da = a + 1;
+                  }
+                  return n;
+              },
+              20) {}
+    std::string Punto() const { return "checkpoint " + Nome() + " 60000\n"; }
 };

@@ -230,14 +230,21 @@ TEST_F(LoggerChain, TheDeathOfTheMainProgramEndsTheGameAndTheLogger) {
 
     ASSERT_TRUE(c.AvviaLogger());
     c.Comando(CmdMediaModuleHandle, reinterpret_cast<LPARAM>(c.DuplicaNelLogger(modulo.handle)));
-    ASSERT_TRUE(c.AvviaGioco("waitlogger 10000\nlog do_boot_screen\ntitle booted\nwait 3000\n"
-                             "log Playing audio\\003.wav\nwait 20000\nlog WinClose\n"));
+    // The game's next message comes once the main program is gone; the
+    // long wait after it is only a bound, which the logger's kill ends.
+    const std::string morto = "LoggerChainPrincipaleMorto" + std::to_string(GetCurrentProcessId());
+    HANDLE principaleMorto = CreateEventA(nullptr, FALSE, FALSE, morto.c_str());
+    ASSERT_NE(principaleMorto, nullptr);
+    ASSERT_TRUE(c.AvviaGioco("waitlogger 10000\nlog do_boot_screen\ntitle booted\nwaitevent " + morto +
+                             " 60000\nlog Playing audio\\003.wav\nwait 20000\nlog WinClose\n"));
     ASSERT_TRUE(c.GiocoHaScritto("title booted"));
     c.Comando(CmdTombProcessHandle, reinterpret_cast<LPARAM>(c.DuplicaNelLogger(c.gioco.handle)));
     modulo.Termina();
+    SetEvent(principaleMorto);
 
     // The game's next message finds the main program gone.
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
+    CloseHandle(principaleMorto);
     EXPECT_EQ(c.logger.Attendi(10000), 0);
     EXPECT_EQ(c.LogGioco().find("exit "), std::string::npos) << "the game was ended from outside";
     ConfrontaRecord(c.Record(), {{CW, N, N, BootScreen, 0, 0}, {ABORT_LOG, N, N, EventoNullo, 0, 0}});

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/process/LogWitness.h"
 #include "tests/process/LoggerFixture.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -57,6 +59,17 @@ protected:
 };
 
 TEST_F(LoggerClientChain, TheClientReadsEveryRecordOfAGame) {
+    // The game goes on from the title's track, and from the level's two,
+    // once the harness has taken them from the client.
+    const std::string preso = "LccTracciaPresa" + std::to_string(GetCurrentProcessId());
+    Testimone tracce(
+        preso,
+        [harness = trle / "harness.txt"] {
+            const std::string h = "\n" + LeggiFileProva(harness);
+            const bool titolo = h.find("\ncd 97\n") != std::string::npos;
+            return titolo ? (h.find("\ncd 4\n") != std::string::npos ? 2 : 1) : 0;
+        },
+        20);
     const int codice = Esegui(
         "waitlogger 10000\n"
         "log do_boot_screen\n"
@@ -68,8 +81,8 @@ TEST_F(LoggerClientChain, TheClientReadsEveryRecordOfAGame) {
         "log CreateD3DLights\n"
         "close data\\title.tr4\n"
         "play 97\n"
-        "log Playing audio\\097.wav\n"
-        "wait 300\n"
+        "log Playing audio\\097.wav\n" +
+        tracce.Attendi() +
         "open data\\level1.tr4\n"
         "log S_LoadLevelFile\n"
         "log FileOpen - DATA\\level1.tr4\n"
@@ -80,14 +93,16 @@ TEST_F(LoggerClientChain, TheClientReadsEveryRecordOfAGame) {
         "play 3\n"
         "log Playing audio\\003.wav\n"
         "play 4\n"
-        "log Playing audio\\004.wav\n"
-        "wait 300\n"
+        "log Playing audio\\004.wav\n" +
+        tracce.Attendi() +
         "log DXCreateSurface\n"
         "log Released Mono Screen\n"
         "log Already In Scene\n"
         "stop\n"
         "log WinClose\n");
+    tracce.Ferma();
     EXPECT_EQ(codice, 0);
+    EXPECT_EQ(Gioco().find("event-missing"), std::string::npos) << Gioco();
     // The last record is the game's end, or the logger's own when it came in the same tick.
     const std::string harness = Harness();
     const std::string prima = "logger in use\ncd 97\ncd 3\ncd 4\nend logger left, game end reported\nlast ";
@@ -128,9 +143,53 @@ TEST_F(LoggerClientChain, TheClientReadsEveryRecordOfAGame) {
     EXPECT_TRUE(HaRiga(logLogger, "LOGGER: Received message WM_USER:1 Send 'received' code"));
 }
 
+// The health checks the logger has answered so far: each one sends it
+// command 1, whose answer counts in the shared map, so a check is seen the
+// moment it runs.
+class ControlliLogger {
+public:
+    ~ControlliLogger() {
+        if (vista_) UnmapViewOfFile(vista_);
+        if (mappa_) CloseHandle(mappa_);
+    }
+    uint32_t Visti() {
+        if (!vista_) {
+            if (!mappa_) mappa_ = OpenFileMappingA(FILE_MAP_READ, FALSE, NomeMappaSwap);
+            if (mappa_) vista_ = static_cast<const SwapMediaView*>(MapViewOfFile(mappa_, FILE_MAP_READ, 0, 0, 0));
+        }
+        return vista_ ? static_cast<const volatile uint32_t&>(vista_->ReceivedCount) : 0;
+    }
+
+private:
+    HANDLE mappa_ = nullptr;
+    const SwapMediaView* vista_ = nullptr;
+};
+
 TEST_F(LoggerClientChain, AnEndedTrackAndALevelClosedBeforeItsEndLeaveTheLoggerInUse) {
-    // The health check runs every 5 s: one while the level's end is pending
-    // with its file closed, then several after the track ended with no new one.
+    // The health check runs every 5 s. The game goes on from each state only
+    // once the client has read it and a check has run after that: one while
+    // the level's end is pending with its file closed, then two after the
+    // track ended with no new one.
+    const std::string carico = "LccCarico" + std::to_string(GetCurrentProcessId());
+    const std::string finito = "LccTracciaFinita" + std::to_string(GetCurrentProcessId());
+    // Held by the test from the start, so that a set before the game waits is kept.
+    HANDLE eventi[2] = {CreateEventA(nullptr, FALSE, FALSE, carico.c_str()),
+                        CreateEventA(nullptr, FALSE, FALSE, finito.c_str())};
+    ASSERT_TRUE(eventi[0] && eventi[1]);
+    ControlliLogger controlli;
+    const auto dopo = [&](const std::string& puntoGioco, const std::string& rigaClient, uint32_t quanti,
+                          HANDLE evento) {
+        if (!AttendiStato([&] { return Gioco().find("checkpoint " + puntoGioco + "\n") != std::string::npos; }))
+            return;
+        if (!AttendiStato([&] { return NelLog(rigaClient); })) return;
+        const uint32_t prima = controlli.Visti();
+        if (!AttendiStato([&] { return controlli.Visti() >= prima + quanti; })) return;
+        SetEvent(evento);
+    };
+    std::thread guida([&] {
+        dopo(carico, "Detected start loading", 1, eventi[0]);
+        dopo(finito, "put cd 3 in buffer[0]", 2, eventi[1]);
+    });
     const int codice = Esegui(
         "waitlogger 10000\n"
         "log do_boot_screen\n"
@@ -138,21 +197,25 @@ TEST_F(LoggerClientChain, AnEndedTrackAndALevelClosedBeforeItsEndLeaveTheLoggerI
         "log S_LoadLevelFile\n"
         "log FileOpen - DATA\\level1.tr4\n"
         "close data\\level1.tr4\n"
-        "wait 6000\n"
+        "checkpoint " + carico + " 60000\n"
         "log CreateD3DLights\n"
         "play 3\n"
         "log Playing audio\\003.wav\n"
         "stop\n"
-        "wait 11000\n"
+        "checkpoint " + finito + " 60000\n"
         "exit 0\n",
         "-L");
+    guida.join();
+    for (HANDLE e : eventi) CloseHandle(e);
     EXPECT_EQ(codice, 0);
+    EXPECT_NE(Gioco().find("\nevent " + carico + "\n"), std::string::npos) << "no check while loading\n" << Log();
+    EXPECT_NE(Gioco().find("\nevent " + finito + "\n"), std::string::npos) << "no checks after the track\n" << Log();
     EXPECT_TRUE(HarnessIniziaCon("logger in use\ncd 3\nend logger in use\n")) << Harness();
     EXPECT_TRUE(NelLogInOrdine({"Detected start loading", "Store time of end loading: ",
                                 "Loading level 1: \"level1.tr4\" in progress", "put cd 3 in buffer[0]"}));
     for (const char* riga : {"is not playing", "Remove 'loading level' from phase", "Consecutive logger errors",
                              "Disable usage of logger functions"})
-        EXPECT_FALSE(NelLog(riga)) << riga;
+        EXPECT_FALSE(NelLog(riga)) << riga << "\n" << Log();
     // The checks did run: the handshake and one ping per check.
     const std::vector<std::string> righe = RigheLogger(LeggiFileProva(trle / "store\\tomb4_log.txt"));
     const auto quante = [&](const std::string& riga) { return std::count(righe.begin(), righe.end(), riga); };
@@ -199,8 +262,11 @@ TEST_F(LoggerClientChain, AModeSwappedAgainstTheConfigurationIsSwappedBackWithAl
 }
 
 TEST_F(LoggerClientChain, ALoggerThatDiesDuringTheRunIsLeft) {
+    // The game ends once the client's health check has found the logger gone.
+    TestimoneRiga lasciato("LccLoggerLasciato" + std::to_string(GetCurrentProcessId()), trle / "store\\media_log.txt",
+                           "WARNING: logger is not running. Disable logger usage");
     ScriviFileProva(trle / "gamesim.txt",
-                    "waitlogger 10000\nlog do_boot_screen\ntitle booted\nwait 8000\nlog WinClose\n");
+                    "waitlogger 10000\nlog do_boot_screen\ntitle booted\n" + lasciato.Attendi() + "log WinClose\n");
     ProcessoProva p;
     ASSERT_TRUE(AvviaProva(p, trle / "harness.exe", "", trle.Percorso()));
     ASSERT_TRUE(AttendiStato([&] { return Gioco().find("title booted\n") != std::string::npos; }));
@@ -212,7 +278,9 @@ TEST_F(LoggerClientChain, ALoggerThatDiesDuringTheRunIsLeft) {
     TerminateProcess(logger, 7);
     WaitForSingleObject(logger, 5000);
     CloseHandle(logger);
-    EXPECT_EQ(p.Attendi(30000), 0);
+    EXPECT_EQ(p.Attendi(90000), 0);
+    lasciato.Ferma();
+    EXPECT_EQ(Gioco().find("event-missing"), std::string::npos) << Gioco();
 
     // No final record came: the health check found the process gone.
     EXPECT_TRUE(HarnessIniziaCon("logger in use\nend logger left\n")) << Harness();
@@ -224,7 +292,8 @@ TEST_F(LoggerClientChain, ALoggerThatDiesDuringTheRunIsLeft) {
 
 TEST_F(LoggerClientChain, WithoutTheLoggerProgramTheRunGoesOnAlone) {
     DeleteFileA((trle / "store\\Scrivane.exe").c_str());
-    EXPECT_EQ(Esegui("log do_boot_screen\nwait 200\nlog WinClose\n"), 0);
+    // The client gave the logger up before it started the game.
+    EXPECT_EQ(Esegui("log do_boot_screen\nlog WinClose\n"), 0);
     EXPECT_EQ(Harness().substr(0, 19), "logger not in use\ne");
     EXPECT_TRUE(NelLog("Starting Scrivane:"));
     EXPECT_FALSE(NelLog("Creating file for Scrivane in: "));

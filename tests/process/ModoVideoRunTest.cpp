@@ -14,8 +14,12 @@ namespace {
 
 class ModoVideoRun : public CartellaRun {};
 
-const std::string ScriptFinestra =
-    "boot 1024 768\nload title.tr4 300\ncd 97\nwait 300\nload level1.tr4 300\ncd 3\nwait 300\nquit\n";
+// The game ends, or crashes, once the run's timer follows it.
+std::string EventoTick() { return "ModoVideoTick" + std::to_string(GetCurrentProcessId()); }
+std::string ScriptFinestra() {
+    return "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\ncheckpoint " + EventoTick() +
+           " 60000\nquit\n";
+}
 
 TEST_F(ModoVideoRun, TheLevelsSizeForTheRunAndTheDesktopsModeBack) {
     struct Caso {
@@ -32,16 +36,16 @@ TEST_F(ModoVideoRun, TheLevelsSizeForTheRunAndTheDesktopsModeBack) {
     // A change the driver refuses (DISP_CHANGE_FAILED), and one that asks
     // for a restart (DISP_CHANGE_RESTART): neither is a full success.
     const std::vector<Caso> casi = {
-        {"32 bits", "mode 1024 768 16\nmode 1024 768 32\n", ScriptFinestra, {"mode 1024x768x32"},
+        {"32 bits", "mode 1024 768 16\nmode 1024 768 32\n", ScriptFinestra(), {"mode 1024x768x32"},
          {Serve, "Set Windows screen resolution to 1024x768x32 bits "}, true},
         {"32 bits refused, 16 bits, the game crashes", "mode 1024 768 32 -1\nmode 1024 768 16\n",
-         "boot 1024 768\nload title.tr4 300\ncd 97\nwait 300\ncrash\n", {"mode 1024x768x32", "mode 1024x768x16"},
+         "boot 1024 768\nload title.tr4 300\ncd 97\ncheckpoint " + EventoTick() + " 60000\ncrash\n", {"mode 1024x768x32", "mode 1024x768x16"},
          {Serve, Avviso32, "Set Windows screen resolution to 1024x768x16 bits ",
           "WARNING: Tomb raider aborted (abnormal termination)"},
          true},
-        {"only 16 bits offered", "mode 1024 768 16\n", ScriptFinestra, {"mode 1024x768x16"},
+        {"only 16 bits offered", "mode 1024 768 16\n", ScriptFinestra(), {"mode 1024x768x16"},
          {Serve, Avviso32, "Set Windows screen resolution to 1024x768x16 bits "}, true},
-        {"no mode of the level's size", "mode 1024 768 16 1\n", ScriptFinestra, {"mode 1024x768x16"},
+        {"no mode of the level's size", "mode 1024 768 16 1\n", ScriptFinestra(), {"mode 1024x768x16"},
          {Serve, Avviso32, Avviso16, "ERROR: it's not possible set windows resolution to 1024 x 768"}, false},
     };
     for (const Caso& caso : casi) {
@@ -54,7 +58,10 @@ TEST_F(ModoVideoRun, TheLevelsSizeForTheRunAndTheDesktopsModeBack) {
         UsaSchermo("registry 1280 1024 32\nmode 640 480 32\n" + caso.modi + "mode 1280 1024 32\nanimations 1\n");
         ASSERT_TRUE(Costruisci(opzioni));
 
+        TestimoneTick tick(EventoTick(), trle / "gamesim_log.txt");
         EXPECT_EQ(Run(), 0);
+        tick.Ferma();
+        EXPECT_TRUE(GiocoHaScritto("event " + EventoTick())) << LogGioco();
         EXPECT_TRUE(HaRiga("Current screen resolution: 1280x1024 Color_Bits=32")) << Log();
         for (const std::string& riga : caso.righe) EXPECT_TRUE(HaRiga(riga)) << riga << "\n" << Log();
         EXPECT_TRUE(GiocoHaScritto("registry Window 1 VMode 4")) << LogGioco();

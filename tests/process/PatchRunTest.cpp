@@ -22,12 +22,21 @@ protected:
         opzioni.exePatchato = false;
         opzioni.logger = false;
         const std::string peek = "peek " + std::to_string(offset) + " 8\n";
-        opzioni.scriptGioco = "boot 1024 768\n" + peek + "load title.tr4 100\nwait 300\nquit\n";
+        // The game ends once the run's timer follows it.
+        opzioni.scriptGioco = "boot 1024 768\n" + peek + "load title.tr4 100\ncheckpoint " + EventoTick() + " 60000\nquit\n";
         ASSERT_TRUE(Costruisci(opzioni));
         FilePatch p;
         p.Record = {RecordPatch{offset, 8, "DOS mode", "XYZ-mode"}};
         p.NumRecord = 1;
         ASSERT_TRUE(ScriviFileProva(trle / "store\\Stub.ptc", ScriviFilePatch(p)));
+    }
+    std::string EventoTick() const { return "PatchRunTick" + std::to_string(GetCurrentProcessId()); }
+    int RunSeguito() {
+        TestimoneTick tick(EventoTick(), trle / "gamesim_log.txt");
+        const int codice = Run();
+        tick.Ferma();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
+        return codice;
     }
     // The stand-in saw its file patched while it ran.
     bool GiocoPatchato() const { return GiocoHaScritto("peek " + std::to_string(offset) + " 58595A2D6D6F6465"); }
@@ -38,7 +47,7 @@ protected:
 };
 
 TEST_F(PatchRun, TheGameRunsPatchedAndTheExecutableIsGivenBackWhole) {
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunSeguito(), 0);
     EXPECT_TRUE(GiocoPatchato()) << LogGioco();
     EXPECT_TRUE(HaRiga("Applied user patch: Stub.ptc")) << Log();
     EXPECT_TRUE(HaRiga("Remove user patch: Stub.ptc"));
@@ -73,7 +82,7 @@ TEST_F(PatchRun, ARunKilledWhilePatchedIsRepairedByTheNextRunsEnd) {
 
     ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", script));
     DeleteFileA((trle / "gamesim_log.txt").c_str());
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(RunSeguito(), 0);
     EXPECT_TRUE(GiocoPatchato()) << LogGioco();
     EXPECT_TRUE(HaRiga("Tomb4 was already patched for user patch: Stub.ptc")) << Log();
     EXPECT_TRUE(HaRiga("Remove user patch: Stub.ptc"));

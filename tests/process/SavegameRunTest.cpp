@@ -17,16 +17,21 @@
 namespace {
 
 // The level's time init tells the logger client to refresh the cache, which
-// stamps the newest savegame with the private variables.
+// stamps the newest savegame with the private variables. The logger hands
+// the run every record in order; the game ends once the run's timer follows
+// it in the level (TestimoneTick, the fixture's own for each run).
+std::string EventoTick() { return "SavegameRunTick" + std::to_string(GetCurrentProcessId()); }
+std::string FineSeguita() { return "checkpoint " + EventoTick() + " 60000\nquit\n"; }
 const std::string ScriptSavegame =
-    "boot 1024 768\nload title.tr4 100\ncd 97\nwait 300\nlog TIME_Init\nload level1.tr4 100\ncd 3\nwait 600\nquit\n";
+    "boot 1024 768\nload title.tr4 100\ncd 97\nlog TIME_Init\nload level1.tr4 100\ncd 3\n" + FineSeguita();
 
 // Track 5 fires an action media that saves the game first, which backs the
 // savegames up until the media's sequence ends: the game's save overwrites
-// the newest slot meanwhile.
+// the newest slot meanwhile. The game stays until the test has killed the
+// run at its moment: its wait is only a bound.
 const std::string ScriptBackup =
-    "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\nwait 300\nlog TIME_Init\n"
-    "load level1.tr4 100\nlevel 1\ncd 3\nwait 600\ncd 5\nwait 4000\nquit\n";
+    "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\nlog TIME_Init\n"
+    "load level1.tr4 100\nlevel 1\ncd 3\ncd 5\nwait 60000\nquit\n";
 const std::string TriggerBackup =
     "[Trigger]\r\nTypeFlags=0x1000\r\nMediaCode=10\r\nTriggerCd=5\r\nLevel=1\r\nOptions=0x200000\r\n";
 
@@ -38,8 +43,8 @@ std::string EventoSlotTenuto() { return "SavegameRunTenuto" + std::to_string(Get
 // test holds the slot it saved: a game gone at once could have the program
 // write every slot back before the test holds it.
 std::string ScriptFineConBackup() {
-    return "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\nwait 300\nlog TIME_Init\n"
-           "load level1.tr4 100\nlevel 1\ncd 3\nwait 600\ncd 5\nwaitsave 60000\nwaitevent " +
+    return "levels title.tr4 level1.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\nlog TIME_Init\n"
+           "load level1.tr4 100\nlevel 1\ncd 3\ncd 5\nwaitsave 60000\nwaitevent " +
            EventoSlotTenuto() + " 60000\nquit\n";
 }
 
@@ -74,8 +79,15 @@ protected:
             return false;
         for (const FileIniziale& f : file)
             if (!ScriviFileProva(trle / f.nome, f.dati)) return false;
+        SeguiGioco();
         return true;
     }
+    // A witness of the run's timer for the game's next log, from its start.
+    void SeguiGioco() {
+        tick.reset();
+        tick = std::make_unique<TestimoneTick>(EventoTick(), trle / "gamesim_log.txt");
+    }
+    std::unique_ptr<TestimoneTick> tick;
 
     // A savegame is whole when it has its size and checksum and holds what
     // it held, but for the level's variables the cache stamps at its end.
@@ -97,8 +109,10 @@ protected:
     void ProssimaRun(const std::vector<FileIniziale>& file) {
         ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", ScriptSavegame));
         DeleteFileA((trle / "gamesim_log.txt").c_str());
+        SeguiGioco();
         EXPECT_EQ(Run(), 0);
         FineProcessiRimasti();
+        EXPECT_TRUE(GiocoHaScritto("event " + EventoTick())) << LogGioco();
         VerificaSopravvissuti(file, "after the next run");
         for (int n = 0; n < 5; ++n) EXPECT_TRUE(Integro(LeggiFileProva(trle / file[n].nome), file[n])) << n;
     }
@@ -350,6 +364,7 @@ TEST_F(SavegameRun, SlotsLeftNormalisedAreRepairedEvenWhenTheRepairIsKilled) {
 
         ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", ScriptSavegame));
         DeleteFileA((trle / "gamesim_log.txt").c_str());
+        SeguiGioco();
         EXPECT_EQ(Run(), 0);
         FineProcessiRimasti();
         for (const FileIniziale& f : originali)
@@ -371,8 +386,8 @@ TEST_F(SavegameRun, ARunLeavesTheSavegamesItFoundAndANewGameClearsTheVariables) 
     mano::Chiudi(file[2].dati);
     // The inventory in the level refreshes the cache after the level's time init.
     ASSERT_TRUE(Prepara(file,
-                        "boot 1024 768\nload title.tr4 100\ncd 97\nwait 300\nload level1.tr4 100\ncd 3\nwait 600\n"
-                        "log TIME_Init\nwait 300\ninventory open\nwait 1500\ninventory close\nwait 600\nquit\n"));
+                        "boot 1024 768\nload title.tr4 100\ncd 97\nload level1.tr4 100\ncd 3\nlog TIME_Init\n"
+                        "inventory open\nwait 1500\ninventory close\n" + FineSeguita()));
     ASSERT_TRUE(ScriviFileProva(trle / "store\\Var_A.txt", "5"));
 
     EXPECT_EQ(Run(), 0);
@@ -392,7 +407,7 @@ TEST_F(SavegameRun, ARunLeavesTheSavegamesItFoundAndANewGameClearsTheVariables) 
 TEST_F(SavegameRun, ALoadFromTheTitleIntoALaterLevelKeepsTheVariables) {
     ASSERT_TRUE(Prepara({{"savegame.0", mano::SavegameGioco("Save", 10, 2, 3), true}},
                         "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\n"
-                        "wait 300\nload level2.tr4 100\nlevel 2\ncd 3\nwait 600\nquit\n"));
+                        "load level2.tr4 100\nlevel 2\ncd 3\n" + FineSeguita()));
     ASSERT_TRUE(
         ScriviFileProva(trle / "script.dat", ScriptDatAMano({"data\\title", "data\\level1", "data\\level2"}, 97)));
     ASSERT_TRUE(ScriviFileProva(trle / "data\\level2.tr4", "level two"));

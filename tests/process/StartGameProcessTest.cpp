@@ -15,13 +15,18 @@ class StartGameProcesso : public CartellaRun {};
 TEST_F(StartGameProcesso, TheGameIsLaunchedFromTheFolderAndTheRunEndsWithIt) {
     OpzioniCartellaGioco opzioni;
     opzioni.logger = false;
-    opzioni.scriptGioco = "title Tomb Raider Sim\nwait 300\nexit 0\n";
+    // The game ends once the run's timer follows it.
+    const std::string evento = "StartGameTick" + std::to_string(GetCurrentProcessId());
+    opzioni.scriptGioco = "title Tomb Raider Sim\ncheckpoint " + evento + " 60000\nexit 0\n";
     ASSERT_TRUE(Costruisci(opzioni));
+    TestimoneTick tick(evento, trle / "gamesim_log.txt");
     EXPECT_EQ(Run(), 0);
+    tick.Ferma();
 
     const std::string gioco = LogGioco();
     EXPECT_NE(gioco.find("folder " + trle.Percorso() + "\n"), std::string::npos) << gioco;
     EXPECT_NE(gioco.find("exit 0\n"), std::string::npos) << gioco;
+    EXPECT_NE(gioco.find("\nevent " + evento + "\n"), std::string::npos) << gioco;
     const std::vector<std::string> righe = Righe();
     std::vector<std::string> inOrdine = {"InitGameConfig()", "Call InitMediaMcf()", "Start Tomb Raider program",
                                          "Enable timer", "Tomb Raider program is terminated", "EndGameConfig()"};

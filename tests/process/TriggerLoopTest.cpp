@@ -8,14 +8,21 @@
 #include <thread>
 #include <vector>
 
-#include "core/ImageFormats.h"
 #include "tests/process/GameRunFolder.h"
 #include "tests/support/TestWaits.h"
 
 namespace {
 
-// The title, then level 1 starting with its track 3.
-const std::string AvvioLivello = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n";
+// The title, then level 1 starting with its track 3. The logger hands the
+// run every track and load in order, however late it looks. Without it the
+// run sees a track only while its file is open, and nothing outside the
+// log, which is written only with a later line, shows the moment it has
+// looked: the game gives it the title and the level's first track for a
+// while, as a player's game does.
+std::string AvvioLivello(bool logger) {
+    return logger ? "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\n"
+                  : "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n";
+}
 constexpr int32_t LogForzato = 0x8;
 
 // An action media performs nothing but its own log line: a clean witness.
@@ -49,17 +56,6 @@ protected:
     }
 };
 
-// The witnesses of the table below: a picture for a second in any level
-// when track 5 or track 4 starts. Listed after the case's trigger, each
-// comes once the run has looked at the case's trigger on the same start of
-// the track.
-std::string Testimone(int32_t codice, int32_t traccia) {
-    return "[Trigger]\r\nTypeFlags=0x90\r\nMediaCode=" + std::to_string(codice) + "\r\nTriggerCd=" +
-           std::to_string(traccia) +
-           "\r\nLevel=-1\r\nMediaFile=quadro.bmp\r\nColor=0xFFFFFF\r\nCharRow=19\r\nBoundRect=100:600:900:950\r\n"
-           "Duration=1\r\nText=<TEXT>Witness<END_TEXT>\r\n";
-}
-
 TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
     struct Caso {
         const char* nome;
@@ -68,9 +64,18 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
         std::string gioco;
         int attese;
     };
-    // The game plays on from each track once the test has seen its witness.
+    // The game plays on from each track once the test has seen its witness,
+    // a picture in any level on track 5 or 4 (TriggerTestimone).
     const std::string evento = "TriggerLoopTestimone" + std::to_string(GetCurrentProcessId());
     const std::string visto = "waitevent " + evento + " 60000\n";
+    // The action key is held until the run, having seen it with the track,
+    // waits for the player to let the keyboard go. A media shown on a track
+    // holds the others of that track back: a whole tick of the run after each
+    // of the level's tracks (TestimoneTick) shows instead that the run took
+    // track 5 without the key.
+    const std::string tasto = "TriggerLoopTastoAzione" + std::to_string(GetCurrentProcessId());
+    const std::string tick = "TriggerLoopTick" + std::to_string(GetCurrentProcessId());
+    const std::string seguito = "checkpoint " + tick + " 60000\n";
     const std::string cinque = "cd 5\n" + visto, quattro = "cd 4\n" + visto;
     const std::vector<Caso> casi = {
         {"its track and level, logger", true, "TriggerCd=5\r\nLevel=1\r\n", cinque, 1},
@@ -84,20 +89,23 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
         {"the title track", false, "TriggerCd=97\r\nLevel=-1\r\n", cinque, 0},
         {"the track the level starts with", true, "TriggerCd=3\r\nLevel=1\r\n", cinque, 0},
         {"its track again after another", false, "TriggerCd=5\r\nLevel=1\r\n", cinque + quattro + cinque, 2},
-        // A media shown on a track holds the others of that track back: this
-        // case's witness is the next track's.
+        // The key's media comes before the next track's witness.
         {"waits for the action key", true, "TriggerCd=5\r\nLevel=1\r\nOptions=0x80000\r\n",
-         "cd 5\nwait 1500\npress ctrl 800\nwait 1000\n" + quattro, 1},
+         seguito + "cd 5\n" + seguito + "hold ctrl " + tasto + " 60000\n" + quattro, 1},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const bool azione = std::string(caso.nome) == "waits for the action key";
-        Prepara(caso.logger, TriggerAzione(caso.campi) + (azione ? "" : Testimone(12, 5)) + Testimone(13, 4),
-                AvvioLivello + caso.gioco + "quit\n");
-        ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", ComponiBmp24(2, 1, std::string(6, '\x60'))));
+        Prepara(caso.logger, TriggerAzione(caso.campi) + (azione ? "" : TriggerTestimone(12, 5)) + TriggerTestimone(13, 4),
+                AvvioLivello(caso.logger) + caso.gioco + "quit\n");
+        ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
         TestimoneMedia testimone(evento);
+        TestimoneTick seguiti(tick, trle / "gamesim_log.txt");
+        TestimoneRiga silenzio(tasto, trle / "store\\media_log.txt", "Detected player input activity");
         EXPECT_EQ(Run(), 0);
         testimone.Ferma();
+        silenzio.Ferma();
+        seguiti.Ferma();
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "a witness never came\n" << LogGioco() << Log();
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), caso.attese) << Log();
         EXPECT_EQ(Conta("Perform Action media: nothing to do"), caso.attese);
@@ -122,7 +130,7 @@ TEST_F(TriggerLoop, AFailedMediaThatAbortsOnFailureClosesTheGame) {
     // end the game when it does: the game's long wait is only a bound, which
     // the close ends at once.
     Prepara(true, "[Trigger]\r\nTypeFlags=0x100\r\nMediaCode=20\r\nTriggerCd=5\r\nLevel=1\r\nOptions=0x400000\r\n",
-            AvvioLivello + "cd 5\nwait 60000\ntitle still running\nwait 500\nquit\n");
+            AvvioLivello(true) + "cd 5\nwait 60000\ntitle still running\nwait 500\nquit\n");
     EXPECT_EQ(Run(), 0);
     EXPECT_TRUE(HaRiga("ShowMedia() for media code = 20")) << Log();
     EXPECT_TRUE(HaRiga("WARNING, current media requires 'abort on failure'"));
@@ -138,8 +146,13 @@ TEST_F(TriggerLoop, TheRunOutlivesADeadLoggerAndAVanishedGameWindow) {
         const std::string morto = "TriggerLoopLoggerMorto" + std::to_string(GetCurrentProcessId());
         HANDLE loggerMorto = CreateEventA(nullptr, FALSE, FALSE, morto.c_str());
         ASSERT_NE(loggerMorto, nullptr);
-        Prepara(true, TriggerAzione("TriggerCd=5\r\nLevel=1\r\n"),
-                AvvioLivello + "title kill logger\nwaitevent " + morto + " 60000\ncd 5\nwait 1500\nquit\n");
+        // The run, left to the files, still fires the track's witness.
+        const std::string visto = "TriggerLoopDopoLogger" + std::to_string(GetCurrentProcessId());
+        Prepara(true, TriggerAzione("TriggerCd=5\r\nLevel=1\r\n") + TriggerTestimone(12, 5),
+                AvvioLivello(true) + "title kill logger\nwaitevent " + morto + " 60000\ncd 5\nwaitevent " + visto +
+                    " 60000\nquit\n");
+        ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
+        TestimoneMedia testimone(visto);
         bool ucciso = false;
         std::thread uccisore([this, &ucciso, loggerMorto] {
             if (!AttendiStato([this] { return GiocoHaScritto("title kill logger"); })) return;
@@ -154,17 +167,26 @@ TEST_F(TriggerLoop, TheRunOutlivesADeadLoggerAndAVanishedGameWindow) {
         });
         EXPECT_EQ(Run(), 0);
         uccisore.join();
+        testimone.Ferma();
         CloseHandle(loggerMorto);
         EXPECT_TRUE(ucciso) << "the logger was not found running";
         EXPECT_TRUE(GiocoHaScritto("event " + morto)) << LogGioco();
+        EXPECT_TRUE(GiocoHaScritto("event " + visto)) << "the run did not outlive the logger\n" << LogGioco() << Log();
+        EXPECT_EQ(Conta("ShowMedia() for media code = 10"), 1) << Log();
         EXPECT_TRUE(GiocoHaScritto("exit 0")) << LogGioco();
         VerificaRipristino("the logger dies");
     }
     {
         SCOPED_TRACE("the game window vanishes");
-        Prepara(false, TriggerAzione("TriggerCd=5\r\nLevel=1\r\n"),
-                AvvioLivello + "destroy\nwait 1500\ncd 5\nwait 1500\nquit\n");
+        // The track's trigger and its witness fire with the window gone.
+        const std::string visto = "TriggerLoopSenzaFinestra" + std::to_string(GetCurrentProcessId());
+        Prepara(false, TriggerAzione("TriggerCd=5\r\nLevel=1\r\n") + TriggerTestimone(12, 5),
+                AvvioLivello(false) + "destroy\ncd 5\nwaitevent " + visto + " 60000\nquit\n");
+        ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
+        TestimoneMedia testimone(visto);
         EXPECT_EQ(Run(), 0);
+        testimone.Ferma();
+        EXPECT_TRUE(GiocoHaScritto("event " + visto)) << LogGioco() << Log();
         EXPECT_TRUE(GiocoHaScritto("exit 0")) << LogGioco();
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), 1) << Log();
         // A window the game destroyed is no fault of the run: no error line.
@@ -185,11 +207,39 @@ std::pair<int32_t, int32_t> MisureBmp(const std::string& dati) {
     return {le32(18), altezza < 0 ? -altezza : altezza};
 }
 
+// Each screenshot of the game that the run has taken off the clipboard, kept
+// or not: the game's n-th "screenshot" line with the clipboard empty again.
+class TestimoneClipboard : public Testimone {
+public:
+    TestimoneClipboard(const std::string& evento, std::string logGioco)
+        : Testimone(
+              evento,
+              [log = std::move(logGioco), n = 0]() mutable {
+                  const std::string testo = "\n" + LeggiFileProva(log);
+                  int fatti = 0;
+                  for (size_t da = testo.find("\nscreenshot "); da != std::string::npos;
+                       da = testo.find("\nscreenshot ", da + 1))
+                      ++fatti;
+                  if (fatti > n && !IsClipboardFormatAvailable(CF_BITMAP)) n = fatti;
+                  return n;
+              },
+              20) {}
+};
+
 TEST_F(TriggerLoop, ThePlayersScreenshotsAreKeptNumbered) {
+    // The second comes at once after the run took the first, so it is too
+    // near; the third comes more than the run's 2 s after the second was
+    // taken, so after the first too: that pause is what the case tests.
+    const std::string presa = "TriggerLoopScreenshot" + std::to_string(GetCurrentProcessId());
+    const std::string attesa = "waitevent " + presa + " 60000\n";
     Prepara(true, TriggerAzione("TriggerCd=5\r\nLevel=1\r\n"),
-            AvvioLivello + "screenshot\nwait 600\nscreenshot\nwait 2600\nscreenshot 200 100\nwait 1000\nquit\n",
+            AvvioLivello(true) + "screenshot\n" + attesa + "screenshot\n" + attesa + "wait 2300\nscreenshot 200 100\n" +
+                attesa + "quit\n",
             false);
+    TestimoneClipboard testimone(presa, trle / "gamesim_log.txt");
     EXPECT_EQ(Run(), 0);
+    testimone.Ferma();
+    EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco() << Log();
     const std::string cartella = trle / "Captured_Images";
     EXPECT_EQ(MisureBmp(LeggiFileProva(cartella + "\\ScreenShot_0000.bmp")), std::make_pair(1024, 768)) << Log();
     EXPECT_EQ(MisureBmp(LeggiFileProva(cartella + "\\ScreenShot_0001.bmp")), std::make_pair(200, 100));
@@ -211,8 +261,20 @@ TEST_F(TriggerLoop, AHotKeyStartsASensoryMediaThatFiresWhenLaraStandsUp) {
         "[Trigger]\r\nTypeFlags=0x1000\r\nMediaCode=10\r\nTriggerCd=999\r\nLevel=-1\r\n";
     for (const bool logger : {true, false}) {
         SCOPED_TRACE(logger ? "logger" : "no logger");
-        Prepara(logger, trigger, AvvioLivello + "cd 5\nwait 1000\npress vk190+f7 1500\nwait 1500\nquit\n");
+        // Duck and the hot key are held until the media polls Duck; the game
+        // ends once a whole tick of the run, whose working media poll Duck
+        // again, has come after the release (TestimoneTick).
+        const std::string chino = "TriggerLoopChino" + std::to_string(GetCurrentProcessId());
+        const std::string tick = "TriggerLoopInPiedi" + std::to_string(GetCurrentProcessId());
+        Prepara(logger, trigger,
+                AvvioLivello(logger) + "cd 5\nhold vk190+f7 " + chino + " 60000\ncheckpoint " + tick +
+                    " 60000\nquit\n");
+        TestimoneRiga polling(chino, trle / "store\\media_log.txt", "Check for Lara stands up");
+        TestimoneTick inPiedi(tick, trle / "gamesim_log.txt");
         EXPECT_EQ(Run(), 0);
+        polling.Ferma();
+        inPiedi.Ferma();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco() << Log();
         EXPECT_GE(Conta("Hot-key is hit"), 1) << Log();
         EXPECT_GE(Conta("Perform Sensory: enabled working flag for media code = 21"), 1);
         // Polled while Duck was held, without firing; then fired once.

@@ -42,6 +42,15 @@
 //                       a..z 0..9 vk<N>; logs "press <keys>", a clock
 //                       line "press clock" once they are down, and
 //                       "release <keys>"
+//   hold <keys> <name> <ms> holds keys as press does until the named
+//                       auto-reset event is set (by a test that saw the
+//                       program take the keys) or ms have passed; logs as
+//                       press does, with "event <name>" or
+//                       "event-missing <name>" before the release
+//   type <keys> <ms>    holds keys as press does until its own window has
+//                       received the key-down of each, up to ms; logs as
+//                       press does, with "received <keys>" or
+//                       "not-received <keys>" before the release
 //   focus               brings its window to the front with the keyboard's
 //                       focus, as the player's click does; logs "focus" or
 //                       "focus-failed"
@@ -143,6 +152,8 @@ int LivelloAttuale = 0;
 int CdAttuale = 0;
 // -1 until the first change is seen, so that the first one is logged.
 int Visibile = -1;
+// Key-downs its window received, by virtual key, for "type".
+std::map<unsigned, int> TastiRicevuti;
 int Attiva = -1;
 
 // The inventory's band: the program reads the top row, a few more rows
@@ -377,6 +388,7 @@ LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM wp, LPARAM lp) {
             // The moment it came, before the log's own write.
             if (giu && OrologioTasti) ScriviOrologio("key");
             Scrivi(riga);
+            if (giu) ++TastiRicevuti[static_cast<unsigned>(wp)];
             if (giu) TastoMenu(static_cast<unsigned>(wp), scan);
             // Scan codes as well as keys: the keys may come as scan codes only.
             if (wp == VK_MENU || scan == 56) AltGiu = giu;
@@ -741,6 +753,56 @@ void Esegui(const std::string& riga) {
         for (BYTE vk : tasti) InviaTasto(vk, true);
         ScriviOrologio("press");
         Attendi(static_cast<DWORD>(ms));
+        for (auto it = tasti.rbegin(); it != tasti.rend(); ++it) InviaTasto(*it, false);
+        Scrivi("release " + elenco);
+    } else if (comando == "hold" || comando == "type") {
+        std::string elenco, nome;
+        long ms = -1;
+        in >> elenco;
+        if (comando == "hold") in >> nome;
+        in >> ms;
+        const std::vector<BYTE> tasti = TastiDaElenco(elenco);
+        if (tasti.empty() || ms < 0 || (comando == "hold" && nome.empty())) {
+            Scrivi("unknown " + riga);
+            return;
+        }
+        // Made before the keys go down: a test that sets it at once is not lost.
+        HANDLE evento = comando == "hold" ? CreateEventA(nullptr, FALSE, FALSE, nome.c_str()) : nullptr;
+        std::map<unsigned, int> prima;
+        for (BYTE vk : tasti) prima[vk] = TastiRicevuti[vk];
+        const auto ricevuti = [&] {
+            for (BYTE vk : tasti)
+                if (TastiRicevuti[vk] == prima[vk]) return false;
+            return true;
+        };
+        Scrivi("press " + elenco);
+        for (BYTE vk : tasti) InviaTasto(vk, true);
+        ScriviOrologio("press");
+        bool visto = false;
+        const DWORD inizio = GetTickCount();
+        while (!Fine) {
+            Pompa();
+            AzioneMenu();
+            if (comando == "type" && ricevuti()) {
+                visto = true;
+                break;
+            }
+            const DWORD passati = GetTickCount() - inizio;
+            if (passati >= static_cast<DWORD>(ms)) break;
+            const DWORD resto = static_cast<DWORD>(ms) - passati;
+            const DWORD passo = resto < 10 ? resto : 10;
+            if (evento && MsgWaitForMultipleObjects(1, &evento, FALSE, passo, QS_ALLINPUT) == WAIT_OBJECT_0) {
+                visto = true;
+                break;
+            }
+            if (!evento) MsgWaitForMultipleObjects(0, nullptr, FALSE, passo, QS_ALLINPUT);
+        }
+        if (evento) {
+            CloseHandle(evento);
+            Scrivi((visto ? "event " : "event-missing ") + nome);
+        } else {
+            Scrivi((visto ? "received " : "not-received ") + elenco);
+        }
         for (auto it = tasti.rbegin(); it != tasti.rend(); ++it) InviaTasto(*it, false);
         Scrivi("release " + elenco);
     } else if (comando == "screenshot") {
