@@ -79,7 +79,8 @@ TEST_F(MediaWindowRun, ATextOverAPictureIsPerformedOnItsTrackWhileTheGameStandsB
     EXPECT_TRUE(visto) << "the picture never showed on the screen";
     const std::string log = Log();
     EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "the picture never went\n" << LogGioco();
-    // Once, on its one start of the track.
+    // Once in the run's look at its track. A later tick's second firing is
+    // not guarded here: the game ends as soon as the picture has gone.
     int32_t volte = 0;
     for (const std::string& r : Righe())
         if (r == "ShowMedia() for media code = 30") ++volte;
