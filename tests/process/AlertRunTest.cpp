@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/MediaConfig.h"
 #include "core/MediaTrigger.h"
 #include "tests/process/GameRunFolder.h"
+#include "tests/process/GameStops.h"
 
 namespace {
 
@@ -42,15 +44,17 @@ std::string TriggerAlert(int32_t flag, int32_t durata, const std::string& altro 
            "[Trigger]\r\nTypeFlags=0x1000\r\nMediaCode=42\r\n";
 }
 
-// Counts, while a run goes on, the reads of the screen that show the
-// alert's blue. Each time the blue has stayed for <letture>
-// reads in a row since it last was missing, it sets the auto-reset event
-// <evento>, which the game's script waits for: the game goes on only once
-// the test has seen what it checks, however slowly the machine runs.
+// Reads, while a run goes on, the start of the alert's first line on the
+// screen, and tells how many reads in a row found the alert's blue there, or
+// found it missing. Each read that finds it asks the game to paint its
+// window again: a live alert draws it back at its next refresh, one that has
+// ended leaves it gone, so that the end shows in full screen too, where
+// nothing else takes away the text it drew. An alert's own refresh never
+// misses two reads in a row, since a read that missed it asks for no paint.
 class OsservatoreBlu {
 public:
-    OsservatoreBlu(const std::string& evento, int32_t letture)
-        : evento_(CreateEventA(nullptr, FALSE, FALSE, evento.c_str())), filo_([this, letture] {
+    OsservatoreBlu()
+        : filo_([this] {
               CopiaSchermo copia;
               const int32_t w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
               // Only the start of the alert's first line, which its text
@@ -59,7 +63,6 @@ public:
               // time the game and the logger need to start.
               const int32_t x0 = w * Sinistra / 1000, y0 = h * Alto / 1000;
               const int32_t larghezza = w * 15 / 100, altezza = h * 5 / 100;
-              int32_t diFila = 0;
               while (!finito_) {
                   if (LeggiSchermo(copia, x0, y0, larghezza, altezza)) {
                       int32_t blu = 0;
@@ -68,40 +71,60 @@ public:
                               if (PixelCopia(copia, x, y) == Blu) ++blu;
                       if (blu > 20) {
                           ++conBlu_;
-                          if (++diFila == letture && evento_) SetEvent(evento_);
+                          ++diFila_;
+                          assenti_ = 0;
+                          if (HWND gioco = FindWindowA("TombSimWindow", nullptr)) InvalidateRect(gioco, nullptr, FALSE);
                       } else {
-                          diFila = 0;
+                          diFila_ = 0;
+                          ++assenti_;
                       }
                   }
-                  Sleep(100);
+                  Sleep(50);
               }
               LiberaDibMemoria(copia.dib);
           }) {}
-    ~OsservatoreBlu() {
-        Ferma();
-        if (evento_) CloseHandle(evento_);
-    }
+    ~OsservatoreBlu() { Ferma(); }
     void Ferma() {
         finito_ = true;
         if (filo_.joinable()) filo_.join();
     }
     int32_t ConBlu() const { return conBlu_; }
+    // States for the game's stops: the alert shown for <letture> reads in a
+    // row; gone, after it was seen from the stop on.
+    std::function<bool()> Visto(int32_t letture) const {
+        return [this, letture] { return diFila_ >= letture; };
+    }
+    std::function<bool()> Finito() const {
+        return [this, visto = false]() mutable {
+            if (diFila_ > 0) visto = true;
+            return visto && assenti_ >= 3;
+        };
+    }
 
 private:
-    HANDLE evento_;
     std::atomic<bool> finito_{false};
-    std::atomic<int32_t> conBlu_{0};
+    std::atomic<int32_t> conBlu_{0}, diFila_{0}, assenti_{0};
     std::thread filo_;
 };
 
-// The name of the event of this test's observer, for the game's script.
-std::string EventoAlert() { return "AlertRunBlu" + std::to_string(GetCurrentProcessId()); }
-// The script line that waits for it; the bound only keeps a run whose alert
-// never shows from hanging, and the test then fails on what it saw.
-std::string AttendiAlert() { return "waitevent " + EventoAlert() + " 60000\n"; }
-
 class AlertRun : public CartellaRun {
 protected:
+    std::string LogGiocoPercorso() const { return trle / "gamesim_log.txt"; }
+    // The resumed alert runs out, on the real clock, what was left of its
+    // 12 s: from the reads that saw it back to those that found it gone.
+    void VerificaResto(const TappeGioco& tappe, int32_t salvato) const {
+        int32_t dallaFine = NumeroDopo("Add time from end loading to now: ");
+        if (dallaFine < 0) dallaFine = NumeroDopo("Add time from loading end to now: ");
+        EXPECT_GE(dallaFine, 0) << Log();
+        const int32_t atteso = 12000 - salvato - dallaFine;
+        const int32_t resto = static_cast<int32_t>(tappe.Quando("finito") - tappe.Quando("ritorno"));
+        EXPECT_GE(resto, atteso - 1000) << Log();
+        EXPECT_LE(resto, atteso + 1500) << Log();
+    }
+    // The game went on from every stop of its script: none waited in vain.
+    void VerificaTappe() const {
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "a stop was never passed\n" << LogGioco();
+    }
     void Prepara(bool condiviso, const std::string& trigger, const std::string& script) {
         OpzioniCartellaGioco o;
         o.condiviso = condiviso;
@@ -126,12 +149,17 @@ protected:
 };
 
 TEST_F(AlertRun, TheCoverShowsTheAlertOverAWindowedGameUntilTheBreakCdStarts) {
-    // The break CD starts once the test has seen the cover.
-    OsservatoreBlu osservatore(EventoAlert(), 4);
+    // The break CD starts once the test has seen the cover, and the game
+    // ends once the alert has gone.
+    OsservatoreBlu osservatore;
     Prepara(true, TriggerAlert(0x20 | 0x200, 30, "#CD_BREAK#=8\\r\\n"),
-            AvvioLivello + "cd 5\n" + AttendiAlert() + "cd 8\nwait 1500\ntitle after the alert\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "cd 8\n" + TappeGioco::Attendi("finito") +
+                "title after the alert\nquit\n");
+    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(4)}, {"finito", osservatore.Finito()}});
     EXPECT_EQ(Run(), 0);
+    tappe.Ferma();
     osservatore.Ferma();
+    VerificaTappe();
     EXPECT_GT(osservatore.ConBlu(), 3) << Log();
     EXPECT_TRUE(HaRiga("Perform Alert Media"));
     EXPECT_TRUE(HaRiga("Operation: simple text: \"ALERT\""));
@@ -149,15 +177,25 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     // An alert that lasts while its track sounds: 3.5 s after the test sees
     // it, the player saves from the save screen; 2 s later loads that
     // savegame, and the level's track 5 starts again. The game plays on
-    // after that only once the test sees the alert back.
+    // after that only once the test sees the alert back, and ends once the
+    // alert has run out its time. The 3.5 s are the time the alert shows
+    // before the save, which the test reads back; the player's pace at the
+    // save and load screens is the stand-in's own, and a step the run missed
+    // fails the case on its lines.
     const std::string salva = "press f5 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 1500\n";
     const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
-    OsservatoreBlu osservatore(EventoAlert(), 1);
+    OsservatoreBlu osservatore;
     Prepara(true, TriggerAlert(0x20, 12, "", WhileCdSounds),
-            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica +
-                "fill 0 0 0\nwait 500\ncd 5\n" + AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "wait 3500\n" + salva + "wait 2000\n" + carica +
+                "fill 0 0 0\nwait 500\ncd 5\n" + TappeGioco::Attendi("ritorno") + TappeGioco::Attendi("finito") +
+                "title after the alert\nquit\n");
+    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(1)},
+                                          {"ritorno", osservatore.Visto(1)},
+                                          {"finito", osservatore.Finito()}});
     EXPECT_EQ(Run(), 0);
+    tappe.Ferma();
     osservatore.Ferma();
+    VerificaTappe();
     const std::string log = Log();
     EXPECT_TRUE(GiocoHaScritto("title after the alert")) << LogGioco();
     // While its track sounds on, the alert may start again after its end.
@@ -168,6 +206,7 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_GE(salvato, 2500) << log;
     EXPECT_LE(salvato, 6000);
+    VerificaResto(tappe, salvato);
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);
@@ -185,9 +224,11 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     // A countdown from 12 over the full-screen game while its track sounds:
     // 3.5 s after the test sees it the player saves from the save screen
     // (the inventory), 2 s later loads that savegame, and the level's track
-    // 5 starts again. The game plays on only once the test sees it back:
-    // the loaded level paints the screen over, since nothing else takes away
-    // the text drawn on it before the load.
+    // 5 starts again. The game plays on only once the test sees it back
+    // (the loaded level paints the screen over, since nothing else takes
+    // away the text drawn on it before the load), and ends once it has run
+    // out its time. The 3.5 s are the time it counts before the save, which
+    // the test reads back.
     const std::string salva = "press f5 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 1500\n";
     const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
     const std::string contatore = "<COUNTDOWN>\\r\\n#START_COUNTER#=12\\r\\n#END_COUNTER#=0\\r\\n#FLAGS#=0\\r\\n"
@@ -195,12 +236,18 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     std::string trigger = TriggerAlert(0x2, 0, "", WhileCdSounds);
     trigger.replace(trigger.find("<END_ALERT>\\r\\n"), 15, "<END_ALERT>\\r\\n" + contatore);
     trigger.replace(trigger.find("Text=<TEXT>ALERT<END_TEXT>"), 26, "Text=<TEXT>ALERT #COUNTER#<END_TEXT>");
-    OsservatoreBlu osservatore(EventoAlert(), 1);
+    OsservatoreBlu osservatore;
     Prepara(false, trigger,
-            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 3500\n" + salva + "wait 2000\n" + carica +
-                "fill 0 0 0\nwait 500\ncd 5\n" + AttendiAlert() + "wait 12000\ntitle after the alert\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "wait 3500\n" + salva + "wait 2000\n" + carica +
+                "fill 0 0 0\nwait 500\ncd 5\n" + TappeGioco::Attendi("ritorno") + TappeGioco::Attendi("finito") +
+                "title after the alert\nquit\n");
+    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(1)},
+                                          {"ritorno", osservatore.Visto(1)},
+                                          {"finito", osservatore.Finito()}});
     EXPECT_EQ(Run(), 0);
+    tappe.Ferma();
     osservatore.Ferma();
+    VerificaTappe();
     const std::string log = Log();
     EXPECT_TRUE(GiocoHaScritto("title after the alert")) << LogGioco();
     // The time shown when the player entered the save screen, kept in the
@@ -210,6 +257,7 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_GE(salvato, 2500) << log;
     EXPECT_LE(salvato, 6000);
+    VerificaResto(tappe, salvato);
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);
@@ -217,14 +265,23 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
 }
 
 TEST_F(AlertRun, TheTextIsDrawnOverAFullScreenGame) {
-    // The game plays on once the test has seen the text, for longer than
-    // the alert's 3 s.
-    OsservatoreBlu osservatore(EventoAlert(), 4);
+    // The game plays on once the test has seen the text, and ends once the
+    // alert has stopped drawing it.
+    OsservatoreBlu osservatore;
     Prepara(false, TriggerAlert(0, 3),
-            AvvioLivello + "cd 5\n" + AttendiAlert() + "wait 5000\ntitle after the alert\nwait 500\nquit\n");
+            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + TappeGioco::Attendi("finito") +
+                "title after the alert\nquit\n");
+    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(4)}, {"finito", osservatore.Finito()}});
     EXPECT_EQ(Run(), 0);
+    tappe.Ferma();
     osservatore.Ferma();
+    VerificaTappe();
     EXPECT_GT(osservatore.ConBlu(), 3) << Log();
+    // Its 3 s on the real clock, from the reads that saw it to those that
+    // found it gone.
+    const int32_t durata = static_cast<int32_t>(tappe.Quando("finito") - tappe.Quando("visto"));
+    EXPECT_GE(durata, 2000);
+    EXPECT_LE(durata, 4500);
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_TRUE(HaRiga("ShowMedia() for media code = 42"));
     EXPECT_FALSE(HaRigaCheInizia("ERROR"));

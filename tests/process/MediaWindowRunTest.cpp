@@ -55,7 +55,7 @@ TEST_F(MediaWindowRun, ATextOverAPictureIsPerformedOnItsTrackWhileTheGameStandsB
     const std::string evento = "MediaWindowRunFine" + std::to_string(GetCurrentProcessId());
     HANDLE fineQuadro = CreateEventA(nullptr, TRUE, FALSE, evento.c_str());
     ASSERT_NE(fineQuadro, nullptr);
-    o.scriptGioco = AvvioLivello + "cd 5\nwaitevent " + evento + " 60000\ntitle after the media\nwait 500\nquit\n";
+    o.scriptGioco = AvvioLivello + "cd 5\nwaitevent " + evento + " 60000\ntitle after the media\nquit\n";
     ASSERT_TRUE(Costruisci(o));
     ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", ComponiBmp24(2, 1, std::string(6, '\x60'))));
 
@@ -78,7 +78,13 @@ TEST_F(MediaWindowRun, ATextOverAPictureIsPerformedOnItsTrackWhileTheGameStandsB
     CloseHandle(fineQuadro);
     EXPECT_TRUE(visto) << "the picture never showed on the screen";
     const std::string log = Log();
-    EXPECT_TRUE(HaRiga("ShowMedia() for media code = 30")) << log;
+    EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "the picture never went\n" << LogGioco();
+    // Once in the run's look at its track. A later tick's second firing is
+    // not guarded here: the game ends as soon as the picture has gone.
+    int32_t volte = 0;
+    for (const std::string& r : Righe())
+        if (r == "ShowMedia() for media code = 30") ++volte;
+    EXPECT_EQ(volte, 1) << log;
     EXPECT_TRUE(HaRiga("Over the picture"));
     // The picture was found: no error line at all.
     EXPECT_FALSE(HaRigaCheInizia("ERROR"));

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "core/ImageFormats.h"
 #include "core/MediaLog.h"
 #include "core/MediaPacket.h"
 #include "core/MediaTrigger.h"
@@ -19,6 +20,7 @@
 #include "tests/core/HandBytes.h"
 #include "tests/media/MovieFiles.h"
 #include "tests/process/GameRunFolder.h"
+#include "tests/process/GameStops.h"
 #include "tests/support/PlacedFiles.h"
 
 namespace {
@@ -51,7 +53,30 @@ private:
     bool pronti_ = false;
 };
 
-class MovieRun : public CartellaRun {};
+const std::string AvvioLivello = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n";
+
+// A picture for a second when track <traccia> starts in level 1. Listed
+// after a case's trigger, it comes once the run has looked at that trigger
+// on the same start of the track: the witness that ends a case in which the
+// movie must not play, since the run saw the track it did not play it on.
+std::string Testimone(int32_t codice, int32_t traccia) {
+    return "[Trigger]\r\nTypeFlags=0x90\r\nMediaCode=" + std::to_string(codice) + "\r\nTriggerCd=" +
+           std::to_string(traccia) +
+           "\r\nLevel=1\r\nMediaFile=quadro.bmp\r\nColor=0xFFFFFF\r\nCharRow=19\r\nBoundRect=100:600:900:950\r\n"
+           "Duration=1\r\nText=<TEXT>Witness<END_TEXT>\r\n";
+}
+
+class MovieRun : public CartellaRun {
+protected:
+    std::string LogGiocoPercorso() const { return trle / "gamesim_log.txt"; }
+    // The witness's picture, in the store, or in the level's packet where it has one.
+    static std::string Quadro() { return ComponiBmp24(2, 1, std::string(6, '\x60')); }
+    bool PosaQuadro() { return ScriviFileProva(trle / "store\\quadro.bmp", Quadro()); }
+    // The game went on from every stop of its script: none waited in vain.
+    void VerificaTappe() const {
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "a stop was never passed\n" << LogGioco();
+    }
+};
 
 TEST_F(MovieRun, AMovieOnItsTrackPlaysFullScreenWhileTheGameStandsBy) {
     ComponentiFilmati componenti;
@@ -65,8 +90,8 @@ TEST_F(MovieRun, AMovieOnItsTrackPlaysFullScreenWhileTheGameStandsBy) {
     // behind on a busy emulated machine.
     o.trigger = "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x800\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
                 "MediaFile=clip.avi\r\n";
-    o.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n"
-                    "cd 5\nwait 6000\ntitle after the movie\nwait 500\nquit\n";
+    // The game goes on once the movie's window has come and gone.
+    o.scriptGioco = AvvioLivello + "cd 5\n" + TappeGioco::Attendi("filmato") + "title after the movie\nquit\n";
     ASSERT_TRUE(Costruisci(o));
     // In the level's packet, so that this is the level's first execution.
     CartellaProva lato{"mvl"};
@@ -94,10 +119,13 @@ TEST_F(MovieRun, AMovieOnItsTrackPlaysFullScreenWhileTheGameStandsBy) {
             Sleep(20);
         }
     });
+    TappeGioco tappe(LogGiocoPercorso(), {{"filmato", FinestraVenutaEAndata("LudovaneMovie")}});
     EXPECT_EQ(Run(), 0);
+    tappe.Ferma();
     finito = true;
     osservatore.join();
     EXPECT_EQ(sequenza, "RB");
+    VerificaTappe();
     const std::string log = Log();
     // The first run: found, verified unseen, recorded.
     EXPECT_TRUE(HaRiga("First execution (found media.mpf file in trle folder)")) << log;
@@ -128,20 +156,27 @@ TEST_F(MovieRun, AMovieDisabledForGoodStaysDisabledInTheNextRun) {
     o.tracce = {5};
     // A movie that came back would fail and, with AbortGameOnFailure, end the game.
     o.trigger = "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
-                "MediaFile=clip.avi\r\n";
-    o.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n"
-                    "cd 5\nwait 3000\ntitle after the track\nwait 500\nquit\n";
+                "MediaFile=clip.avi\r\n" +
+                Testimone(32, 5);
+    o.scriptGioco = AvvioLivello + "cd 5\n" + TappeGioco::Attendi("testimone") + "title after the track\nquit\n";
     ASSERT_TRUE(Costruisci(o));
     CartellaProva lato{"mvd"};
     ASSERT_TRUE(ScriviFileProva(lato / "clip.avi", std::string("RIFF\x10\x00\x00\x00" "AVI LIST not a movie", 28)));
+    ASSERT_TRUE(ScriviFileProva(lato / "quadro.bmp", Quadro()));
     MediaPacketHeader h;
     const std::string mpf = Utf8DaAnsi(trle / "media.mpf");
     ASSERT_TRUE(GestionePacchettoMedia(mpf, CreaPacchetto, "", "", h, false)) << UltimoErrore;
     ASSERT_TRUE(GestionePacchettoMedia(mpf, AggiungiFile, Utf8DaAnsi(lato / "clip.avi"), "", h, false))
         << UltimoErrore;
+    ASSERT_TRUE(GestionePacchettoMedia(mpf, AggiungiFile, Utf8DaAnsi(lato / "quadro.bmp"), "", h, false))
+        << UltimoErrore;
 
     // The first run: no codec opens it, and the player disables it for good.
-    EXPECT_EQ(Run("/v", 90000, "OK,YES,OK"), 0);
+    {
+        TappeGioco tappe(LogGiocoPercorso(), {{"testimone", FinestraVenutaEAndata("LudovaneTitoli")}});
+        EXPECT_EQ(Run("/v", 90000, "OK,YES,OK"), 0);
+    }
+    VerificaTappe();
     std::string log = Log();
     EXPECT_TRUE(HaRiga("First execution (found media.mpf file in trle folder)")) << log;
     EXPECT_TRUE(HaBoxCheInizia("Unluky, it's missing codec to play movie in this level.\r\n"
@@ -153,7 +188,11 @@ TEST_F(MovieRun, AMovieDisabledForGoodStaysDisabledInTheNextRun) {
 
     // The next run asks nothing: VideoCodec.bin and the configuration keep
     // the movie off.
-    EXPECT_EQ(Run(), 0);
+    {
+        TappeGioco tappe(LogGiocoPercorso(), {{"testimone", FinestraVenutaEAndata("LudovaneTitoli")}});
+        EXPECT_EQ(Run(), 0);
+    }
+    VerificaTappe();
     log = Log();
     EXPECT_FALSE(HaRiga("First execution (found media.mpf file in trle folder)")) << log;
     EXPECT_TRUE(boxes.empty());
@@ -175,16 +214,19 @@ TEST_F(MovieRun, AMovieAnsweredNoIsAskedAgainAtTheNextRun) {
     o.altreOpzioni = LogForzato;
     o.tracce = {5};
     o.trigger = "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
-                "MediaFile=clip.avi\r\n";
-    o.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n"
-                    "cd 5\nwait 3000\ntitle after the track\nwait 500\nquit\n";
+                "MediaFile=clip.avi\r\n" +
+                Testimone(32, 5);
+    o.scriptGioco = AvvioLivello + "cd 5\n" + TappeGioco::Attendi("testimone") + "title after the track\nquit\n";
     ASSERT_TRUE(Costruisci(o));
     CartellaProva lato{"mvn"};
     ASSERT_TRUE(ScriviFileProva(lato / "clip.avi", std::string("RIFF\x10\x00\x00\x00" "AVI LIST not a movie", 28)));
+    ASSERT_TRUE(ScriviFileProva(lato / "quadro.bmp", Quadro()));
     MediaPacketHeader h;
     const std::string mpf = Utf8DaAnsi(trle / "media.mpf");
     ASSERT_TRUE(GestionePacchettoMedia(mpf, CreaPacchetto, "", "", h, false)) << UltimoErrore;
     ASSERT_TRUE(GestionePacchettoMedia(mpf, AggiungiFile, Utf8DaAnsi(lato / "clip.avi"), "", h, false))
+        << UltimoErrore;
+    ASSERT_TRUE(GestionePacchettoMedia(mpf, AggiungiFile, Utf8DaAnsi(lato / "quadro.bmp"), "", h, false))
         << UltimoErrore;
     const std::string domanda =
         "Unluky, it's missing codec to play movie in this level.\r\nDo you want disable permanently movie: clip.avi";
@@ -192,7 +234,11 @@ TEST_F(MovieRun, AMovieAnsweredNoIsAskedAgainAtTheNextRun) {
 
     for (const bool prima : {true, false}) {
         SCOPED_TRACE(prima ? "first run" : "next run");
-        EXPECT_EQ(Run("/v", 90000, "OK,NO,OK"), 0);
+        {
+            TappeGioco tappe(LogGiocoPercorso(), {{"testimone", FinestraVenutaEAndata("LudovaneTitoli")}});
+            EXPECT_EQ(Run("/v", 90000, "OK,NO,OK"), 0);
+        }
+        VerificaTappe();
         const std::string log = Log();
         EXPECT_EQ(HaRiga("First execution (found media.mpf file in trle folder)"), prima) << log;
         EXPECT_TRUE(HaBoxCheInizia(domanda)) << log;
@@ -217,14 +263,23 @@ TEST_F(MovieRun, AMovieDisabledForGoodOutlastsTheAuthorsSwitch) {
     o.trigger = "[Trigger]\r\nTypeFlags=0x40000000\r\nMediaCode=30\r\nTriggerCd=4\r\nLevel=1\r\n"
                 "Syntax=<SWITCH>\\r\\n#FLAGS#=1\\r\\n<END_SWITCH>\\r\\n\r\n"
                 "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
-                "MediaFile=clip.avi\r\n";
-    o.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n"
-                    "cd 4\nwait 1500\ncd 5\nwait 3000\ntitle after the track\nwait 500\nquit\n";
+                "MediaFile=clip.avi\r\n" +
+                Testimone(32, 4) + Testimone(33, 5);
+    // The movie's track comes once the switch's has been seen, and the game
+    // ends once the run has looked at the movie.
+    o.scriptGioco = AvvioLivello + "cd 4\n" + TappeGioco::Attendi("quattro") + "cd 5\n" +
+                    TappeGioco::Attendi("cinque") + "title after the track\nquit\n";
     ASSERT_TRUE(Costruisci(o));
+    ASSERT_TRUE(PosaQuadro());
     const std::string tabella = mano::I32(1) + "CLIP.AVI" + std::string(72, ' ') + mano::I32(2);
     ASSERT_TRUE(ScriviFileProva(trle / "store\\VideoCodec.bin", tabella));
 
-    EXPECT_EQ(Run("/v", 90000, "OK"), 0);
+    {
+        TappeGioco tappe(LogGiocoPercorso(), {{"quattro", FinestraVenutaEAndata("LudovaneTitoli")},
+                                              {"cinque", FinestraVenutaEAndata("LudovaneTitoli")}});
+        EXPECT_EQ(Run("/v", 90000, "OK"), 0);
+    }
+    VerificaTappe();
     const std::string log = Log();
     EXPECT_FALSE(HaRiga("First execution (found media.mpf file in trle folder)")) << log;
     EXPECT_TRUE(boxes.empty());

@@ -9,12 +9,14 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/process/GameRunFolder.h"
+#include "tests/process/GameStops.h"
 #include "tests/support/TestWaits.h"
 #include "tests/savegames/SavegameBytes.h"
 
@@ -112,6 +114,31 @@ private:
 
 class SplashRun : public CartellaRun {
 protected:
+    // The script of a splash on track 5: the game plays on, and ends, once
+    // the run has ended the splash.
+    static std::string Script() {
+        return AvvioLivello + "cd 5\n" + TappeGioco::Attendi("splash") + "title after the splash\nquit\n";
+    }
+    // The splash has ended: the game has loaded the savegame its keys chose
+    // (the one load by the keys of these scripts), and the cover, shown for
+    // the splash, is gone again. The cover's flash as the run starts comes
+    // before the stop and counts for nothing.
+    std::function<bool()> FineSplash() const {
+        return [this, coperta = false]() mutable {
+            const bool ora = FinestraMostrata("LudovaneCover");
+            if (ora) coperta = true;
+            return coperta && !ora && LogGioco().find("\nloadgame ") != std::string::npos;
+        };
+    }
+    // Runs to the end with the splash's stop watched; the game went on from
+    // it, once.
+    void RunSplash() {
+        TappeGioco tappe(trle / "gamesim_log.txt", {{"splash", FineSplash()}});
+        EXPECT_EQ(Run(), 0);
+        tappe.Ferma();
+        EXPECT_EQ(tappe.Passate("splash"), 1) << LogGioco();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
+    }
     void Prepara(const std::string& trigger, const std::string& script) {
         OpzioniCartellaGioco o;
         o.condiviso = true;
@@ -136,10 +163,10 @@ protected:
 };
 
 TEST_F(SplashRun, ASplashSavesTheGamePerformsItsMediaAndLoadsTheSaveBackThroughTheGamesKeys) {
-    Prepara(TriggerSplash(32), AvvioLivello + "cd 5\nwait 20000\ntitle after the splash\nwait 500\nquit\n");
+    Prepara(TriggerSplash(32), Script());
     const std::string prima = mano::SavegameGioco("Before", 10, 1, 3);
     ASSERT_TRUE(ScriviFileProva(trle / "savegame.0", prima));
-    EXPECT_EQ(Run(), 0);
+    RunSplash();
     const std::string log = Log();
     EXPECT_TRUE(GiocoHaScritto("title after the splash")) << LogGioco();
 
@@ -169,7 +196,7 @@ TEST_F(SplashRun, ASplashSavesTheGamePerformsItsMediaAndLoadsTheSaveBackThroughT
 }
 
 TEST_F(SplashRun, GoingBackToTheTitlesLoadsTheNewestSavegameMadeToLeadThereAndPutsItBack) {
-    Prepara(TriggerSplash(16), AvvioLivello + "cd 5\nwait 20000\ntitle after the splash\nwait 500\nquit\n");
+    Prepara(TriggerSplash(16), Script());
     std::vector<std::string> slot;
     for (int n = 0; n < 3; ++n) {
         slot.push_back(mano::SavegameGioco("Save " + std::to_string(n), 10 + n, 1, 3));
@@ -179,7 +206,7 @@ TEST_F(SplashRun, GoingBackToTheTitlesLoadsTheNewestSavegameMadeToLeadThereAndPu
         ASSERT_TRUE(ScriviFileProva(trle / ("savegame." + std::to_string(n)), slot.back()));
     }
     OsservatoreFile osservatore(trle / "savegame.2");
-    EXPECT_EQ(Run(), 0);
+    RunSplash();
     osservatore.Ferma();
     const std::string log = Log();
     EXPECT_TRUE(GiocoHaScritto("title after the splash")) << LogGioco();
@@ -223,13 +250,13 @@ TEST_F(SplashRun, GoingBackToTheTitlesLoadsTheNewestSavegameMadeToLeadThereAndPu
 // The game names no savegame it loads; the splash that has it load the
 // newest one knows the slot and reads the level's variables back from it.
 TEST_F(SplashRun, ASplashsLoadReadsTheVariablesOfTheSavegameItLoads) {
-    Prepara(TriggerSplash(2), AvvioLivello + "cd 5\nwait 12000\ntitle after the splash\nwait 500\nquit\n");
+    Prepara(TriggerSplash(2), Script());
     std::string salvato = mano::SavegameGioco("Before", 10, 1, 3);
     mano::Byte(salvato, 15936, {77, 0, 0, 0});
     mano::Chiudi(salvato);
     ASSERT_TRUE(ScriviFileProva(trle / "savegame.0", salvato));
     ASSERT_TRUE(ScriviFileProva(trle / "store\\Var_A.txt", "5"));
-    EXPECT_EQ(Run(), 0);
+    RunSplash();
     const std::string log = Log();
     EXPECT_TRUE(GiocoHaScritto("title after the splash")) << LogGioco();
     EXPECT_TRUE(GiocoHaScrittoInOrdine({"load screen", "loadgame savegame.0 level 1", "load data\\level1.tr4"}))
