@@ -21,6 +21,7 @@
 #include "tests/media/MovieFiles.h"
 #include "tests/process/GameRunFolder.h"
 #include "tests/process/GameStops.h"
+#include "tests/process/LogWitness.h"
 #include "tests/support/PlacedFiles.h"
 
 namespace {
@@ -55,22 +56,11 @@ private:
 
 const std::string AvvioLivello = "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n";
 
-// A picture for a second when track <traccia> starts in level 1. Listed
-// after a case's trigger, it comes once the run has looked at that trigger
-// on the same start of the track: the witness that ends a case in which the
-// movie must not play, since the run saw the track it did not play it on.
-std::string Testimone(int32_t codice, int32_t traccia) {
-    return "[Trigger]\r\nTypeFlags=0x90\r\nMediaCode=" + std::to_string(codice) + "\r\nTriggerCd=" +
-           std::to_string(traccia) +
-           "\r\nLevel=1\r\nMediaFile=quadro.bmp\r\nColor=0xFFFFFF\r\nCharRow=19\r\nBoundRect=100:600:900:950\r\n"
-           "Duration=1\r\nText=<TEXT>Witness<END_TEXT>\r\n";
-}
-
 class MovieRun : public CartellaRun {
 protected:
     std::string LogGiocoPercorso() const { return trle / "gamesim_log.txt"; }
     // The witness's picture, in the store, or in the level's packet where it has one.
-    static std::string Quadro() { return ComponiBmp24(2, 1, std::string(6, '\x60')); }
+    static std::string Quadro() { return QuadroTestimone(); }
     bool PosaQuadro() { return ScriviFileProva(trle / "store\\quadro.bmp", Quadro()); }
     // The game went on from every stop of its script: none waited in vain.
     void VerificaTappe() const {
@@ -157,7 +147,7 @@ TEST_F(MovieRun, AMovieDisabledForGoodStaysDisabledInTheNextRun) {
     // A movie that came back would fail and, with AbortGameOnFailure, end the game.
     o.trigger = "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
                 "MediaFile=clip.avi\r\n" +
-                Testimone(32, 5);
+                TriggerTestimone(32, 5, 1);
     o.scriptGioco = AvvioLivello + "cd 5\n" + TappeGioco::Attendi("testimone") + "title after the track\nquit\n";
     ASSERT_TRUE(Costruisci(o));
     CartellaProva lato{"mvd"};
@@ -215,7 +205,7 @@ TEST_F(MovieRun, AMovieAnsweredNoIsAskedAgainAtTheNextRun) {
     o.tracce = {5};
     o.trigger = "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
                 "MediaFile=clip.avi\r\n" +
-                Testimone(32, 5);
+                TriggerTestimone(32, 5, 1);
     o.scriptGioco = AvvioLivello + "cd 5\n" + TappeGioco::Attendi("testimone") + "title after the track\nquit\n";
     ASSERT_TRUE(Costruisci(o));
     CartellaProva lato{"mvn"};
@@ -264,7 +254,7 @@ TEST_F(MovieRun, AMovieDisabledForGoodOutlastsTheAuthorsSwitch) {
                 "Syntax=<SWITCH>\\r\\n#FLAGS#=1\\r\\n<END_SWITCH>\\r\\n\r\n"
                 "[Trigger]\r\nTypeFlags=0x4\r\nOptions=0x400000\r\nMediaCode=31\r\nTriggerCd=5\r\nLevel=1\r\n"
                 "MediaFile=clip.avi\r\n" +
-                Testimone(32, 4) + Testimone(33, 5);
+                TriggerTestimone(32, 4, 1) + TriggerTestimone(33, 5, 1);
     // The movie's track comes once the switch's has been seen, and the game
     // ends once the run has looked at the movie.
     o.scriptGioco = AvvioLivello + "cd 4\n" + TappeGioco::Attendi("quattro") + "cd 5\n" +
