@@ -427,7 +427,8 @@ void AggiornaVariazioniLogger() {
         // A load from the title is a new game or a savegame loaded from its
         // menu: the level it leads to tells them apart, once it is named.
         CaricamentoDaiTitoli = LivelloCorrente == 0;
-        AggiornaCacheRichiesto = false;
+        // A load changes no savegame, but a save the game reported before it
+        // is still unread: the refresh stays due, or the save goes unseen.
     }
     if (codice == AlreadyInScene || codice == Time_Init) {
         AggiornaCacheRichiesto = true;
@@ -437,7 +438,6 @@ void AggiornaVariazioniLogger() {
         UltimoSavegameCaricato = PercorsoSavegame(s.ValoreX);
         TickUltimoSavegame = adesso;
         StampaLog("Detected loading of savegame: " + UltimoSavegameCaricato);
-        AggiornaCacheRichiesto = false;
         Ganci.GetVariablesLoading();
     }
     if (CaricamentoDaiTitoli && s.Livello != -1) {
