@@ -239,6 +239,10 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
                     &v[4], &v[5]);
         const std::string guasto = modello_.SavegameCaricato(slot, livello, v, true);
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
+        // The game ends after the last step: when it goes before the program
+        // has read the end of its load, the load fails, as the game's end
+        // stops its check.
+        if (k + 1 == caso_.Passi.size()) erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
     }
     modello_.FineSequenza(s);
     return "";
