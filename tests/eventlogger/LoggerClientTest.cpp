@@ -17,7 +17,9 @@
 #include "runservices/RunState.h"
 #include "runservices/Sounds.h"
 #include "platform/Clock.h"
+#include "savegames/SavegameCache.h"
 #include "savegames/SavegameFile.h"
+#include "tests/savegames/SavegameBytes.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -260,6 +262,66 @@ TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
     }
     SavegameInCaricamento.clear();
     VarA = VarLastInput = "";
+    HeaderMcf = MediaConfigHeader{};
+}
+
+// The player loads a savegame from the game's load screen within a level:
+// the game names the level, and the newest savegame, which its screen
+// offers, gives the level's variables when it leads there. A level left for
+// the next one, a return to the title, the save screen closed before a level
+// change and the program's own load read nothing here.
+TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
+    HeaderMcf = MediaConfigHeader{};
+    HeaderMcf.Version = "VER1.5";
+    struct Caso {
+        const char* nome;
+        bool schermata;     // the load screen opened before the load
+        bool chiusa;        // and closed again (a save) before it
+        uint8_t caricato;   // the level the game loads
+        int livelloRecente; // the level of the newest savegame
+        bool programma;     // the program has the game load a slot
+        bool letto;
+    };
+    for (const Caso& c : {Caso{"load screen", true, false, 1, 1, false, true},
+                          Caso{"load screen, another level", true, false, 2, 2, false, true},
+                          Caso{"next level", false, false, 2, 2, false, false},
+                          Caso{"save screen, then next level", true, true, 2, 2, false, false},
+                          Caso{"back to the title", true, false, 0, 1, false, false},
+                          Caso{"a savegame older than the newest", true, false, 1, 2, false, false},
+                          Caso{"the program's own load", true, false, 1, 1, true, false}}) {
+        SCOPED_TRACE(c.nome);
+        PulisciLog();
+        ErroriConsecutiviLogger = 0;
+        std::string vecchio = mano::SavegameGioco("Old", 20, 1, 5);
+        std::string recente = mano::SavegameGioco("New", 21, c.livelloRecente, 5);
+        mano::Byte(recente, 15936, {42});
+        mano::Chiudi(recente);
+        ASSERT_TRUE(ScriviFileProva(cartella / "savegame.2", vecchio));
+        ASSERT_TRUE(ScriviFileProva(cartella / "savegame.4", recente));
+        // Both stamped when they were made.
+        CacheSavegame = SavegameCache{};
+        CacheSavegame.LastMaxInternalNumber = 21;
+        AggiornaCacheRichiesto = true;
+        VarA = "5";
+        LivelloCorrente = 1;
+        SavegameInCaricamento = c.programma ? cartella / "savegame.4" : "";
+        ClockAdvance(5000);
+        if (c.schermata) Aggiungi({R(CW | Inventory, 5, 1, StartInventory)});
+        if (c.chiusa) Aggiungi({R(CW, 5, 1, EndInventory)});
+        Aggiungi({R(CW | LoadingLevel, N, N, PreLoading)});
+        LeggiLogger();
+        Aggiungi({R(CW | LoadingLevel, N, c.caricato, LoadingLevelIdentified)});
+        LeggiLogger();
+        EXPECT_EQ(VarA, c.letto ? "42" : "5");
+        EXPECT_EQ(UltimoSavegameCaricato, c.letto ? cartella / "savegame.4" : "");
+        EXPECT_EQ(HaLog("Detected loading of savegame: "), c.letto);
+        EXPECT_EQ(HaLog("WARNING: the player loaded level 1 from a savegame that is not the newest: keep private variables"),
+                  c.livelloRecente != c.caricato && c.caricato != 0 && !c.programma);
+    }
+    SavegameInCaricamento.clear();
+    VarA = "";
+    LivelloCorrente = 0;
+    CacheSavegame = SavegameCache{};
     HeaderMcf = MediaConfigHeader{};
 }
 
