@@ -283,6 +283,15 @@ std::string Sessione::Passo(size_t k) {
             std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero,
                         &livello);
             guasto = modello_.Salvato(slot, numero, p.Tipo == Passo::SalvaNuovoSlot);
+            // The program stamps the level's variables into the player's save
+            // once the game has told of it, which a load reads back: the game
+            // goes on only then, or its load could read the slot unstamped.
+            const std::string file = File("savegame." + std::to_string(slot));
+            if (guasto.empty() &&
+                !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso / 4,
+                                   [&] { return VariabiliImmagine(LeggiFileProva(file))[4] != 0; }))
+                guasto = "the program did not stamp the level's variables into the player's savegame." +
+                         std::to_string(slot);
             break;
         }
         case Passo::CaricaDaiTitoli:
