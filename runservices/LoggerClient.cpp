@@ -459,10 +459,11 @@ void AggiornaVariazioniLogger() {
         // A load from the title is a new game or a savegame loaded from its
         // menu: the level it leads to tells them apart, once it is named.
         CaricamentoDaiTitoli = LivelloCorrente == 0;
-        // From the game's load screen in a level, unless the program is
-        // having it load: that load reads its slot back itself.
+        // From the game's load screen in a level, unless a savegame was
+        // named or the program is having it load: that load reads its slot
+        // back itself.
         CaricamentoDalMenu = LivelloCorrente != 0 && HaFase(FasiPrecedenti, LoggerFase::Inventory) &&
-                             SavegameInCaricamento.empty();
+                             UltimoSavegameCaricato.empty() && SavegameInCaricamento.empty();
         // A load changes no savegame, but a save the game reported before it
         // is still unread: the refresh stays due, or the save goes unseen.
     }
