@@ -58,6 +58,10 @@ namespace {
 // The phases of the record before the one being acted on: a load's first
 // record has already left the game's load screen.
 LoggerFase FasiPrecedenti{};
+// When the logger last named a savegame being loaded; 0 never. The
+// program's own load names its slot too, but only once that load is under
+// way: a load after it is another one.
+uint32_t TickSavegameNominato = 0;
 
 // The level byte of a savegame.
 constexpr size_t OffsetLivello = 487;
@@ -233,6 +237,7 @@ void AzzeraLoggerClient() {
     CaricamentoDaiTitoli = false;
     CaricamentoDalMenu = false;
     FasiPrecedenti = LoggerFase{};
+    TickSavegameNominato = 0;
     VideoLoggerX = VideoLoggerY = FinestraGiocoX = FinestraGiocoY = 0;
     FinestraGiocoSpostata = true;
     FineGiocoSegnalata = false;
@@ -462,8 +467,9 @@ void AggiornaVariazioniLogger() {
         // From the game's load screen in a level, unless a savegame was
         // named or the program is having it load: that load reads its slot
         // back itself.
-        CaricamentoDalMenu = LivelloCorrente != 0 && HaFase(FasiPrecedenti, LoggerFase::Inventory) &&
-                             UltimoSavegameCaricato.empty() && SavegameInCaricamento.empty();
+        const bool nominato = TickSavegameNominato != 0 && adesso - TickSavegameNominato <= 2000;
+        CaricamentoDalMenu = LivelloCorrente != 0 && HaFase(FasiPrecedenti, LoggerFase::Inventory) && !nominato &&
+                             SavegameInCaricamento.empty();
         // A load changes no savegame, but a save the game reported before it
         // is still unread: the refresh stays due, or the save goes unseen.
     }
@@ -473,6 +479,7 @@ void AggiornaVariazioniLogger() {
     }
     if (codice == LoadSavegame) {
         CaricamentoDalMenu = false;
+        TickSavegameNominato = adesso;
         SegnaSavegameCaricatoLogger(PercorsoSavegame(s.ValoreX));
     }
     if (CaricamentoDalMenu && s.Livello != -1) {

@@ -283,6 +283,7 @@ TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
         bool programma;     // the program has the game load a slot
         bool letto;
         bool riportato = false;  // the logger named savegame.2 just before
+        bool dopoProgramma = false;  // the program's own load of savegame.2 ended just before
     };
     for (const Caso& c : {Caso{"load screen", true, false, 1, 1, false, true},
                           Caso{"load screen, another level", true, false, 2, 2, false, true},
@@ -291,7 +292,8 @@ TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
                           Caso{"back to the title", true, false, 0, 1, false, false},
                           Caso{"a savegame older than the newest", true, false, 1, 2, false, false},
                           Caso{"the program's own load", true, false, 1, 1, true, false},
-                          Caso{"a savegame the logger named", true, false, 1, 1, false, false, true}}) {
+                          Caso{"a savegame the logger named", true, false, 1, 1, false, false, true},
+                          Caso{"right after the program's own load", true, false, 1, 1, false, true, false, true}}) {
         SCOPED_TRACE(c.nome);
         PulisciLog();
         ErroriConsecutiviLogger = 0;
@@ -310,6 +312,12 @@ TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
         LivelloCorrente = 1;
         SavegameInCaricamento = c.programma ? cartella / "savegame.4" : "";
         ClockAdvance(5000);
+        if (c.dopoProgramma) {
+            // As the end of the program's load marks its slot.
+            UltimoSavegameCaricato = cartella / "savegame.2";
+            TickUltimoSavegame = ClockTick();
+            ClockAdvance(500);
+        }
         if (c.schermata) Aggiungi({R(CW | Inventory, 5, 1, StartInventory)});
         if (c.chiusa) Aggiungi({R(CW, 5, 1, EndInventory)});
         if (c.riportato) Aggiungi({R(CW | Inventory, 5, 1, LoadSavegame, 2, 0)});
