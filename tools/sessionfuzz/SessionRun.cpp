@@ -129,6 +129,10 @@ private:
     std::vector<HANDLE> eventi_;
     ProcessoProva ludovane_;
     std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
+    // The variables and LastInput before a media of the last step, which the
+    // game's end may keep from running; empty when none.
+    std::vector<int32_t> varSenzaUltimo_;
+    std::string lastInputSenzaUltimo_;
     std::vector<std::string> boxAttesi_;
     std::string mcfPrima_;
 };
@@ -215,6 +219,15 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
         modello_.SalvataggioDellaSequenza(slot);
         da = i + 1;
+    }
+    if (k + 1 == caso_.Passi.size()) {
+        // The game ends after the last step: when it goes before the program
+        // has seen the save of this sequence, the save fails and the media
+        // never runs.
+        erroriAttesi_.push_back("ERROR: failed forcing save the game");
+        varSenzaUltimo_.assign(modello_.Variabili().begin(), modello_.Variabili().end());
+        varSenzaUltimo_.push_back(0);
+        lastInputSenzaUltimo_ = modello_.LastInput();
     }
     modello_.EseguiMedia(s);
     if (s.Carica && modello_.SlotPiuRecente() < 0) {
@@ -347,7 +360,11 @@ std::string Sessione::ControllaFine() {
     for (size_t i = 0; i < 5; ++i) {
         const std::string atteso = i < 4 ? std::to_string(modello_.Variabili()[i]) : modello_.LastInput();
         const std::string letto = SenzaFineRiga(LeggiFileProva(File(std::string("store\\") + nomi[i])));
-        if (letto != atteso) guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", the model has \"" + atteso + "\"\n";
+        const bool senzaUltimo =
+            !varSenzaUltimo_.empty() &&
+            letto == (i < 4 ? std::to_string(varSenzaUltimo_[i]) : lastInputSenzaUltimo_);
+        if (letto != atteso && !senzaUltimo)
+            guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", the model has \"" + atteso + "\"\n";
     }
     // A stamp holds the variables of some moment of the run, or the
     // savegame's own.
