@@ -458,7 +458,10 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
         const std::string dopo = i < 4 ? std::to_string(modello_.Variabili()[i]) : modello_.LastInput();
         const std::string prima = i < 4 ? std::to_string(std::strtol(caso_.Var[i].c_str(), nullptr, 10)) : caso_.Var[i];
         const std::string letto = SenzaFineRiga(LeggiFileProva(File(std::string("store\\") + nomi[i])));
-        if (letto != prima && letto != dopo)
+        const bool senzaUltimo =
+            !varSenzaUltimo_.empty() &&
+            letto == (i < 4 ? std::to_string(varSenzaUltimo_[i]) : lastInputSenzaUltimo_);
+        if (letto != prima && letto != dopo && !senzaUltimo)
             guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", neither \"" + prima + "\" nor \"" + dopo + "\"\n";
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
