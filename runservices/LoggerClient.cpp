@@ -45,6 +45,7 @@ uint32_t TickUltimoSavegame = 0;
 std::string UltimoSavegameCaricato;
 std::string SavegameInCaricamento;
 bool CaricamentoDaiTitoli = false;
+bool CaricamentoDalMenu = false;
 int32_t VideoLoggerX = 0, VideoLoggerY = 0;
 int32_t FinestraGiocoX = 0, FinestraGiocoY = 0;
 bool FinestraGiocoSpostata = true;
@@ -54,6 +55,39 @@ bool LoggerHaRisposto = false;
 
 namespace {
 
+// The phases of the record before the one being acted on: a load's first
+// record has already left the game's load screen.
+LoggerFase FasiPrecedenti{};
+// When the logger last named a savegame being loaded; 0 never. The
+// program's own load names its slot too, but only once that load is under
+// way: a load after it is another one.
+uint32_t TickSavegameNominato = 0;
+
+// The level byte of a savegame.
+constexpr size_t OffsetLivello = 487;
+
+// The savegame whose variables the level's now are.
+void SegnaSavegameCaricatoLogger(const std::string& percorso) {
+    UltimoSavegameCaricato = percorso;
+    TickUltimoSavegame = ClockTick();
+    StampaLog("Detected loading of savegame: " + UltimoSavegameCaricato);
+    Ganci.GetVariablesLoading();
+}
+
+// The player loaded a savegame from the game's load screen within a level.
+// The game names its level, not its slot: the screen offers the newest
+// savegame, as the program's own load takes it; when the newest leads to
+// another level, the player chose one that cannot be told.
+void SavegameDelGiocatore(int32_t livello) {
+    std::string percorso, immagine;
+    if (!Ganci.LeggiUltimoSavegame(percorso, immagine) || immagine.size() <= OffsetLivello ||
+        static_cast<uint8_t>(immagine[OffsetLivello]) != livello) {
+        StampaLog("WARNING: the player loaded level " + std::to_string(livello) +
+                  " from a savegame that is not the newest: keep private variables");
+        return;
+    }
+    SegnaSavegameCaricatoLogger(percorso);
+}
 
 std::string Allinea(const std::string& testo, size_t larghezza, bool destra) {
     if (testo.size() >= larghezza) return testo;
@@ -201,6 +235,9 @@ void AzzeraLoggerClient() {
     UltimoSavegameCaricato.clear();
     SavegameInCaricamento.clear();
     CaricamentoDaiTitoli = false;
+    CaricamentoDalMenu = false;
+    FasiPrecedenti = LoggerFase{};
+    TickSavegameNominato = 0;
     VideoLoggerX = VideoLoggerY = FinestraGiocoX = FinestraGiocoY = 0;
     FinestraGiocoSpostata = true;
     FineGiocoSegnalata = false;
@@ -432,18 +469,28 @@ void AggiornaVariazioniLogger() {
         // A load from the title is a new game or a savegame loaded from its
         // menu: the level it leads to tells them apart, once it is named.
         CaricamentoDaiTitoli = LivelloCorrente == 0;
-        AggiornaCacheRichiesto = false;
+        // From the game's load screen in a level, unless a savegame was
+        // named or the program is having it load: that load reads its slot
+        // back itself.
+        const bool nominato = TickSavegameNominato != 0 && adesso - TickSavegameNominato <= 2000;
+        CaricamentoDalMenu = LivelloCorrente != 0 && HaFase(FasiPrecedenti, LoggerFase::Inventory) && !nominato &&
+                             SavegameInCaricamento.empty();
+        // A load changes no savegame, but a save the game reported before it
+        // is still unread: the refresh stays due, or the save goes unseen.
     }
     if (codice == AlreadyInScene || codice == Time_Init) {
         AggiornaCacheRichiesto = true;
         StampaLog("Set 'check savegame change'");
     }
     if (codice == LoadSavegame) {
-        UltimoSavegameCaricato = PercorsoSavegame(s.ValoreX);
-        TickUltimoSavegame = adesso;
-        StampaLog("Detected loading of savegame: " + UltimoSavegameCaricato);
-        AggiornaCacheRichiesto = false;
-        Ganci.GetVariablesLoading();
+        CaricamentoDalMenu = false;
+        TickSavegameNominato = adesso;
+        SegnaSavegameCaricatoLogger(PercorsoSavegame(s.ValoreX));
+    }
+    if (CaricamentoDalMenu && s.Livello != -1) {
+        CaricamentoDalMenu = false;
+        // Back to the title is no savegame.
+        if (s.Livello != 0) SavegameDelGiocatore(s.Livello);
     }
     if (CaricamentoDaiTitoli && s.Livello != -1) {
         CaricamentoDaiTitoli = false;
@@ -518,6 +565,7 @@ void AggiornaVariazioniLogger() {
         StampaLog("Scrivane has been closed with WM_CLOSE");
         LoggerChiuso = true;
     }
+    FasiPrecedenti = s.Fasi;
 }
 
 int32_t GetActiveCDFromBuffer() {

@@ -59,6 +59,7 @@ bool EseguiEquipmentMedia() {
     } else {
         Riga("Current equip media doesn't use savegame files");
     }
+    const SavegameBin letta = immagine;
     for (int32_t i = 0; i < EquipmentHeader.TotRecords; ++i) {
         bool errore = false;
         if (!Istruzione(immagine, i, errore) || errore) {
@@ -67,6 +68,13 @@ bool EseguiEquipmentMedia() {
         }
     }
     if (!serve) return true;
+    // Commands on the variables alone change no byte of it: written back,
+    // the image read before would take the place of a save the game made
+    // since.
+    if (!primoSlot && immagine == letta) {
+        Riga("Savegame not changed by the media: " + VerificaFileSavegame(percorso));
+        return true;
+    }
     // A file there that the finder could not take is no savegame of the
     // player's that a whole restore may take the place of: it is kept aside
     // first, as the start-up check keeps what it removes.

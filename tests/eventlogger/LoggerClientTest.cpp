@@ -17,7 +17,9 @@
 #include "runservices/RunState.h"
 #include "runservices/Sounds.h"
 #include "platform/Clock.h"
+#include "savegames/SavegameCache.h"
 #include "savegames/SavegameFile.h"
+#include "tests/savegames/SavegameBytes.h"
 #include "tests/support/TestFolders.h"
 
 namespace {
@@ -260,6 +262,80 @@ TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
     }
     SavegameInCaricamento.clear();
     VarA = VarLastInput = "";
+    HeaderMcf = MediaConfigHeader{};
+}
+
+// The player loads a savegame from the game's load screen within a level:
+// the game names the level, and the newest savegame, which its screen
+// offers, gives the level's variables when it leads there. A level left for
+// the next one, a return to the title, the save screen closed before a level
+// change and the program's own load read nothing here, and a savegame the
+// logger named stays the one read.
+TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
+    HeaderMcf = MediaConfigHeader{};
+    HeaderMcf.Version = "VER1.5";
+    struct Caso {
+        const char* nome;
+        bool schermata;     // the load screen opened before the load
+        bool chiusa;        // and closed again (a save) before it
+        uint8_t caricato;   // the level the game loads
+        int livelloRecente; // the level of the newest savegame
+        bool programma;     // the program has the game load a slot
+        bool letto;
+        bool riportato = false;  // the logger named savegame.2 just before
+        bool dopoProgramma = false;  // the program's own load of savegame.2 ended just before
+    };
+    for (const Caso& c : {Caso{"load screen", true, false, 1, 1, false, true},
+                          Caso{"load screen, another level", true, false, 2, 2, false, true},
+                          Caso{"next level", false, false, 2, 2, false, false},
+                          Caso{"save screen, then next level", true, true, 2, 2, false, false},
+                          Caso{"back to the title", true, false, 0, 1, false, false},
+                          Caso{"a savegame older than the newest", true, false, 1, 2, false, false},
+                          Caso{"the program's own load", true, false, 1, 1, true, false},
+                          Caso{"a savegame the logger named", true, false, 1, 1, false, false, true},
+                          Caso{"right after the program's own load", true, false, 1, 1, false, true, false, true}}) {
+        SCOPED_TRACE(c.nome);
+        PulisciLog();
+        ErroriConsecutiviLogger = 0;
+        std::string vecchio = mano::SavegameGioco("Old", 20, 1, 5);
+        std::string recente = mano::SavegameGioco("New", 21, c.livelloRecente, 5);
+        mano::Byte(recente, 15936, {42});
+        mano::Chiudi(recente);
+        ASSERT_TRUE(ScriviFileProva(cartella / "savegame.2", vecchio));
+        ASSERT_TRUE(ScriviFileProva(cartella / "savegame.4", recente));
+        // Both stamped when they were made.
+        CacheSavegame = SavegameCache{};
+        CacheSavegame.LastMaxInternalNumber = 21;
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+        VarA = "5";
+        LivelloCorrente = 1;
+        SavegameInCaricamento = c.programma ? cartella / "savegame.4" : "";
+        ClockAdvance(5000);
+        if (c.dopoProgramma) {
+            // As the end of the program's load marks its slot.
+            UltimoSavegameCaricato = cartella / "savegame.2";
+            TickUltimoSavegame = ClockTick();
+            ClockAdvance(500);
+        }
+        if (c.schermata) Aggiungi({R(CW | Inventory, 5, 1, StartInventory)});
+        if (c.chiusa) Aggiungi({R(CW, 5, 1, EndInventory)});
+        if (c.riportato) Aggiungi({R(CW | Inventory, 5, 1, LoadSavegame, 2, 0)});
+        Aggiungi({R(CW | LoadingLevel, N, N, PreLoading)});
+        LeggiLogger();
+        Aggiungi({R(CW | LoadingLevel, N, c.caricato, LoadingLevelIdentified)});
+        LeggiLogger();
+        EXPECT_EQ(VarA, c.letto ? "42" : c.riportato ? "0" : "5");
+        EXPECT_EQ(UltimoSavegameCaricato,
+                  c.letto ? cartella / "savegame.4" : c.riportato ? PercorsoSavegame(2) : "");
+        EXPECT_EQ(HaLog("Detected loading of savegame: "), c.letto || c.riportato);
+        EXPECT_EQ(HaLog("WARNING: the player loaded level 1 from a savegame that is not the newest: keep private variables"),
+                  c.livelloRecente != c.caricato && c.caricato != 0 && !c.programma);
+    }
+    SavegameInCaricamento.clear();
+    VarA = "";
+    LivelloCorrente = 0;
+    CacheSavegame = SavegameCache{};
     HeaderMcf = MediaConfigHeader{};
 }
 

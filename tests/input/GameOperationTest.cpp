@@ -43,6 +43,8 @@ struct Reazioni {
     // Right after the end of loading, in the same read: 1 the game closes
     // (its last record names no level), 2 it loads another level.
     int poi = 0;
+    // Right after its save, in the same read, the game starts loading a level.
+    bool caricaDopoSalvataggio = false;
 };
 
 class ProvaOperazione;
@@ -120,6 +122,7 @@ protected:
         ASSERT_TRUE(ScriviFileProva(store / "savegame.0", mano::SavegameGioco("Prova", 8, 1, 5)));
         if (logger)
             Registra({Record(LoggerFase{}, 255, 1, EndInventory), Record(LoggerFase{}, 255, 1, AlreadyInScene)});
+        if (logger && reazioni.caricaDopoSalvataggio) Registra({Record(LoggerFase::LoadingLevel, 255, 255, PreLoading)});
     }
     void Carica(bool logger) {
         if (!reazioni.carica) return;
@@ -185,6 +188,9 @@ TEST_F(ProvaOperazione, ASaveIsSeenByTheNewNumber) {
         {"second attempt", false, {2}, true, 2, "Perform another attempt"},
         {"never", false, {0}, false, 3, "ERROR: Too failed attempts: abort operation"},
         {"no inventory, logger", true, {1, true, -1, true, false}, false, 1, "ERROR: time out in Saving game operation"},
+        // The save is seen once, never made again over a level the game went on to.
+        {"a level load right after it, logger", true, {.caricaDopoSalvataggio = true}, true, 1,
+         "Saving operation is complete. Detected new savegame: savegame.0 [8: Prova]"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

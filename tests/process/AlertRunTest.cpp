@@ -200,10 +200,11 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     EXPECT_TRUE(GiocoHaScritto("title after the alert")) << LogGioco();
     // While its track sounds on, the alert may start again after its end.
     EXPECT_GE(Conta("Perform Alert Media"), 2) << log;
-    // The time shown when the player entered the save screen, kept in the
-    // trigger, resumes the alert started again by the loaded level's track.
+    // The time shown when the player saved, kept in the savegame the player
+    // loads, resumes the alert started again by the loaded level's track.
     EXPECT_TRUE(HaRiga("Current trigger cd was in progress and previous suspended: set 'Suspended' flag")) << log;
-    const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
+    EXPECT_TRUE(HaRigaCheInizia("Detected loading of savegame: ")) << log;
+    const int32_t salvato = NumeroDopo("To use suspend time for alert: ");
     EXPECT_GE(salvato, 2500) << log;
     EXPECT_LE(salvato, 6000);
     VerificaResto(tappe, salvato);

@@ -108,6 +108,28 @@ TEST_F(EquipMediaTest, TheChangedSavegameIsWrittenWhenTheMediaEnds) {
     EXPECT_EQ(mano::Differenza(cache, atteso), -1);
 }
 
+// Commands on the variables alone, with savegames in the folder: the media
+// reads the newest from the cache, and the game saves into that slot before
+// the media ends. Nothing of the slot was changed: the game's save stays.
+TEST_F(EquipMediaTest, AMediaThatChangesNoByteLeavesASaveTheGameMadeSince) {
+    DueSavegame();
+    AggiornaCacheSavegame(0);
+    const std::string salvato = Gioco(6);
+    Metti(2, salvato);
+    ImpostaBit(ModificheAvvio, FaseSpecialMedia);
+    VarA = "4";
+    MediaCorrente.Syntax = Parametri(StoreResults, {Record(0, "#COMMAND_TYPE#=0\r\n#OFFSET#=766\r\n#OFFSET_SIZE#=4\r\n"
+                                                              "#OPERATION#=8\r\n#VALUE#=3")});
+    EXPECT_TRUE(EseguiEquipmentMedia());
+    EXPECT_EQ(VarA, "7");
+    EXPECT_EQ(mano::Differenza(Leggi(2), salvato), -1);
+    EXPECT_TRUE(HaRiga("Load last savegame: savegame.2 [6: Level 6]"));
+    EXPECT_TRUE(HaRigaCheInizia("Savegame not changed by the media: savegame.2"));
+    EXPECT_FALSE(SavegameCambiatoInCache(Slot(2)));
+    TogliBit(ModificheAvvio, FaseSpecialMedia);
+    VarA.clear();
+}
+
 TEST_F(EquipMediaTest, AFailedCommandLeavesTheSavegameAsItWas) {
     DueSavegame();
     const std::string prima = Leggi(2);

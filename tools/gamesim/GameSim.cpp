@@ -93,7 +93,8 @@
 // savegame with the highest number, logs "loadgame savegame.<n> level <l>"
 // and loads that level's file as "load" does (1500 ms); the line
 // "loadgame vars <a> <b> <c> <d> <code> <time>" after it gives the private
-// variables the loaded savegame holds.
+// variables the loaded savegame holds. With no savegame to load it logs
+// "loadgame-failed" and closes the screen ("Released Mono Screen").
 // The client area is painted from the state that fill and inventory leave,
 // on every WM_PAINT, so that a screen read by another process finds it.
 // What others do to the window is logged too: "window shown clock" and
@@ -306,7 +307,9 @@ void Carica() {
     std::string dati((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const int livello = dati.size() == DimensioneSavegame ? static_cast<unsigned char>(dati[487]) : -1;
     if (livello < 0 || static_cast<size_t>(livello) >= Livelli.size()) {
+        // Nothing to load: the screen closes and the game plays on.
         Scrivi("loadgame-failed");
+        Registra("Released Mono Screen", true);
         return;
     }
     Scrivi("loadgame savegame." + std::to_string(slot) + " level " + std::to_string(livello));

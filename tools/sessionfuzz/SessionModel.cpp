@@ -105,9 +105,15 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
         // Today the load reads them back, unless a backup is held.
         if (!backup_) var_ = caricate;
         storia_.insert(var_);
-    } else if (guasto.empty() && delProgramma && impostate_ && caricate != var_)
+    } else if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
+    } else if (!delProgramma && livello_ != 0 && !backup_) {
+        // The player's load within a level: the level's variables are those
+        // of the savegame the game read.
+        var_ = caricate;
+        storia_.insert(var_);
+    }
     Annota("load savegame." + std::to_string(slot) + " level " + std::to_string(livello) +
            (delProgramma ? " by the program" : " by the player"));
     LivelloCaricato(livello);

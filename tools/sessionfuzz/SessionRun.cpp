@@ -129,6 +129,10 @@ private:
     std::vector<HANDLE> eventi_;
     ProcessoProva ludovane_;
     std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
+    // The variables and LastInput before a media of the last step, which the
+    // game's end may keep from running; empty when none.
+    std::vector<int32_t> varSenzaUltimo_;
+    std::string lastInputSenzaUltimo_;
     std::vector<std::string> boxAttesi_;
     std::string mcfPrima_;
 };
@@ -216,6 +220,15 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         modello_.SalvataggioDellaSequenza(slot);
         da = i + 1;
     }
+    if (k + 1 == caso_.Passi.size()) {
+        // The game ends after the last step: when it goes before the program
+        // has seen the save of this sequence, the save fails and the media
+        // never runs.
+        erroriAttesi_.push_back("ERROR: failed forcing save the game");
+        varSenzaUltimo_.assign(modello_.Variabili().begin(), modello_.Variabili().end());
+        varSenzaUltimo_.push_back(0);
+        lastInputSenzaUltimo_ = modello_.LastInput();
+    }
     modello_.EseguiMedia(s);
     if (s.Carica && modello_.SlotPiuRecente() < 0) {
         // No savegame to load: the sequence says so and goes on.
@@ -239,6 +252,10 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
                     &v[4], &v[5]);
         const std::string guasto = modello_.SavegameCaricato(slot, livello, v, true);
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
+        // The game ends after the last step: when it goes before the program
+        // has read the end of its load, the load fails, as the game's end
+        // stops its check.
+        if (k + 1 == caso_.Passi.size()) erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
     }
     modello_.FineSequenza(s);
     return "";
@@ -279,6 +296,15 @@ std::string Sessione::Passo(size_t k) {
             std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero,
                         &livello);
             guasto = modello_.Salvato(slot, numero, p.Tipo == Passo::SalvaNuovoSlot);
+            // The program stamps the level's variables into the player's save
+            // once the game has told of it, which a load reads back: the game
+            // goes on only then, or its load could read the slot unstamped.
+            const std::string file = File("savegame." + std::to_string(slot));
+            if (guasto.empty() &&
+                !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso / 4,
+                                   [&] { return VariabiliImmagine(LeggiFileProva(file))[4] != 0; }))
+                guasto = "the program did not stamp the level's variables into the player's savegame." +
+                         std::to_string(slot);
             break;
         }
         case Passo::CaricaDaiTitoli:
@@ -334,7 +360,11 @@ std::string Sessione::ControllaFine() {
     for (size_t i = 0; i < 5; ++i) {
         const std::string atteso = i < 4 ? std::to_string(modello_.Variabili()[i]) : modello_.LastInput();
         const std::string letto = SenzaFineRiga(LeggiFileProva(File(std::string("store\\") + nomi[i])));
-        if (letto != atteso) guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", the model has \"" + atteso + "\"\n";
+        const bool senzaUltimo =
+            !varSenzaUltimo_.empty() &&
+            letto == (i < 4 ? std::to_string(varSenzaUltimo_[i]) : lastInputSenzaUltimo_);
+        if (letto != atteso && !senzaUltimo)
+            guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", the model has \"" + atteso + "\"\n";
     }
     // A stamp holds the variables of some moment of the run, or the
     // savegame's own.
@@ -428,7 +458,10 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
         const std::string dopo = i < 4 ? std::to_string(modello_.Variabili()[i]) : modello_.LastInput();
         const std::string prima = i < 4 ? std::to_string(std::strtol(caso_.Var[i].c_str(), nullptr, 10)) : caso_.Var[i];
         const std::string letto = SenzaFineRiga(LeggiFileProva(File(std::string("store\\") + nomi[i])));
-        if (letto != prima && letto != dopo)
+        const bool senzaUltimo =
+            !varSenzaUltimo_.empty() &&
+            letto == (i < 4 ? std::to_string(varSenzaUltimo_[i]) : lastInputSenzaUltimo_);
+        if (letto != prima && letto != dopo && !senzaUltimo)
             guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", neither \"" + prima + "\" nor \"" + dopo + "\"\n";
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
