@@ -28,3 +28,9 @@ TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, 
 // An equipment media that saves first, sets a variable and has the game load
 // its last savegame at the end: the loaded savegame holds what the media set.
 TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }
+
+// Media shipped disabled and a switch: one enables and disables in the
+// same stroke, one performs a media by its code, and each track with
+// media is followed by the witness's track, so that a media that only
+// changes the variables is waited for; media.mcf keeps the switch's bits.
+TEST(SessionFuzz, ASwitchThatEnablesDisablesOrPerformsMediaKeepsThePlayersData) { EseguiCasi(1, {12, 2}); }
