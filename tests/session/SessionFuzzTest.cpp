@@ -30,7 +30,8 @@ TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, 
 TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }
 
 // Media shipped disabled and a switch: one enables and disables in the
-// same stroke, one performs a media by its code, and each track with
-// media is followed by the witness's track, so that a media that only
-// changes the variables is waited for; media.mcf keeps the switch's bits.
-TEST(SessionFuzz, ASwitchThatEnablesDisablesOrPerformsMediaKeepsThePlayersData) { EseguiCasi(1, {12, 2}); }
+// same stroke (the media ends enabled and fires), one initialises every
+// media and sets the variables to 0; each track with media is followed by
+// the witness's track, so that a media that only changes the variables is
+// waited for; media.mcf keeps the switch's bits.
+TEST(SessionFuzz, ASwitchThatEnablesDisablesOrPerformsMediaKeepsThePlayersData) { EseguiCasi(1, {12, 11}); }

@@ -412,7 +412,7 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
                 // load's end would forget a track already announced.
                 if (TracciaConMedia(caso, p.Valore))
                     s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\ncd " +
-                         std::to_string(CdTestimoneSessione) + "\n";
+                         std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
                 break;
             case Passo::Inventario:
                 s += "inventory open\nwait 1200\ninventory close\n";

@@ -99,6 +99,10 @@ constexpr int CdTitoliSessione = 97;
 // the order they started, so the capture's file, once new, says that the
 // media of the track before have been performed.
 constexpr int CdTestimoneSessione = 44;
+// Played just before it: a savegame made while the witness's track played
+// resumes it as its level's start track, whose media do not fire until
+// another track has played.
+constexpr int CdPrimaTestimoneSessione = 43;
 constexpr int CodiceTestimoneSessione = 90;
 // The track a level starts with, which no media uses.
 constexpr int CdAvvioLivello(int livello) { return livello; }

@@ -169,6 +169,7 @@ std::string Sessione::Prepara() {
     o.trigger = DescrizioneMcfSessione(caso_);
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
+    o.tracce.push_back(CdPrimaTestimoneSessione);
     o.tracce.push_back(CdTestimoneSessione);
     std::string errore;
     if (!CostruisciCartellaGioco(trle_, opzioni_.Programmi, o, errore)) return errore;
@@ -351,6 +352,7 @@ std::string Sessione::Passo(size_t k) {
             if (!visto)
                 return "the program never reached the witness's track after cd " + std::to_string(p.Valore) +
                        " (no new capture of the screen)";
+            modello_.Cd(CdPrimaTestimoneSessione);
             modello_.Cd(CdTestimoneSessione);
             break;
         }
