@@ -433,15 +433,20 @@ std::string Sessione::ControllaFine() {
         for (const char* e : {"ERROR: forcing load last savegame failed", "ERROR: failed forcing save the game"})
             erroriAttesi_.push_back(e);
     bool erroriSpiegati = true;
+    // Error lines the model expects that hold no "ERROR" (a switch's list
+    // that cannot be read) are counted all the same.
+    bool righeErrore = false;
+    for (const std::string& e : modello_.ErroriAttesi()) righeErrore = righeErrore || e.find("ERROR") == std::string::npos;
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
         if (r.find("ERROR") == std::string::npos) continue;
+        righeErrore = true;
         bool atteso = false;
         for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
         if (!atteso) guasti += "  error line: " + r + "\n";
         erroriSpiegati = erroriSpiegati && atteso;
     }
-    // Error lines the model expects bring the end-of-run box that counts them.
-    if (!erroriAttesi_.empty() && erroriSpiegati) boxAttesi_.push_back("WARNING: There are ");
+    // Error lines, all expected, bring the end-of-run box that counts them.
+    if (righeErrore && erroriSpiegati) boxAttesi_.push_back("WARNING: There are ");
     for (const std::string& r : LogGioco())
         if (r.rfind("unknown ", 0) == 0 || r.rfind("event-missing", 0) == 0) guasti += "  game stand-in: " + r + "\n";
     return guasti;
