@@ -31,7 +31,9 @@ TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0,
 
 // Media shipped disabled and a switch: one enables and disables in the
 // same stroke (the media ends enabled and fires), one initialises every
-// media and sets the variables to 0; each track with media is followed by
-// the witness's track, so that a media that only changes the variables is
-// waited for; media.mcf keeps the switch's bits.
-TEST(SessionFuzz, ASwitchThatEnablesDisablesOrPerformsMediaKeepsThePlayersData) { EseguiCasi(1, {12, 11}); }
+// media and sets the variables to 0, and the player types the fly cheat
+// that a guardian of every level forbids, which ends the game; each track
+// with media is followed by the witness's track, so that a media that
+// only changes the variables is waited for; media.mcf keeps the switch's
+// bits.
+TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11}); }

@@ -45,6 +45,7 @@ const char* const Parole[] = {"ciao", "lara", "42", "chiave", "", "porta nord"};
 
 void AggiungiControlli(CasoSessione& c, Caso32& q, std::set<int>& cdUsati);
 void AggiungiSwitch(CasoSessione& c, Caso32& w, std::set<int>& cdUsati);
+void AggiungiGuardiano(CasoSessione& c, Caso32& g, std::set<int>& cdUsati);
 
 }  // namespace
 
@@ -177,6 +178,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     if (q.Moneta(50)) AggiungiControlli(c, q, cdUsati);
     Caso32 w(seme ^ 0x5717C4EDu, indice);
     AggiungiSwitch(c, w, cdUsati);
+    Caso32 g(seme ^ 0x6A4D1A55u, indice);
+    AggiungiGuardiano(c, g, cdUsati);
     return c;
 }
 
@@ -306,6 +309,44 @@ void AggiungiSwitch(CasoSessione& c, Caso32& w, std::set<int>& cdUsati) {
     inserisci(m.Cd);
 }
 
+// A guardian that forbids the fly cheat (or only other cheats, or whose
+// flags are missing), in one level or in all, and the player typing DOZY
+// in a level; the guardian's notify media changes the variables, and a
+// switch of the case may name the guardian.
+void AggiungiGuardiano(CasoSessione& c, Caso32& g, std::set<int>& cdUsati) {
+    // The game may end on the cheat: a case with a kill keeps its kill.
+    if (!g.Moneta(25) || c.Uccidi >= 0) return;
+    MediaGuardiano m;
+    const int livelli[] = {-1, -1, 1, 2};
+    m.Livello = livelli[g.Tra(0, 3)];
+    const int32_t flags[] = {0x14, 0x14, 0x34, 0xF4, 0x114, 0x10, 0x24, -1};
+    const int32_t f = flags[g.Tra(0, static_cast<int>(sizeof flags / sizeof flags[0]) - 1)];
+    if (f >= 0) m.Flags = f;
+    if (g.Moneta(15)) m.Options = 0x1000;
+    if (g.Moneta(50)) {
+        // The notify media: the variables only, on a track never played.
+        MediaEquipaggiamento e;
+        e.Codice = 16;
+        do e.Cd = g.Tra(10, 40);
+        while (cdUsati.count(e.Cd));
+        cdUsati.insert(e.Cd);
+        e.Flags = 0x15;
+        RecordVariabile v;
+        v.Codice = g.Tra(763, 767);
+        v.Operazione = v.Codice == 767 ? 7 : 8;
+        v.Valore = g.Tra(1, 500);
+        e.Record.push_back(v);
+        c.Media.push_back(e);
+        m.CodiceNotifica = e.Codice;
+    }
+    c.Guardiani.push_back(m);
+    // A switch that changes media may name it too.
+    if (!c.Switch.empty() && !(c.Switch[0].Flags.value_or(1) & 0x10) && g.Moneta(50))
+        c.Switch[0].Codici += (g.Moneta(50) ? ":" : " : ") + std::to_string(m.Codice);
+    const int dove = g.Tra(2, static_cast<int>(c.Passi.size()));
+    c.Passi.insert(c.Passi.begin() + dove, {Passo::Trucco, 0});
+}
+
 }  // namespace
 
 bool TracciaConMedia(const CasoSessione& caso, int cd) {
@@ -371,6 +412,15 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
          "\r\nLevel=-1\r\n";
+    // The guardians fire on no track: they come after every media that does.
+    for (const MediaGuardiano& m : caso.Guardiani) {
+        std::string s = "<GUARDIAN>\\r\\n";
+        if (m.Flags) s += "#FLAGS#=" + std::to_string(*m.Flags) + "\\r\\n";
+        s += "#CODE#=" + std::to_string(m.CodiceNotifica) + "\\r\\n<END_GUARDIAN>";
+        d += "[Trigger]\r\nTypeFlags=0x1\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nSyntax=" + s +
+             "\r\nTriggerCd=999\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) +
+             "\r\n";
+    }
     return d;
 }
 
@@ -417,6 +467,12 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::Inventario:
                 s += "inventory open\nwait 1200\ninventory close\n";
                 break;
+            case Passo::Trucco:
+                // Out of any screen first: a load the game could not make
+                // leaves its screen up, and letters typed in a screen are
+                // not the fly cheat.
+                s += "focus\ninventory close\npress d 100\npress o 100\npress z 100\npress y 100\n";
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -434,6 +490,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::Cd: return "cd " + std::to_string(p.Valore);
         case Passo::Inventario: return "inventory";
         case Passo::CambiaLivello: return "go to level " + std::to_string(p.Valore);
+        case Passo::Trucco: return "type DOZY";
     }
     return "?";
 }
@@ -458,6 +515,10 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         d += "\n  switch " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " level " +
              std::to_string(m.Livello) + " flags " + (m.Flags ? std::to_string(*m.Flags) : std::string("none")) +
              " codes \"" + m.Codici + "\"";
+    for (const MediaGuardiano& m : caso.Guardiani)
+        d += "\n  guardian " + std::to_string(m.Codice) + " level " + std::to_string(m.Livello) + " flags " +
+             (m.Flags ? std::to_string(*m.Flags) : std::string("none")) + " code " + std::to_string(m.CodiceNotifica) +
+             (m.Options ? " options " + std::to_string(m.Options) : std::string());
     for (const MediaControllo& m : caso.Controlli) {
         char t[128];
         std::snprintf(t, sizeof t, "\n  check %d on cd %d level %d flags 0x%X true %d false %d:", m.Codice, m.Cd, m.Livello,

@@ -74,6 +74,17 @@ struct MediaSwitch {
     int32_t Options = 0;
 };
 
+// A guardian media: not fired by a track; while it is enabled and of the
+// level being played its #FLAGS# are in force (0x10 with 0x4: the fly
+// cheat DOZY closes the game, after its #CODE# media when not -1).
+struct MediaGuardiano {
+    int32_t Codice = 50;
+    int32_t Livello = -1;
+    std::optional<int32_t> Flags;
+    int32_t CodiceNotifica = -1;
+    int32_t Options = 0;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -84,6 +95,7 @@ enum class Passo {
     Cd,              // a CD track starts
     Inventario,      // the inventory opened and closed
     CambiaLivello,   // the game goes on to another level
+    Trucco,          // the player types the fly cheat DOZY
 };
 
 struct PassoSessione {
@@ -116,6 +128,7 @@ struct CasoSessione {
     std::vector<MediaEquipaggiamento> Media;
     std::vector<MediaControllo> Controlli;
     std::vector<MediaSwitch> Switch;
+    std::vector<MediaGuardiano> Guardiani;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

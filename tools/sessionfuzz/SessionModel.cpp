@@ -55,6 +55,10 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso, bool odierno) : caso_
     }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
+    for (const MediaGuardiano& m : caso.Guardiani) {
+        trigger_.push_back({m.Codice, 999, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
     storia_.insert(var_);
     Annota("start: " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
 }
@@ -151,6 +155,30 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     // The game resumes the savegame's track: the level's start track.
     if (slot >= 0 && slot < 15 && slot_[static_cast<size_t>(slot)]) Cd(slot_[static_cast<size_t>(slot)]->Cd);
     return guasto;
+}
+
+bool ModelloSessione::Trucco() {
+    // The watch of the fly cheat: an enabled guardian of this level (or
+    // of any) with 0x10 and 0x4; the title watches nothing.
+    bool guardato = false;
+    int32_t notifica = -1;
+    for (const MediaGuardiano& m : caso_.Guardiani) {
+        if (livello_ == 0 || Disabilitato(m.Codice)) continue;
+        if (m.Livello != -1 && m.Livello != livello_) continue;
+        const int32_t flags = m.Flags.value_or(1);
+        if ((flags & 0x14) != 0x14) continue;
+        guardato = true;
+        notifica = m.CodiceNotifica;
+    }
+    Annota(std::string("DOZY typed: ") + (guardato ? "the game is closed" : "nobody watches it"));
+    if (!guardato) return false;
+    SequenzaAttesa s;
+    s.Codice = s.Ramo = notifica;
+    if (notifica >= 0) {
+        InizioSequenza(s);
+        EseguiMedia(s);
+    }
+    return true;
 }
 
 SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {

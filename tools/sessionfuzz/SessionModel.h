@@ -54,6 +54,11 @@ public:
     // track, whose triggers do not fire.
     void Cd(int cd);
 
+    // The player typed DOZY: true when a guardian watches the fly cheat
+    // now, so that the program performs its notify media and closes the
+    // game.
+    bool Trucco();
+
     // The media a CD track fires now, and what its sequence does.
     SequenzaAttesa MediaDelCd(int cd) const;
     // Before the game saves for the sequence.

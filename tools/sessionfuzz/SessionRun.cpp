@@ -154,6 +154,7 @@ private:
     std::string prefisso_;
     std::vector<HANDLE> eventi_;
     std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
+    bool giocoChiuso_ = false;           // the program closed the game on a cheat
     OpzioniCartellaGioco cartellaGioco_;
     ProcessoProva ludovane_;
     std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
@@ -285,6 +286,8 @@ std::string Sessione::Passo(size_t k) {
     long fine = -1;
     const bool arrivato = AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
         righe = LogGioco();
+        // A cheat may end the game before its checkpoint.
+        if (p.Tipo == Passo::Trucco && Cerca(righe, k == 0 ? 0 : IndiceRipresa(righe, k - 1), "exit ") >= 0) return true;
         return (fine = IndiceRiga(righe, checkpoint)) >= 0;
     });
     if (!arrivato) {
@@ -358,6 +361,17 @@ std::string Sessione::Passo(size_t k) {
         }
         case Passo::Inventario:
             break;
+        case Passo::Trucco:
+            if (!modello_.Trucco()) {
+                if (Cerca(righe, inizio, "exit ") >= 0) return "the game was closed though no guardian watches DOZY";
+                break;
+            }
+            // The program closes the game: the session ends here.
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso,
+                                   [&] { return Cerca(LogGioco(), inizio, "exit ") >= 0; }))
+                return "the game was not closed on DOZY, which a guardian watches";
+            giocoChiuso_ = true;
+            return "";
     }
     if (!guasto.empty()) return guasto;
     return ControllaSlot("after the step");
@@ -542,6 +556,7 @@ std::string Sessione::Esegui() {
             for (size_t k = 0; k < caso_.Passi.size() && guasto.empty(); ++k) {
                 guasto = Passo(k);
                 if (!guasto.empty()) guasto = "step " + std::to_string(k) + " (" + NomePasso(caso_.Passi[k]) + "): " + guasto;
+                if (giocoChiuso_) break;
                 if (guasto.empty() && caso_.Uccidi == static_cast<int>(k)) {
                     // Killed while the game waits: whatever the program is
                     // doing for that step.
@@ -573,7 +588,13 @@ std::string Sessione::Esegui() {
                 if (codice == -1) guasto = "Ludovane.exe did not end after the game's end (a hang)";
                 else if (codice != 0) guasto = "Ludovane.exe ended with " + std::to_string(codice);
             }
-            if (!guasto.empty()) FineProcessi();
+            if (!guasto.empty()) {
+                // The game closed lets the program end its run and write
+                // its whole log into the folder the report keeps.
+                if (HWND gioco = FindWindowA("TombSimWindow", nullptr)) PostMessageA(gioco, WM_CLOSE, 0, 0);
+                ludovane_.Attendi(AttesaPasso / 2);
+                FineProcessi();
+            }
             osservatore.Interrompi();
             boxes = osservatore.Boxes(5000);
             if (guasto.empty() && !ucciso) {
