@@ -468,10 +468,13 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
                 s += "inventory open\nwait 1200\ninventory close\n";
                 break;
             case Passo::Trucco:
-                // Out of any screen first: a load the game could not make
-                // leaves its screen up, and letters typed in a screen are
-                // not the fly cheat.
-                s += "focus\ninventory close\npress d 100\npress o 100\npress z 100\npress y 100\n";
+                // Out of any screen first (a load the game could not make
+                // leaves its screen up), and typed only once the program has
+                // read that, the witness's track after it: letters typed
+                // while the program still sees a screen are no cheat.
+                s += "inventory close\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
+                     std::to_string(CdTestimoneSessione) + "\ncheckpoint " + prefisso + "t" + std::to_string(i) +
+                     " 600000\nfocus\npress d 100\npress o 100\npress z 100\npress y 100\n";
                 break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";

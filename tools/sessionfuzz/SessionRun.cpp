@@ -155,6 +155,7 @@ private:
     std::vector<HANDLE> eventi_;
     std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
+    ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
     ProcessoProva ludovane_;
     std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
@@ -279,15 +280,14 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
 
 std::string Sessione::Passo(size_t k) {
     const PassoSessione& p = caso_.Passi[k];
-    // A track with media stops the game once before the witness's track.
-    const bool testimone = p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore);
+    // A track with media stops the game once before the witness's track;
+    // the cheat once after it.
+    const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
     const bool arrivato = AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
         righe = LogGioco();
-        // A cheat may end the game before its checkpoint.
-        if (p.Tipo == Passo::Trucco && Cerca(righe, k == 0 ? 0 : IndiceRipresa(righe, k - 1), "exit ") >= 0) return true;
         return (fine = IndiceRiga(righe, checkpoint)) >= 0;
     });
     if (!arrivato) {
@@ -362,13 +362,32 @@ std::string Sessione::Passo(size_t k) {
         case Passo::Inventario:
             break;
         case Passo::Trucco:
+            // The witness's capture, newer than the one of the step before:
+            // the program has read the game's leaving any screen.
+            if (!AttendiCondizione(
+                    trle_, ludovane_.handle, AttesaPasso,
+                    [&] {
+                        const ULONGLONG ora = TempoCattura();
+                        return ora != 0 && ora != catturaPrima_ && CatturaChiusa();
+                    },
+                    true))
+                return "the program never reached the witness's track before the cheat (no new capture of the screen)";
+            modello_.Cd(CdPrimaTestimoneSessione);
+            modello_.Cd(CdTestimoneSessione);
+            SetEvent(eventiTraccia_[k]);
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+                    righe = LogGioco();
+                    return IndiceCheckpoint(righe, k) >= 0 || Cerca(righe, inizio, "exit ") >= 0;
+                }))
+                return "the game did not reach the end of the step";
             if (!modello_.Trucco()) {
                 if (Cerca(righe, inizio, "exit ") >= 0) return "the game was closed though no guardian watches DOZY";
                 break;
             }
-            // The program closes the game: the session ends here.
-            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso,
-                                   [&] { return Cerca(LogGioco(), inizio, "exit ") >= 0; }))
+            // The program closes the game (ending its process, maybe before
+            // the game has written its end) and then ends its run.
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine,
+                                   [&] { return ludovane_.Attendi(0) != -1; }))
                 return "the game was not closed on DOZY, which a guardian watches";
             giocoChiuso_ = true;
             return "";
@@ -564,6 +583,7 @@ std::string Sessione::Esegui() {
                     ucciso = true;
                     break;
                 }
+                catturaPrima_ = TempoCattura();
                 SetEvent(eventi_[k]);
             }
             if (guasto.empty() && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
