@@ -430,7 +430,8 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
     std::string s = "levels title.tr4 level1.tr4 level2.tr4\nloadcd on\n";
     // The player's keys go to the game: a click on its window first.
     const std::string salva = "focus\npress f5 100\npress enter 100\npress enter 100\n";
-    const std::string carica = "focus\npress f6 100\npress enter 100\npress enter 100\n";
+    // A load with no savegame leaves its screen up: the player then leaves it.
+    const std::string carica = "focus\npress f6 100\npress enter 100\npress enter 100\ninventory close\n";
     for (size_t i = 0; i < caso.Passi.size(); ++i) {
         const PassoSessione& p = caso.Passi[i];
         switch (p.Tipo) {
