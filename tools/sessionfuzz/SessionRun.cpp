@@ -375,13 +375,16 @@ std::string Sessione::Passo(size_t k) {
             modello_.Cd(CdPrimaTestimoneSessione);
             modello_.Cd(CdTestimoneSessione);
             SetEvent(eventiTraccia_[k]);
+            // The end of the step, or the end of the game the program closed.
             if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
                     righe = LogGioco();
-                    return IndiceCheckpoint(righe, k) >= 0 || Cerca(righe, inizio, "exit ") >= 0;
+                    return IndiceCheckpoint(righe, k) >= 0 || Cerca(righe, inizio, "exit ") >= 0 ||
+                           ludovane_.Attendi(0) != -1;
                 }))
                 return "the game did not reach the end of the step";
             if (!modello_.Trucco()) {
-                if (Cerca(righe, inizio, "exit ") >= 0) return "the game was closed though no guardian watches DOZY";
+                if (Cerca(righe, inizio, "exit ") >= 0 || ludovane_.Attendi(0) != -1)
+                    return "the game was closed though no guardian watches DOZY";
                 break;
             }
             // The program closes the game (ending its process, maybe before
@@ -462,6 +465,13 @@ std::string Sessione::ControllaFine() {
     // Error lines: only those the model expects, and with "today" those of
     // the faults being mended elsewhere.
     for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
+    // A guardian without its #FLAGS# says so, with a box, each time it is read.
+    for (const MediaGuardiano& g : caso_.Guardiani)
+        if (!g.Flags) {
+            const std::string riga = "ERROR in Guardian media code = " + std::to_string(g.Codice) + " missing #FLAGS#= field";
+            erroriAttesi_.push_back(riga);
+            boxAttesi_.push_back(riga);
+        }
     if (opzioni_.Odierno)
         for (const char* e : {"ERROR: forcing load last savegame failed", "ERROR: failed forcing save the game"})
             erroriAttesi_.push_back(e);
