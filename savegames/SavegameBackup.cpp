@@ -237,7 +237,11 @@ void BackupSavegames() {
         return;
     }
     if (HaBit(StatoSequenza, RipristinaBackupSavegame)) return;
-    AggiornaCacheSavegame(1000);
+    // The backup is what the folder holds: the load of a level drops the
+    // logger's request to read it again, and a save the player made just
+    // before would be missing from it, and then from its slot at the restore.
+    AggiornaCacheRichiesto = true;
+    AggiornaCacheSavegame(0);
     StampaLog("Perform backup current savegames");
     SavegameCacheBackup = CacheSavegame;
     ScriviBackupSuDisco();

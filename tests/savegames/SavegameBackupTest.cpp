@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "runservices/LoggerClient.h"
+#include "runservices/RunState.h"
 #include "savegames/SavegameBackup.h"
 #include "savegames/SavegameFile.h"
 #include "tests/savegames/SavegameFolder.h"
@@ -75,6 +77,31 @@ TEST_F(BackupTest, TheRestoreAloneEndsTheBackupOnDisk) {
     EXPECT_FALSE(EsisteFileProva(marca));
     EXPECT_EQ(mano::Differenza(Leggi(3), Gioco(7)), -1);
     EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
+}
+
+// With the logger in use the cache is read again only once the game has
+// told of a change, and the load of a level clears that request: a save
+// the player made just before one is in the folder but not in the cache.
+// The backup holds it all the same, and the restore gives it back.
+TEST_F(BackupTest, ABackupHoldsASaveTheCacheHasNotYetRead) {
+    Metti(0, Gioco(2));
+    ImpostaBit(StatoGioco, FlagLoggerInUso);
+    TickAvvioGioco = static_cast<int32_t>(ClockTick());
+    AggiornaCacheRichiesto = true;
+    AggiornaCacheSavegame(0);
+    ASSERT_EQ(CacheSavegame.Count, 1);
+    Metti(6, Gioco(5));
+    AggiornaCacheRichiesto = false;
+    BackupSavegames();
+    EXPECT_EQ(SavegameCacheBackup.Count, 2);
+    // The sequence's own save, over the newest slot.
+    Metti(6, Gioco(7));
+    AggiornaCacheRichiesto = true;
+    AggiornaCacheSavegame(0);
+    RipristinaSavegames();
+    // Each the player's, whatever the stamp of the variables wrote after it.
+    EXPECT_EQ(Leggi(6).substr(0, 488), Gioco(5).substr(0, 488));
+    EXPECT_EQ(Leggi(0).substr(0, 488), Gioco(2).substr(0, 488));
 }
 
 // A save made while a backup was held, into a slot the backup lacks, leaves

@@ -28,3 +28,12 @@ TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, 
 // An equipment media that saves first, sets a variable and has the game load
 // its last savegame at the end: the loaded savegame holds what the media set.
 TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }
+
+// Media shipped disabled and a switch: one enables and disables in the
+// same stroke (the media ends enabled and fires), one initialises every
+// media and sets the variables to 0, and the player types the fly cheat
+// that a guardian of every level forbids, which ends the game; each track
+// with media is followed by the witness's track, so that a media that
+// only changes the variables is waited for; media.mcf keeps the switch's
+// bits.
+TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11}); }

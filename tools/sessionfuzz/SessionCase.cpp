@@ -43,6 +43,10 @@ int32_t Leggi32(const std::string& s, size_t offset) {
 
 const char* const Parole[] = {"ciao", "lara", "42", "chiave", "", "porta nord"};
 
+void AggiungiControlli(CasoSessione& c, Caso32& q, std::set<int>& cdUsati);
+void AggiungiSwitch(CasoSessione& c, Caso32& w, std::set<int>& cdUsati);
+void AggiungiGuardiano(CasoSessione& c, Caso32& g, std::set<int>& cdUsati);
+
 }  // namespace
 
 std::string ImmagineSalvataggio(const Salvataggio& s, const std::array<int32_t, 6>& v) {
@@ -171,7 +175,17 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     // Check media, from numbers of their own, so that a case without them
     // is the one the seed gave before they came.
     Caso32 q(seme ^ 0x5EED5EEDu, indice);
-    if (!q.Moneta(50)) return c;
+    if (q.Moneta(50)) AggiungiControlli(c, q, cdUsati);
+    Caso32 w(seme ^ 0x5717C4EDu, indice);
+    AggiungiSwitch(c, w, cdUsati);
+    Caso32 g(seme ^ 0x6A4D1A55u, indice);
+    AggiungiGuardiano(c, g, cdUsati);
+    return c;
+}
+
+namespace {
+
+void AggiungiControlli(CasoSessione& c, Caso32& q, std::set<int>& cdUsati) {
     const auto cdLibero = [&] {
         int cd;
         do cd = q.Tra(10, 40);
@@ -226,10 +240,130 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
         c.Passi.insert(c.Passi.begin() + dove, {Passo::Cd, m.Cd});
         if (c.Uccidi >= dove) ++c.Uccidi;
     }
-    return c;
 }
 
-std::string DescrizioneMcfSessione(const CasoSessione& caso) {
+// Media the author ships disabled, and a switch that enables, disables,
+// initialises or performs them, with the flags and code lists authors
+// write and their edges: no #FLAGS#, flags that name no mode, a code that
+// names no media, blanks around the codes, a code that is no number.
+void AggiungiSwitch(CasoSessione& c, Caso32& w, std::set<int>& cdUsati) {
+    if (!w.Moneta(40)) return;
+    const auto inserisci = [&](int cd) {
+        const int dove = w.Tra(2, static_cast<int>(c.Passi.size()));
+        c.Passi.insert(c.Passi.begin() + dove, {Passo::Cd, cd});
+        if (c.Uccidi >= dove) ++c.Uccidi;
+    };
+    // A media of their own, shipped disabled (or disabled by an
+    // initialisation), so that the others stay as the case had them.
+    if (w.Moneta(70)) {
+        MediaEquipaggiamento e;
+        e.Codice = 15;
+        do e.Cd = w.Tra(10, 40);
+        while (cdUsati.count(e.Cd));
+        cdUsati.insert(e.Cd);
+        e.Flags = 0x10;
+        for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40})
+            if (w.Moneta(40)) e.Flags |= bit;
+        const int record = w.Tra(1, 2);
+        for (int k = 0; k < record; ++k) {
+            RecordVariabile v;
+            v.Codice = w.Tra(763, 767);
+            v.Operazione = v.Codice == 767 ? 7 : (w.Moneta(50) ? 7 : 8);
+            v.Valore = w.Tra(-20, 100);
+            e.Record.push_back(v);
+        }
+        const int32_t stati[] = {0x1000, 0x1000, 0x9000, 0x8000};
+        e.Options = stati[w.Tra(0, 3)];
+        c.Media.push_back(e);
+        inserisci(e.Cd);
+    }
+    MediaSwitch m;
+    m.Codice = 40;
+    do m.Cd = w.Tra(10, 40);
+    while (cdUsati.count(m.Cd));
+    cdUsati.insert(m.Cd);
+    const int livelli[] = {-1, 1, 2, -1};
+    m.Livello = livelli[w.Tra(0, 3)];
+    const int32_t flags[] = {4, 4, 4, 8, 8, 8, 2, 1, 0x201, 0x201, 0x301, 0x101, 0xC, 0x24, 0x28,
+                             0x10, 0x10, 0x90, 0x50, 0, -1, 0x20};
+    const int32_t f = flags[w.Tra(0, static_cast<int>(sizeof flags / sizeof flags[0]) - 1)];
+    if (f >= 0) m.Flags = f;
+    std::vector<int32_t> codici;
+    if (f >= 0 && (f & 0x10)) {
+        // One media performed by its code: which one a random pick takes is
+        // then known too.
+        codici.push_back(c.Media[static_cast<size_t>(w.Tra(0, static_cast<int>(c.Media.size()) - 1))].Codice);
+    } else {
+        std::vector<int32_t> tutti;
+        for (const MediaEquipaggiamento& e : c.Media) tutti.push_back(e.Codice);
+        for (const MediaControllo& e : c.Controlli) tutti.push_back(e.Codice);
+        tutti.push_back(m.Codice);
+        const int n = w.Tra(1, 3);
+        for (int i = 0; i < n; ++i) codici.push_back(tutti[static_cast<size_t>(w.Tra(0, static_cast<int>(tutti.size()) - 1))]);
+    }
+    if (w.Moneta(8)) codici.push_back(77);
+    const std::string separatore = w.Moneta(25) ? " : " : ":";
+    for (size_t i = 0; i < codici.size(); ++i) m.Codici += (i ? separatore : "") + std::to_string(codici[i]);
+    if (w.Moneta(6)) m.Codici += ":x";
+    c.Switch.push_back(m);
+    inserisci(m.Cd);
+}
+
+// A guardian that forbids the fly cheat (or only other cheats, or whose
+// flags are missing), in one level or in all, and the player typing DOZY
+// in a level; the guardian's notify media changes the variables, and a
+// switch of the case may name the guardian.
+void AggiungiGuardiano(CasoSessione& c, Caso32& g, std::set<int>& cdUsati) {
+    // The game may end on the cheat: a case with a kill keeps its kill.
+    if (!g.Moneta(25) || c.Uccidi >= 0) return;
+    MediaGuardiano m;
+    const int livelli[] = {-1, -1, 1, 2};
+    m.Livello = livelli[g.Tra(0, 3)];
+    const int32_t flags[] = {0x14, 0x14, 0x34, 0xF4, 0x114, 0x10, 0x24, -1};
+    const int32_t f = flags[g.Tra(0, static_cast<int>(sizeof flags / sizeof flags[0]) - 1)];
+    if (f >= 0) m.Flags = f;
+    if (g.Moneta(15)) m.Options = 0x1000;
+    if (g.Moneta(50)) {
+        // The notify media: the variables only, on a track never played.
+        MediaEquipaggiamento e;
+        e.Codice = 16;
+        do e.Cd = g.Tra(10, 40);
+        while (cdUsati.count(e.Cd));
+        cdUsati.insert(e.Cd);
+        e.Flags = 0x15;
+        RecordVariabile v;
+        v.Codice = g.Tra(763, 767);
+        v.Operazione = v.Codice == 767 ? 7 : 8;
+        v.Valore = g.Tra(1, 500);
+        e.Record.push_back(v);
+        c.Media.push_back(e);
+        m.CodiceNotifica = e.Codice;
+    }
+    c.Guardiani.push_back(m);
+    // A switch that changes media may name it too.
+    if (!c.Switch.empty() && !(c.Switch[0].Flags.value_or(1) & 0x10) && g.Moneta(50))
+        c.Switch[0].Codici += (g.Moneta(50) ? ":" : " : ") + std::to_string(m.Codice);
+    const int dove = g.Tra(2, static_cast<int>(c.Passi.size()));
+    c.Passi.insert(c.Passi.begin() + dove, {Passo::Trucco, 0});
+}
+
+}  // namespace
+
+bool TracciaConMedia(const CasoSessione& caso, int cd) {
+    for (const MediaEquipaggiamento& m : caso.Media)
+        if (m.Cd == cd) return true;
+    for (const MediaControllo& m : caso.Controlli)
+        if (m.Cd == cd) return true;
+    for (const MediaSwitch& m : caso.Switch)
+        if (m.Cd == cd) return true;
+    return false;
+}
+
+std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
+    const auto opzioniDi = [&](int32_t codice, int32_t proprie) {
+        const auto i = opzioni.find(codice);
+        return std::to_string(i == opzioni.end() ? proprie : i->second);
+    };
     std::string d;
     for (const MediaEquipaggiamento& m : caso.Media) {
         const size_t record = m.Record.size() + (m.Byte ? 1 : 0);
@@ -245,7 +379,8 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso) {
         for (const RecordVariabile& v : m.Record) aggiungi(v.Codice, 4, v.Operazione, v.Valore);
         if (m.Byte) aggiungi(m.Byte->first, 1, 7, m.Byte->second);
         s += "<END_EQUIPMENT>";
-        d += "[Trigger]\r\nTypeFlags=0x400000\r\nOptions=0\r\nSyntax=" + s + "\r\nTriggerCd=" + std::to_string(m.Cd) +
+        d += "[Trigger]\r\nTypeFlags=0x400000\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nSyntax=" + s +
+             "\r\nTriggerCd=" + std::to_string(m.Cd) +
              "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     }
     for (const MediaControllo& m : caso.Controlli) {
@@ -261,8 +396,30 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso) {
                  ">\\r\\n";
         }
         s += "<END_EQUIPMENT>";
-        d += "[Trigger]\r\nTypeFlags=0x2000\r\nOptions=0\r\nSyntax=" + s + "\r\nTriggerCd=" + std::to_string(m.Cd) +
-             "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
+        d += "[Trigger]\r\nTypeFlags=0x2000\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nSyntax=" + s +
+             "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
+             "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
+    }
+    for (const MediaSwitch& m : caso.Switch) {
+        std::string s = "<SWITCH>\\r\\n";
+        if (m.Flags) s += "#FLAGS#=" + std::to_string(*m.Flags) + "\\r\\n";
+        s += "#CODES#=" + m.Codici + "\\r\\n<END_SWITCH>";
+        d += "[Trigger]\r\nTypeFlags=0x40000000\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nSyntax=" + s +
+             "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
+             "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
+    }
+    // The witness: an action media that asks for a capture of the screen.
+    d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
+         std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
+         "\r\nLevel=-1\r\n";
+    // The guardians fire on no track: they come after every media that does.
+    for (const MediaGuardiano& m : caso.Guardiani) {
+        std::string s = "<GUARDIAN>\\r\\n";
+        if (m.Flags) s += "#FLAGS#=" + std::to_string(*m.Flags) + "\\r\\n";
+        s += "#CODE#=" + std::to_string(m.CodiceNotifica) + "\\r\\n<END_GUARDIAN>";
+        d += "[Trigger]\r\nTypeFlags=0x1\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nSyntax=" + s +
+             "\r\nTriggerCd=999\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) +
+             "\r\n";
     }
     return d;
 }
@@ -273,12 +430,15 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
     std::string s = "levels title.tr4 level1.tr4 level2.tr4\nloadcd on\n";
     // The player's keys go to the game: a click on its window first.
     const std::string salva = "focus\npress f5 100\npress enter 100\npress enter 100\n";
-    const std::string carica = "focus\npress f6 100\npress enter 100\npress enter 100\n";
+    // A load with no savegame leaves its screen up: the player then leaves it.
+    const std::string carica = "focus\npress f6 100\npress enter 100\npress enter 100\ninventory close\n";
     for (size_t i = 0; i < caso.Passi.size(); ++i) {
         const PassoSessione& p = caso.Passi[i];
         switch (p.Tipo) {
             case Passo::Titoli:
-                s += "boot 1024 768\nload title.tr4 100\nlevel 0\ncd " + std::to_string(CdTitoliSessione) + "\n";
+                // A screen of a colour: a capture of a black one fails.
+                s += "boot 1024 768\nfill 40 90 160\nload title.tr4 100\nlevel 0\ncd " + std::to_string(CdTitoliSessione) +
+                     "\n";
                 break;
             case Passo::NuovaPartita:
             case Passo::CambiaLivello:
@@ -297,12 +457,25 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
                 s += "focus\npress f5 100\npress vk40 100\npress enter 100\npress enter 100\n";
                 break;
             case Passo::Cd:
-                // A track plays a while: the program follows the game's
-                // tracks by polling, and a track gone at once may go unseen.
-                s += "cd " + std::to_string(p.Valore) + "\nwait 1500\n";
+                s += "cd " + std::to_string(p.Valore) + "\n";
+                // The game stops while the program does what the track asks
+                // of it (saves, loads), then plays the witness's track: a
+                // load's end would forget a track already announced.
+                if (TracciaConMedia(caso, p.Valore))
+                    s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\ncd " +
+                         std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
                 break;
             case Passo::Inventario:
                 s += "inventory open\nwait 1200\ninventory close\n";
+                break;
+            case Passo::Trucco:
+                // Out of any screen first (a load the game could not make
+                // leaves its screen up), and typed only once the program has
+                // read that, the witness's track after it: letters typed
+                // while the program still sees a screen are no cheat.
+                s += "inventory close\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
+                     std::to_string(CdTestimoneSessione) + "\ncheckpoint " + prefisso + "t" + std::to_string(i) +
+                     " 600000\nfocus\npress d 100\npress o 100\npress z 100\npress y 100\n";
                 break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
@@ -321,6 +494,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::Cd: return "cd " + std::to_string(p.Valore);
         case Passo::Inventario: return "inventory";
         case Passo::CambiaLivello: return "go to level " + std::to_string(p.Valore);
+        case Passo::Trucco: return "type DOZY";
     }
     return "?";
 }
@@ -339,7 +513,16 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         for (const RecordVariabile& v : m.Record)
             d += " [" + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) + " " + std::to_string(v.Valore) + "]";
         if (m.Byte) d += " [byte " + std::to_string(m.Byte->first) + " := " + std::to_string(m.Byte->second) + "]";
+        if (m.Options) d += " options " + std::to_string(m.Options);
     }
+    for (const MediaSwitch& m : caso.Switch)
+        d += "\n  switch " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " level " +
+             std::to_string(m.Livello) + " flags " + (m.Flags ? std::to_string(*m.Flags) : std::string("none")) +
+             " codes \"" + m.Codici + "\"";
+    for (const MediaGuardiano& m : caso.Guardiani)
+        d += "\n  guardian " + std::to_string(m.Codice) + " level " + std::to_string(m.Livello) + " flags " +
+             (m.Flags ? std::to_string(*m.Flags) : std::string("none")) + " code " + std::to_string(m.CodiceNotifica) +
+             (m.Options ? " options " + std::to_string(m.Options) : std::string());
     for (const MediaControllo& m : caso.Controlli) {
         char t[128];
         std::snprintf(t, sizeof t, "\n  check %d on cd %d level %d flags 0x%X true %d false %d:", m.Codice, m.Cd, m.Livello,

@@ -37,6 +37,7 @@ struct MediaEquipaggiamento {
     std::vector<RecordVariabile> Record;
     // A record writing one byte of the last savegame (offset < 721), or none.
     std::optional<std::pair<int32_t, int32_t>> Byte;
+    int32_t Options = 0;  // 0x1000 Disabled, 0x8000 InitiallyDisabled
 };
 
 // A condition of a check media on a level variable (763 Var_D to 766
@@ -59,6 +60,29 @@ struct MediaControllo {
     std::vector<CondizioneVariabile> Condizioni;
     int32_t MediaVero = -1;
     int32_t MediaFalso = -1;
+    int32_t Options = 0;
+};
+
+// A switch media: its #FLAGS# (none written when absent) and its #CODES#
+// text as the author wrote it, blanks and all.
+struct MediaSwitch {
+    int32_t Codice = 0;
+    int32_t Cd = 0;
+    int32_t Livello = -1;
+    std::optional<int32_t> Flags;
+    std::string Codici;
+    int32_t Options = 0;
+};
+
+// A guardian media: not fired by a track; while it is enabled and of the
+// level being played its #FLAGS# are in force (0x10 with 0x4: the fly
+// cheat DOZY closes the game, after its #CODE# media when not -1).
+struct MediaGuardiano {
+    int32_t Codice = 50;
+    int32_t Livello = -1;
+    std::optional<int32_t> Flags;
+    int32_t CodiceNotifica = -1;
+    int32_t Options = 0;
 };
 
 enum class Passo {
@@ -71,6 +95,7 @@ enum class Passo {
     Cd,              // a CD track starts
     Inventario,      // the inventory opened and closed
     CambiaLivello,   // the game goes on to another level
+    Trucco,          // the player types the fly cheat DOZY
 };
 
 struct PassoSessione {
@@ -80,6 +105,17 @@ struct PassoSessione {
 
 constexpr int NumLivelliSessione = 3;  // title, level 1, level 2
 constexpr int CdTitoliSessione = 97;
+// The witness: a track the game plays after each track that has media,
+// whose trigger captures the game's screen into the store folder before
+// it does nothing. The tracks are handed to the program one at a time in
+// the order they started, so the capture's file, once new, says that the
+// media of the track before have been performed.
+constexpr int CdTestimoneSessione = 44;
+// Played just before it: a savegame made while the witness's track played
+// resumes it as its level's start track, whose media do not fire until
+// another track has played.
+constexpr int CdPrimaTestimoneSessione = 43;
+constexpr int CodiceTestimoneSessione = 90;
 // The track a level starts with, which no media uses.
 constexpr int CdAvvioLivello(int livello) { return livello; }
 
@@ -91,6 +127,8 @@ struct CasoSessione {
     std::array<std::string, 5> Var;          // Var_A..Var_D, LastInput; "" no file
     std::vector<MediaEquipaggiamento> Media;
     std::vector<MediaControllo> Controlli;
+    std::vector<MediaSwitch> Switch;
+    std::vector<MediaGuardiano> Guardiani;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with
@@ -110,8 +148,12 @@ std::optional<Salvataggio> LeggiSalvataggio(const std::string& immagine);
 std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine);
 
 // The McfWriter description of the case's triggers (the header is the
-// game folder's).
-std::string DescrizioneMcfSessione(const CasoSessione& caso);
+// game folder's); <opzioni> gives the Options of the media codes it names
+// in place of those the case starts with.
+std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni = {});
+// Whether a track fires some media of the case: the game plays the
+// witness's track after it.
+bool TracciaConMedia(const CasoSessione& caso, int cd);
 // The game stand-in's script: each step ends on "checkpoint <prefisso><n>".
 std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& prefisso);
 // What the case is, for a report.

@@ -1,5 +1,6 @@
 #include "tools/sessionfuzz/SessionModel.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -13,12 +14,51 @@ std::string Tupla(const std::array<int32_t, 4>& v) {
            " D=" + std::to_string(v[3]);
 }
 
+// The codes of a switch's list: items between ':', blanks around them
+// allowed; false when one is no number.
+bool CodiciSwitch(const std::string& testo, std::vector<int32_t>& codici) {
+    codici.clear();
+    size_t i = 0;
+    while (i <= testo.size()) {
+        size_t fine = testo.find(':', i);
+        if (fine == std::string::npos) fine = testo.size();
+        std::string voce = testo.substr(i, fine - i);
+        while (!voce.empty() && voce.front() == ' ') voce.erase(voce.begin());
+        while (!voce.empty() && voce.back() == ' ') voce.pop_back();
+        if (voce.empty() && testo.empty()) break;
+        char* resto = nullptr;
+        const long v = std::strtol(voce.c_str(), &resto, 10);
+        if (voce.empty() || *resto) return false;
+        codici.push_back(static_cast<int32_t>(v));
+        i = fine + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 ModelloSessione::ModelloSessione(const CasoSessione& caso, bool odierno) : caso_(caso), odierno_(odierno) {
     for (const auto& [n, s] : caso.Slot) slot_[static_cast<size_t>(n)] = s;
     for (int i = 0; i < 4; ++i) var_[static_cast<size_t>(i)] = Numero(caso.Var[static_cast<size_t>(i)]);
     lastInput_ = caso.Var[4];
+    for (const MediaEquipaggiamento& m : caso.Media) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
+    for (const MediaControllo& m : caso.Controlli) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
+    for (const MediaSwitch& m : caso.Switch) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
+    trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
+    opzioni_[CodiceTestimoneSessione] = 0;
+    for (const MediaGuardiano& m : caso.Guardiani) {
+        trigger_.push_back({m.Codice, 999, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
     storia_.insert(var_);
     Annota("start: " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
 }
@@ -65,12 +105,14 @@ std::string ModelloSessione::Salvato(int slot, uint32_t numero, bool nuovoSlot) 
 
 void ModelloSessione::Cd(int cd) {
     cdCorrente_ = cd;
+    // A new track makes the media of the others ready again.
+    for (const Trigger& t : trigger_)
+        if (t.Cd != cd) mostrati_.erase(t.Codice);
     if (!attesaCdAvvio_) return;
+    // The track a level starts with fires nothing.
     attesaCdAvvio_ = false;
-    for (const MediaEquipaggiamento& m : caso_.Media)
-        if (m.Cd == cd) mostrati_.insert(m.Codice);
-    for (const MediaControllo& m : caso_.Controlli)
-        if (m.Cd == cd) mostrati_.insert(m.Codice);
+    for (const Trigger& t : trigger_)
+        if (t.Cd == cd) mostrati_.insert(t.Codice);
 }
 
 void ModelloSessione::LivelloCaricato(int livello) {
@@ -82,7 +124,6 @@ void ModelloSessione::LivelloCaricato(int livello) {
     // no level's and stays.
     if (livello_ == 0 && livello == 1) {
         var_ = {0, 0, 0, 0};
-        if (odierno_) lastInput_.clear();
         storia_.insert(var_);
         Annota("first level from the title: variables cleared");
     }
@@ -122,11 +163,35 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     return guasto;
 }
 
+bool ModelloSessione::Trucco() {
+    // The watch of the fly cheat: an enabled guardian of this level (or
+    // of any) with 0x10 and 0x4; the title watches nothing.
+    bool guardato = false;
+    int32_t notifica = -1;
+    for (const MediaGuardiano& m : caso_.Guardiani) {
+        if (livello_ == 0 || Disabilitato(m.Codice)) continue;
+        if (m.Livello != -1 && m.Livello != livello_) continue;
+        const int32_t flags = m.Flags.value_or(1);
+        if ((flags & 0x14) != 0x14) continue;
+        guardato = true;
+        notifica = m.CodiceNotifica;
+    }
+    Annota(std::string("DOZY typed: ") + (guardato ? "the game is closed" : "nobody watches it"));
+    if (!guardato) return false;
+    SequenzaAttesa s;
+    s.Codice = s.Ramo = notifica;
+    if (notifica >= 0) {
+        InizioSequenza(s);
+        EseguiMedia(s);
+    }
+    return true;
+}
+
 SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
     SequenzaAttesa s;
     if (livello_ == 0 || cd == CdTitoliSessione) return s;
     for (const MediaEquipaggiamento& m : caso_.Media) {
-        if (m.Cd != cd || mostrati_.count(m.Codice)) continue;
+        if (m.Cd != cd || mostrati_.count(m.Codice) || Disabilitato(m.Codice)) continue;
         if (m.Livello != -1 && m.Livello != livello_) continue;
         s.Codice = m.Codice;
         s.Ramo = m.Codice;
@@ -136,7 +201,7 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         return s;
     }
     for (const MediaControllo& m : caso_.Controlli) {
-        if (m.Cd != cd || mostrati_.count(m.Codice)) continue;
+        if (m.Cd != cd || mostrati_.count(m.Codice) || Disabilitato(m.Codice)) continue;
         if (m.Livello != -1 && m.Livello != livello_) continue;
         s.Codice = m.Codice;
         // A check media saves first without 0x01, backing the savegames up
@@ -158,7 +223,93 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         }
         return s;
     }
+    for (const MediaSwitch& m : caso_.Switch) {
+        if (m.Cd != cd || mostrati_.count(m.Codice) || Disabilitato(m.Codice)) continue;
+        if (m.Livello != -1 && m.Livello != livello_) continue;
+        s.Codice = m.Codice;
+        s.Switch = m.Codice;
+        const int32_t flags = m.Flags.value_or(1);
+        std::vector<int32_t> codici;
+        if (!(flags & 0x10) || !CodiciSwitch(m.Codici, codici)) return s;
+        // Perform mode: the listed media, each of them known, those
+        // disabled left out with 0x80, run as a list of their own.
+        std::vector<int32_t> lista;
+        for (int32_t c : codici) {
+            if (!opzioni_.count(c)) return s;
+            if (!(flags & 0x80) || !Disabilitato(c)) lista.push_back(c);
+        }
+        if (lista.size() != 1) return s;
+        for (const MediaEquipaggiamento& e : caso_.Media) {
+            if (e.Codice != lista[0]) continue;
+            s.Ramo = e.Codice;
+            s.Salva = !(e.Flags & 0x1);
+            s.Backup = s.Salva && (e.Flags & 0x40);
+            s.Carica = !(e.Flags & 0x4);
+        }
+        return s;
+    }
     return s;
+}
+
+void ModelloSessione::CambiaTrigger(const MediaSwitch& m) {
+    const int32_t flags = m.Flags.value_or(1);
+    std::vector<int32_t> codici;
+    if (!CodiciSwitch(m.Codici, codici)) {
+        // The list is read as empty, and the switch goes on.
+        erroriAttesi_.push_back("Syntax error in MediaList");
+        erroriAttesi_.push_back("Error in switch trigger");
+        codici.clear();
+    }
+    if (flags & 0x10) {
+        // Perform mode: a code that names no media ends it, with the lookup's line.
+        for (int32_t c : codici)
+            if (!opzioni_.count(c)) {
+                erroriAttesi_.push_back("ERROR: unknown media code = " + std::to_string(c));
+                break;
+            }
+        return;
+    }
+    std::vector<int32_t> scelti;
+    if (flags & 0x1) {
+        for (const Trigger& t : trigger_) scelti.push_back(t.Codice);
+    } else {
+        // One code that names no media leaves the list empty.
+        for (int32_t c : codici) {
+            if (!opzioni_.count(c)) {
+                erroriAttesi_.push_back("ERROR: unknown media code = " + std::to_string(c));
+                scelti.clear();
+                break;
+            }
+            scelti.push_back(c);
+        }
+    }
+    if (!(flags & 0xF)) {
+        char t[80];
+        std::snprintf(t, sizeof t, "ERROR: unknown flags for Switch media (Flags=0x%X)", static_cast<unsigned>(flags));
+        erroriAttesi_.push_back(t);
+        Annota("switch " + std::to_string(m.Codice) + ": no mode");
+        return;
+    }
+    if ((flags & 0x1) && (flags & 0x200)) {
+        var_ = {0, 0, 0, 0};
+        lastInput_ = "0";
+        storia_.insert(var_);
+    }
+    for (int32_t c : scelti) {
+        if ((flags & 0x1) && (flags & 0x100) && m.Livello != -1) {
+            int32_t livello = -1;
+            for (const Trigger& t : trigger_)
+                if (t.Codice == c) livello = t.Livello;
+            if (livello != m.Livello) continue;
+        }
+        int32_t& o = opzioni_[c];
+        if (flags & 0x8) o |= 0x1000;
+        if (flags & 0x4) o &= ~0x1000;
+        if (flags & 0x3) o = (o & 0x8000) ? (o | 0x1000) : (o & ~0x1000);
+    }
+    std::string stato;
+    for (const auto& [c, o] : opzioni_) stato += " " + std::to_string(c) + (o & 0x1000 ? " off" : " on");
+    Annota("switch " + std::to_string(m.Codice) + ":" + stato + " " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
 }
 
 bool ModelloSessione::Condizione(const MediaControllo& m) const {
@@ -201,6 +352,8 @@ bool ModelloSessione::Condizione(const MediaControllo& m) const {
 
 void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
     mostrati_.insert(s.Codice);
+    // A media performed by its code is marked as its track's too.
+    if (s.Ramo >= 0) mostrati_.insert(s.Ramo);
     impostate_ = false;
     // The backup holds the savegames of the folder as they are now.
     if (s.Backup) backup_ = slot_;
@@ -213,6 +366,8 @@ void ModelloSessione::SalvataggioDellaSequenza(int slot) {
 }
 
 void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
+    for (const MediaSwitch& m : caso_.Switch)
+        if (m.Codice == s.Switch) CambiaTrigger(m);
     for (const MediaEquipaggiamento& m : caso_.Media) {
         if (m.Codice != s.Ramo) continue;
         for (const RecordVariabile& r : m.Record) {

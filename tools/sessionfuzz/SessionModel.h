@@ -7,6 +7,7 @@
 // must hold. Only values: no Windows header.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,14 +24,16 @@ struct SequenzaAttesa {
     bool Salva = false;     // the game saved first
     bool Backup = false;    // the savegames backed up before that save, put back at the end
     bool Carica = false;    // the newest savegame loaded at the end
+    int32_t Switch = -1;    // the switch media whose changes are made, -1 none
 };
 
 class ModelloSessione {
 public:
-    // <odierno>: expect the program's faults of today that others mend (a
-    // load of its own reads the variables back from the savegame, the
-    // first level from the title clears the player's typed text), so that
-    // a long run looks past them.
+    // <odierno>: expect the program's faults of today that others mend, so
+    // that a long run looks past them: a load of its own may read the
+    // variables back from the savegame, a restore may leave a slot the
+    // backup lacked without a copy (and the runner lets the forced save
+    // and the forced load fail with their error lines).
     ModelloSessione(const CasoSessione& caso, bool odierno);
 
     // The slot the game saves into and the number it gives; -1 when a new
@@ -50,6 +53,11 @@ public:
     // A CD track starts; the first after a level load is the level's start
     // track, whose triggers do not fire.
     void Cd(int cd);
+
+    // The player typed DOZY: true when a guardian watches the fly cheat
+    // now, so that the program performs its notify media and closes the
+    // game.
+    bool Trucco();
 
     // The media a CD track fires now, and what its sequence does.
     SequenzaAttesa MediaDelCd(int cd) const;
@@ -73,11 +81,25 @@ public:
     const std::set<std::array<int32_t, 4>>& Storia() const { return storia_; }
     // What changed the variables last, for a report.
     const std::vector<std::string>& Diario() const { return diario_; }
+    // Beginnings of the error lines the media may write.
+    const std::vector<std::string>& ErroriAttesi() const { return erroriAttesi_; }
+    // The Options each media code's record must have in media.mcf after
+    // the run: as authored, with the switches' changes.
+    const std::map<int32_t, int32_t>& Opzioni() const { return opzioni_; }
 
 private:
     void Annota(const std::string& riga);
     // The result of a check media's list on the variables as they are.
     bool Condizione(const MediaControllo& m) const;
+    // A switch's changes to the triggers and the variables.
+    void CambiaTrigger(const MediaSwitch& m);
+    bool Disabilitato(int32_t codice) const { return opzioni_.count(codice) && (opzioni_.at(codice) & 0x1000); }
+    struct Trigger {
+        int32_t Codice, Cd, Livello;
+    };
+    std::vector<Trigger> trigger_;  // in the order of media.mcf
+    std::map<int32_t, int32_t> opzioni_;
+    std::vector<std::string> erroriAttesi_;
     const CasoSessione& caso_;
     bool odierno_;
     SlotModello slot_;

@@ -54,9 +54,10 @@ std::string Descrivi(const std::optional<Salvataggio>& s) {
 // Waits until <condizione> holds, woken by the changes of <cartella> (and
 // a look every quarter second, for a change a notification misses), at
 // most <ms>; the end of <processo> gives the condition one last look.
-bool AttendiCondizione(const std::string& cartella, HANDLE processo, DWORD ms, const std::function<bool()>& condizione) {
+bool AttendiCondizione(const std::string& cartella, HANDLE processo, DWORD ms, const std::function<bool()>& condizione,
+                       bool sottocartelle = false) {
     HANDLE cambio = FindFirstChangeNotificationA(
-        cartella.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+        cartella.c_str(), sottocartelle, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
     const DWORD inizio = GetTickCount();
     bool esito = false;
     for (;;) {
@@ -106,6 +107,31 @@ private:
     void FineProcessi();
 
     std::string File(const std::string& nome) const { return trle_ + "\\" + nome; }
+    // The time of the witness's capture of the screen, 0 when there is none.
+    ULONGLONG TempoCattura() const {
+        WIN32_FILE_ATTRIBUTE_DATA a{};
+        if (!GetFileAttributesExA(File("store\\tr_capture_screen.bmp").c_str(), GetFileExInfoStandard, &a)) return 0;
+        return (ULONGLONG(a.ftLastWriteTime.dwHighDateTime) << 32) | a.ftLastWriteTime.dwLowDateTime;
+    }
+    // Whether the capture's writer has let its file go: a capture is
+    // written over a while, and each write moves its time.
+    bool CatturaChiusa() const {
+        HANDLE h = CreateFileA(File("store\\tr_capture_screen.bmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(h);
+        return true;
+    }
+    // The index of the game's line <riga>, -1 when not yet.
+    static long IndiceRiga(const std::vector<std::string>& righe, const std::string& riga) {
+        for (size_t i = 0; i < righe.size(); ++i)
+            if (righe[i] == riga) return static_cast<long>(i);
+        return -1;
+    }
+    // Where the game went on after step <k>'s checkpoint, -1 when not yet.
+    long IndiceRipresa(const std::vector<std::string>& righe, size_t k) const {
+        return IndiceRiga(righe, "event " + prefisso_ + std::to_string(k));
+    }
     std::vector<std::string> LogGioco() const { return Righe(LeggiFileProva(File("gamesim_log.txt"))); }
     // The index of the game's line "checkpoint <prefisso><k>", -1 when not yet.
     long IndiceCheckpoint(const std::vector<std::string>& righe, size_t k) const {
@@ -127,6 +153,10 @@ private:
     std::string trle_;
     std::string prefisso_;
     std::vector<HANDLE> eventi_;
+    std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
+    bool giocoChiuso_ = false;           // the program closed the game on a cheat
+    ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
+    OpzioniCartellaGioco cartellaGioco_;
     ProcessoProva ludovane_;
     std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
     // The variables and LastInput before a media of the last step, which the
@@ -140,11 +170,13 @@ private:
 std::string Sessione::Prepara() {
     RimuoviAlbero(trle_);
     if (!CreateDirectoryA(trle_.c_str(), nullptr)) return "cannot make " + trle_;
-    OpzioniCartellaGioco o;
+    OpzioniCartellaGioco& o = cartellaGioco_;
     o.scriptGioco = ScriptGiocoSessione(caso_, prefisso_);
     o.trigger = DescrizioneMcfSessione(caso_);
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
+    o.tracce.push_back(CdPrimaTestimoneSessione);
+    o.tracce.push_back(CdTestimoneSessione);
     std::string errore;
     if (!CostruisciCartellaGioco(trle_, opzioni_.Programmi, o, errore)) return errore;
     mcfPrima_ = LeggiFileProva(File("media.mcf"));
@@ -160,8 +192,10 @@ std::string Sessione::Prepara() {
     if (!ok) return "cannot write the files of " + trle_;
     for (size_t k = 0; k < caso_.Passi.size(); ++k) {
         HANDLE e = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + std::to_string(k)).c_str());
-        if (!e) return "cannot make the game's events";
-        eventi_.push_back(e);
+        HANDLE t = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "t" + std::to_string(k)).c_str());
+        if (e) eventi_.push_back(e);
+        if (t) eventiTraccia_.push_back(t);
+        if (!e || !t) return "cannot make the game's events";
     }
     return "";
 }
@@ -204,7 +238,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
             righe = LogGioco();
             // The program acts from the track's start on, while the game plays it.
-            if (da < 0) da = k == 0 ? 0 : Cerca(righe, 0, "event " + prefisso_ + std::to_string(k - 1));
+            if (da < 0) da = k == 0 ? 0 : IndiceRipresa(righe, k - 1);
             return da >= 0 && (trovata = Cerca(righe, da, inizio)) >= 0;
         });
         return trovata;
@@ -263,11 +297,15 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
 
 std::string Sessione::Passo(size_t k) {
     const PassoSessione& p = caso_.Passi[k];
+    // A track with media stops the game once before the witness's track;
+    // the cheat once after it.
+    const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco;
+    const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
     const bool arrivato = AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
         righe = LogGioco();
-        return (fine = IndiceCheckpoint(righe, k)) >= 0;
+        return (fine = IndiceRiga(righe, checkpoint)) >= 0;
     });
     if (!arrivato) {
         if (ludovane_.Attendi(0) != -1) return "Ludovane.exe ended before the step";
@@ -276,7 +314,7 @@ std::string Sessione::Passo(size_t k) {
     // What the game itself did in this step: from its going on after the
     // last checkpoint (what the program made it do there is that step's).
     std::string guasto;
-    const long inizio = k == 0 ? 0 : Cerca(righe, 0, "event " + prefisso_ + std::to_string(k - 1));
+    const long inizio = k == 0 ? 0 : IndiceRipresa(righe, k - 1);
     switch (p.Tipo) {
         case Passo::Titoli:
             modello_.Cd(CdTitoliSessione);
@@ -325,12 +363,63 @@ std::string Sessione::Passo(size_t k) {
             guasto = modello_.SavegameCaricato(slot, livello, v, false);
             break;
         }
-        case Passo::Cd:
+        case Passo::Cd: {
             modello_.Cd(p.Valore);
             guasto = SequenzaMedia(k, p.Valore);
+            if (!guasto.empty() || !testimone) break;
+            // The witness: the program reaches the next track only once it
+            // has done with this one, and its capture then is new.
+            const ULONGLONG prima = TempoCattura();
+            SetEvent(eventiTraccia_[k]);
+            const bool visto = AttendiCondizione(
+                trle_, ludovane_.handle, AttesaPasso,
+                [&] {
+                    const ULONGLONG ora = TempoCattura();
+                    return ora != 0 && ora != prima && IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaChiusa();
+                },
+                true);
+            if (!visto)
+                return "the program never reached the witness's track after cd " + std::to_string(p.Valore) +
+                       " (no new capture of the screen)";
+            modello_.Cd(CdPrimaTestimoneSessione);
+            modello_.Cd(CdTestimoneSessione);
             break;
+        }
         case Passo::Inventario:
             break;
+        case Passo::Trucco:
+            // The witness's capture, newer than the one of the step before:
+            // the program has read the game's leaving any screen.
+            if (!AttendiCondizione(
+                    trle_, ludovane_.handle, AttesaPasso,
+                    [&] {
+                        const ULONGLONG ora = TempoCattura();
+                        return ora != 0 && ora != catturaPrima_ && CatturaChiusa();
+                    },
+                    true))
+                return "the program never reached the witness's track before the cheat (no new capture of the screen)";
+            modello_.Cd(CdPrimaTestimoneSessione);
+            modello_.Cd(CdTestimoneSessione);
+            SetEvent(eventiTraccia_[k]);
+            // The end of the step, or the end of the game the program closed.
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+                    righe = LogGioco();
+                    return IndiceCheckpoint(righe, k) >= 0 || Cerca(righe, inizio, "exit ") >= 0 ||
+                           ludovane_.Attendi(0) != -1;
+                }))
+                return "the game did not reach the end of the step";
+            if (!modello_.Trucco()) {
+                if (Cerca(righe, inizio, "exit ") >= 0 || ludovane_.Attendi(0) != -1)
+                    return "the game was closed though no guardian watches DOZY";
+                break;
+            }
+            // The program closes the game (ending its process, maybe before
+            // the game has written its end) and then ends its run.
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine,
+                                   [&] { return ludovane_.Attendi(0) != -1; }))
+                return "the game was not closed on DOZY, which a guardian watches";
+            giocoChiuso_ = true;
+            return "";
     }
     if (!guasto.empty()) return guasto;
     return ControllaSlot("after the step");
@@ -386,26 +475,51 @@ std::string Sessione::ControllaFine() {
                       " that they never had\n";
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
-    // The end of the run writes media.mcf back with the player's bits, which
-    // no media of these cases changes, and without the run's own marks.
-    const std::string mcf = LeggiFileProva(File("media.mcf"));
-    if (mcf != mcfPrima_) {
-        size_t i = 0;
-        while (i < mcf.size() && i < mcfPrima_.size() && mcf[i] == mcfPrima_[i]) ++i;
-        guasti += "  media.mcf differs from the one the run found from byte " + std::to_string(i) + " (" +
-                  std::to_string(mcfPrima_.size()) + " bytes before, " + std::to_string(mcf.size()) + " after)\n";
+    // The end of the run writes media.mcf back with the player's bits (a
+    // switch's enabled and disabled media) and without the run's own marks.
+    std::string atteso = mcfPrima_;
+    if (!caso_.Switch.empty()) {
+        OpzioniCartellaGioco o = cartellaGioco_;
+        o.trigger = DescrizioneMcfSessione(caso_, modello_.Opzioni());
+        if (!ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media.mcf")))
+            guasti += "  cannot write the expected media.mcf\n";
+        atteso = LeggiFileProva(File("expected_media.mcf"));
     }
-    // Error lines: the model expects none.
+    const std::string mcf = LeggiFileProva(File("media.mcf"));
+    if (mcf != atteso) {
+        size_t i = 0;
+        while (i < mcf.size() && i < atteso.size() && mcf[i] == atteso[i]) ++i;
+        guasti += "  media.mcf differs from the one the model expects from byte " + std::to_string(i) + " (" +
+                  std::to_string(atteso.size()) + " bytes expected, " + std::to_string(mcf.size()) + " found)\n";
+    }
+    // Error lines: only those the model expects, and with "today" those of
+    // the faults being mended elsewhere.
+    for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
+    // A guardian without its #FLAGS# says so, with a box, each time it is read.
+    for (const MediaGuardiano& g : caso_.Guardiani)
+        if (!g.Flags) {
+            const std::string riga = "ERROR in Guardian media code = " + std::to_string(g.Codice) + " missing #FLAGS#= field";
+            erroriAttesi_.push_back(riga);
+            boxAttesi_.push_back(riga);
+        }
+    if (opzioni_.Odierno)
+        for (const char* e : {"ERROR: forcing load last savegame failed", "ERROR: failed forcing save the game"})
+            erroriAttesi_.push_back(e);
     bool erroriSpiegati = true;
+    // Error lines the model expects that hold no "ERROR" (a switch's list
+    // that cannot be read) are counted all the same.
+    bool righeErrore = false;
+    for (const std::string& e : modello_.ErroriAttesi()) righeErrore = righeErrore || e.find("ERROR") == std::string::npos;
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
         if (r.find("ERROR") == std::string::npos) continue;
+        righeErrore = true;
         bool atteso = false;
         for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
         if (!atteso) guasti += "  error line: " + r + "\n";
         erroriSpiegati = erroriSpiegati && atteso;
     }
-    // Error lines the model expects bring the end-of-run box that counts them.
-    if (!erroriAttesi_.empty() && erroriSpiegati) boxAttesi_.push_back("WARNING: There are ");
+    // Error lines, all expected, bring the end-of-run box that counts them.
+    if (righeErrore && erroriSpiegati) boxAttesi_.push_back("WARNING: There are ");
     for (const std::string& r : LogGioco())
         if (r.rfind("unknown ", 0) == 0 || r.rfind("event-missing", 0) == 0) guasti += "  game stand-in: " + r + "\n";
     return guasti;
@@ -423,7 +537,8 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
 
     // The next run: the title and the end.
     if (!ScriviFileProva(File("gamesim.txt"), "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\n"
-                                              "level 0\ncd " + std::to_string(CdTitoliSessione) + "\nwait 1500\nquit\n"))
+                                              "level 0\ncd " + std::to_string(CdTitoliSessione) +
+                                              "\nwaitlogger 60000\nquit\n"))
         return "cannot write the next run's script";
     DeleteFileA(File("gamesim_log.txt").c_str());
     ProcessoProva p;
@@ -503,6 +618,7 @@ std::string Sessione::Esegui() {
             for (size_t k = 0; k < caso_.Passi.size() && guasto.empty(); ++k) {
                 guasto = Passo(k);
                 if (!guasto.empty()) guasto = "step " + std::to_string(k) + " (" + NomePasso(caso_.Passi[k]) + "): " + guasto;
+                if (giocoChiuso_) break;
                 if (guasto.empty() && caso_.Uccidi == static_cast<int>(k)) {
                     // Killed while the game waits: whatever the program is
                     // doing for that step.
@@ -510,6 +626,7 @@ std::string Sessione::Esegui() {
                     ucciso = true;
                     break;
                 }
+                catturaPrima_ = TempoCattura();
                 SetEvent(eventi_[k]);
             }
             if (guasto.empty() && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
@@ -534,7 +651,13 @@ std::string Sessione::Esegui() {
                 if (codice == -1) guasto = "Ludovane.exe did not end after the game's end (a hang)";
                 else if (codice != 0) guasto = "Ludovane.exe ended with " + std::to_string(codice);
             }
-            if (!guasto.empty()) FineProcessi();
+            if (!guasto.empty()) {
+                // The game closed lets the program end its run and write
+                // its whole log into the folder the report keeps.
+                if (HWND gioco = FindWindowA("TombSimWindow", nullptr)) PostMessageA(gioco, WM_CLOSE, 0, 0);
+                ludovane_.Attendi(AttesaPasso / 2);
+                FineProcessi();
+            }
             osservatore.Interrompi();
             boxes = osservatore.Boxes(5000);
             if (guasto.empty() && !ucciso) {
@@ -551,7 +674,9 @@ std::string Sessione::Esegui() {
         }
     }
     for (HANDLE e : eventi_) CloseHandle(e);
+    for (HANDLE e : eventiTraccia_) CloseHandle(e);
     eventi_.clear();
+    eventiTraccia_.clear();
     barra.reset();
     if (barraNascosta) ShowWindow(barraNascosta, SW_HIDE);
     return guasto;
