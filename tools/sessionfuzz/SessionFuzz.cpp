@@ -4,10 +4,9 @@
 // seed and the case, which the same arguments make again, and keeps the
 // case's game folder.
 //
-// Usage: SessionFuzz <seed> <count> [first case [minutes [today]]]   (run it
-// with sessionfuzz.sh); "today" lets the model expect the faults of today
-// that are being mended, to look past them. Exit code 0 when every case
-// passed, 1 at a fault, 2 when it cannot start.
+// Usage: SessionFuzz <seed> <count> [first case [minutes]]   (run it with
+// sessionfuzz.sh). Exit code 0 when every case passed, 1 at a fault, 2 when
+// it cannot start.
 #include <windows.h>
 
 #include <cstdio>
@@ -20,7 +19,7 @@
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: SessionFuzz <seed> <count> [first case [minutes [today]]]\n");
+        std::fprintf(stderr, "usage: SessionFuzz <seed> <count> [first case [minutes]]\n");
         return 2;
     }
     const uint32_t seme = static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10));
@@ -39,7 +38,6 @@ int main(int argc, char** argv) {
     // A folder of its own: those of earlier runs may keep a fault's case.
     opzioni.Cartella = std::string(temp) + "sessionfuzz" + std::to_string(GetTickCount());
     opzioni.Conserva = true;
-    opzioni.Odierno = argc > 5 && std::string(argv[5]) == "today";
     if (!CreateDirectoryA(opzioni.Cartella.c_str(), nullptr)) {
         std::fprintf(stderr, "SessionFuzz cannot make %s\n", opzioni.Cartella.c_str());
         return 2;

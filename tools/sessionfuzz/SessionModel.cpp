@@ -37,7 +37,7 @@ bool CodiciSwitch(const std::string& testo, std::vector<int32_t>& codici) {
 
 }  // namespace
 
-ModelloSessione::ModelloSessione(const CasoSessione& caso, bool odierno) : caso_(caso), odierno_(odierno) {
+ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
     for (const auto& [n, s] : caso.Slot) slot_[static_cast<size_t>(n)] = s;
     for (int i = 0; i < 4; ++i) var_[static_cast<size_t>(i)] = Numero(caso.Var[static_cast<size_t>(i)]);
     lastInput_ = caso.Var[4];
@@ -142,11 +142,7 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     // The program's own load at the end of a sequence: what its media set
     // stands in the slot the game loads.
     const std::array<int32_t, 4> caricate{variabili[0], variabili[1], variabili[2], variabili[3]};
-    if (delProgramma && odierno_) {
-        // Today the load reads them back, unless a backup is held.
-        if (!backup_) var_ = caricate;
-        storia_.insert(var_);
-    } else if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
+    if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
     } else if (!delProgramma && livello_ != 0 && !backup_) {
@@ -398,11 +394,10 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
 
 void ModelloSessione::FineSequenza(const SequenzaAttesa& s) {
     if (!s.Backup || !backup_) return;
-    // What the player saved while the backup was held is his and is kept
-    // (today a slot the backup lacks goes without a copy); the save the
-    // sequence forced is undone by design.
+    // What the player saved while the backup was held is his and is kept;
+    // the save the sequence forced is undone by design.
     for (size_t i = 0; i < slot_.size(); ++i)
-        if (slot_[i] && slot_[i] != (*backup_)[i] && slot_[i] != salvataggioForzato_ && !(odierno_ && !(*backup_)[i]))
+        if (slot_[i] && slot_[i] != (*backup_)[i] && slot_[i] != salvataggioForzato_)
             daConservare_.push_back(*slot_[i]);
     salvataggioForzato_.reset();
     slot_ = *backup_;

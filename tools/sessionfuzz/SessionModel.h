@@ -29,12 +29,7 @@ struct SequenzaAttesa {
 
 class ModelloSessione {
 public:
-    // <odierno>: expect the program's faults of today that others mend, so
-    // that a long run looks past them: a load of its own may read the
-    // variables back from the savegame, a restore may leave a slot the
-    // backup lacked without a copy (and the runner lets the forced save
-    // and the forced load fail with their error lines).
-    ModelloSessione(const CasoSessione& caso, bool odierno);
+    explicit ModelloSessione(const CasoSessione& caso);
 
     // The slot the game saves into and the number it gives; -1 when a new
     // slot is asked and none is free (the game then uses the newest).
@@ -101,7 +96,6 @@ private:
     std::map<int32_t, int32_t> opzioni_;
     std::vector<std::string> erroriAttesi_;
     const CasoSessione& caso_;
-    bool odierno_;
     SlotModello slot_;
     std::optional<SlotModello> backup_;
     std::optional<Salvataggio> salvataggioForzato_;

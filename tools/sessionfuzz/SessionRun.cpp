@@ -84,7 +84,7 @@ bool AttendiCondizione(const std::string& cartella, HANDLE processo, DWORD ms, c
 class Sessione {
 public:
     Sessione(const CasoSessione& caso, const OpzioniSessione& opzioni)
-        : caso_(caso), opzioni_(opzioni), modello_(caso, opzioni.Odierno),
+        : caso_(caso), opzioni_(opzioni), modello_(caso),
           trle_(opzioni.Cartella + "\\sess" + std::to_string(caso.Seme) + "_" + std::to_string(caso.Indice)),
           prefisso_("SessionFuzz" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(caso.Indice) + "_") {}
 
@@ -492,8 +492,7 @@ std::string Sessione::ControllaFine() {
         guasti += "  media.mcf differs from the one the model expects from byte " + std::to_string(i) + " (" +
                   std::to_string(atteso.size()) + " bytes expected, " + std::to_string(mcf.size()) + " found)\n";
     }
-    // Error lines: only those the model expects, and with "today" those of
-    // the faults being mended elsewhere.
+    // Error lines: only those the model expects.
     for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
     for (const MediaGuardiano& g : caso_.Guardiani)
@@ -502,9 +501,6 @@ std::string Sessione::ControllaFine() {
             erroriAttesi_.push_back(riga);
             boxAttesi_.push_back(riga);
         }
-    if (opzioni_.Odierno)
-        for (const char* e : {"ERROR: forcing load last savegame failed", "ERROR: failed forcing save the game"})
-            erroriAttesi_.push_back(e);
     bool erroriSpiegati = true;
     // Error lines the model expects that hold no "ERROR" (a switch's list
     // that cannot be read) are counted all the same.
@@ -693,8 +689,7 @@ std::string EseguiCasoSessione(const CasoSessione& caso, const OpzioniSessione& 
     }
     std::string r = "SESSION FAULT seed " + std::to_string(caso.Seme) + " case " + std::to_string(caso.Indice) + ": " +
                     guasto + "\n" + DescriviCasoSessione(caso) + "\nmodel:\n" + s.Diario();
-    r += "replay: tools/sessionfuzz/sessionfuzz.sh " + std::to_string(caso.Seme) + " 1 " + std::to_string(caso.Indice) +
-         (opzioni.Odierno ? " 0 today" : "") + "\n";
+    r += "replay: tools/sessionfuzz/sessionfuzz.sh " + std::to_string(caso.Seme) + " 1 " + std::to_string(caso.Indice) + "\n";
     if (opzioni.Conserva)
         r += "game folder kept: " + s.Cartella() + "\n";
     else

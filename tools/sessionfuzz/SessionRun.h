@@ -15,7 +15,6 @@ struct OpzioniSessione {
     std::string Programmi;   // the folder of the built programs
     std::string Cartella;    // where the case's game folder is made
     bool Conserva = false;   // keep the game folder after a failure
-    bool Odierno = false;    // expect today's faults that others mend (ModelloSessione)
 };
 
 // "" when the case passed, else the report of its first fault.
