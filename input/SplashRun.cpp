@@ -600,7 +600,10 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     if (!AvviaOperazioneSplash(TestError)) return Termina(st, false);
 
     op.AnimazioniAbilitate = op.OperazioniAbilitate = true;
-    if (Flag(SplashOperationsFirst)) {
+    // Each of the two orders waits for the other's end: with both, the
+    // animations run first, with the game in stand-by, as operations on it
+    // could not.
+    if (Flag(SplashOperationsFirst) && !Flag(SplashAnimationFirst)) {
         op.AnimazioniAbilitate = false;
         StampaLog("Mode: first perform operations and then perform animation in exclusive mode");
     }
@@ -631,6 +634,31 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     uint32_t tickTestoFinale = 0;
     RimuoviTasti();
     if (Flag(SplashCaptureKeyboard) || Modo(ModoInput)) ImpostaBit(ModificheAvvio, SwapTaskBloccato);
+
+    // What follows the last animation; at once when there is none, since
+    // the text and the operation that wait for it would wait for ever.
+    const auto dopoAnimazioni = [&]() {
+        if (progressivo && testoDopo) {
+            StampaLog("Start progressive text after last animation");
+            op.TestoProgressivoAttivo = true;
+        }
+        if (!op.OperazioniAbilitate) {
+            StampaLog("Start operations after last animation");
+            op.OperazioniAbilitate = true;
+            TogliBit(ModificheAvvio, SwapTaskBloccato);
+            RiattivaTomb();
+        }
+        if (!testo.empty() && testoDopo && !progressivo) {
+            tickTestoFinale = ClockTick();
+            testoFinaleMostrato = true;
+            StampaLog("Show fixed text after last animation");
+            DisegnaTestoSplash(TestoIniziale(testo));
+        }
+    };
+    if (tutteEseguite) {
+        dopoAnimazioni();
+        Rinfresca();
+    }
 
     const auto avviaAnimazione = [&]() {
         StampaLog("InitAnimation()");
@@ -675,22 +703,7 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
                     RimuoviClipCover();
                     tutteEseguite = true;
                     StampaLog("Performed all animations");
-                    if (progressivo && testoDopo) {
-                        StampaLog("Start progressive text after last animation");
-                        op.TestoProgressivoAttivo = true;
-                    }
-                    if (!op.OperazioniAbilitate) {
-                        StampaLog("Start operations after last animation");
-                        op.OperazioniAbilitate = true;
-                        TogliBit(ModificheAvvio, SwapTaskBloccato);
-                        RiattivaTomb();
-                    }
-                    if (!testo.empty() && testoDopo && !progressivo) {
-                        tickTestoFinale = ClockTick();
-                        testoFinaleMostrato = true;
-                        StampaLog("Show fixed text after last animation");
-                        DisegnaTestoSplash(TestoIniziale(testo));
-                    }
+                    dopoAnimazioni();
                 }
             }
             Rinfresca();

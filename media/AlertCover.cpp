@@ -62,7 +62,7 @@ void PreparaTesto(const std::string& base, int32_t& larghezza, Rettangolo& rettT
         RECT r{rettTesto.Left, rettTesto.Top, rettTesto.Right, rettTesto.Bottom};
         const std::u16string testo16 = Utf16DaUtf8(testo);
         DrawTextW(dc, reinterpret_cast<LPCWSTR>(testo16.c_str()), static_cast<int>(testo16.size()), &r,
-                  static_cast<UINT>(FormatoTestoCorrente.Align) | DT_CALCRECT | FormatoAlert);
+                  FormatoAllineamento(DT_CALCRECT | FormatoAlert));
         rettTesto = Rettangolo{r.left, r.top, r.right, r.bottom};
         if (testo.find("\r\n") == std::string::npos) {
             SIZE misura{};

@@ -92,7 +92,7 @@ void DisegnaTestoSchermo(void* dc, const std::string& testo, const Rettangolo& r
     RECT r{rettangolo.Left, rettangolo.Top, rettangolo.Right, rettangolo.Bottom};
     const std::u16string testo16 = Utf16DaUtf8(testo);
     DrawTextW(static_cast<HDC>(dc), reinterpret_cast<LPCWSTR>(testo16.c_str()), static_cast<int>(testo16.size()), &r,
-              static_cast<UINT>(FormatoTestoCorrente.Align) | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
+              FormatoAllineamento(DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK));
 }
 
 namespace {

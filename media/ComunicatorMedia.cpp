@@ -191,7 +191,7 @@ void Dialog_Titoli::DisegnaTestoFumetto(int32_t persona, COLORREF coloreNome) {
     if (misura.cx < larghezza) r.Left += static_cast<int32_t>(std::nearbyint((larghezza - misura.cx) / 2.0));
     RECT rect{r.Left, r.Top, r.Right, r.Bottom};
     DrawTextW(dc, reinterpret_cast<LPCWSTR>(nome.c_str()), static_cast<int>(nome.size()), &rect,
-              static_cast<UINT>(FormatoTestoCorrente.Align) | FormatoNome);
+              FormatoAllineamento(FormatoNome));
 }
 
 void Dialog_Titoli::DisegnaPersonaComunicator(const std::string& fileLayout, const std::string& immagine,

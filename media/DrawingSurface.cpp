@@ -103,7 +103,7 @@ void Dialog_Titoli::ScriviTestoRect(const std::string& testo) {
         RECT rect{r.Left, r.Top, r.Right, r.Bottom};
         const std::u16string testo16 = Utf16DaUtf8(testo);
         DrawTextW(dc, reinterpret_cast<LPCWSTR>(testo16.c_str()), static_cast<int>(testo16.size()), &rect,
-                  static_cast<UINT>(FormatoTestoCorrente.Align) | FormatoTesto);
+                  FormatoAllineamento(FormatoTesto));
     }
     Picture1.Refresh();
 }

@@ -15,6 +15,7 @@
 #include "media/ImageSequence.h"
 #include "media/MediaText.h"
 #include "media/MediaWindow.h"
+#include "media/TextLayout.h"
 #include "platform/Clock.h"
 #include "runservices/PlayerKeys.h"
 
@@ -105,10 +106,9 @@ void Dialog_Titoli::MostraTestoScorrevole() {
         int32_t y = area.Bottom - 1;
 
         const std::u16string testo16 = Utf16DaUtf8(testo);
-        const UINT allineamento = static_cast<UINT>(FormatoTestoCorrente.Align);
         RECT misura{r.Left, 0, r.Right, 1000000};
         const int32_t altezzaTesto =
-            DisegnaTesto(Picture1.hDC(), Picture1.ForeColor, testo16, misura, allineamento | FormatoMisura);
+            DisegnaTesto(Picture1.hDC(), Picture1.ForeColor, testo16, misura, FormatoAllineamento(FormatoMisura));
 
         const double distanza = HaBit(MediaCorrente.Formato.Flags, FlagFermaAFineTesto)
                                     ? std::abs(altezzaTesto)
@@ -140,7 +140,7 @@ void Dialog_Titoli::MostraTestoScorrevole() {
             const uint32_t inizioPasso = ClockTick();
             cancellaTesto();
             RECT riga{r.Left, y, r.Right, y + std::max(altezzaTesto, r.Bottom - r.Top)};
-            DisegnaTesto(Picture1.hDC(), Picture1.ForeColor, testo16, riga, allineamento | FormatoScrittura);
+            DisegnaTesto(Picture1.hDC(), Picture1.ForeColor, testo16, riga, FormatoAllineamento(FormatoScrittura));
             disegnato = Rettangolo{r.Left - oltre, y, r.Right + oltre, y + std::max(altezzaTesto, 0) + 1};
             Picture1.Refresh();
             y -= h;

@@ -303,7 +303,7 @@ void DisegnaTestoSplash(const std::string& testo) {
     const int modoPrima = SetBkMode(dc, TestoCover.Opaco ? OPAQUE : TRANSPARENT);
     const std::u16string testo16 = Utf16DaUtf8(testo);
     DrawTextW(dc, reinterpret_cast<LPCWSTR>(testo16.c_str()), static_cast<int>(testo16.size()), &r,
-              static_cast<UINT>(FormatoTestoCorrente.Align) | FormatoTestoSplash);
+              FormatoAllineamento(FormatoTestoSplash));
     SetBkMode(dc, modoPrima);
     SetBkColor(dc, sfondoPrima);
     SetTextColor(dc, colorePrima);

@@ -22,6 +22,16 @@ namespace {
 
 constexpr int32_t CentraTesto = 0x80;
 
+// What an author's Align may hold: where the text goes in its rectangle and
+// how its lines break. The system draws no ellipsis into a rectangle too
+// narrow for a word without failing, and the other bits draw nothing, write
+// into the text, leave the rectangle or read the tab width from bits that
+// the sites set for themselves.
+constexpr uint32_t BitAllineamento = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK |
+                                     DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX |
+                                     DT_EDITCONTROL | DT_RTLREADING | DT_NOFULLWIDTHCHARBREAK;
+constexpr uint32_t AllineamentoPredefinito = DT_LEFT | DT_TOP;
+
 struct RettRiferimento {
     int16_t Left, Top, Right, Bottom;
 };
@@ -166,6 +176,11 @@ void InitFormattazioneTesto() {
     // Without its surface the cover paints itself black.
     cover.LiberaSuperficie();
     if (cover.Loaded()) InvalidateRect(cover.hWnd(), nullptr, TRUE);
+}
+
+uint32_t FormatoAllineamento(uint32_t propri) {
+    const uint32_t allineamento = static_cast<uint32_t>(FormatoTestoCorrente.Align);
+    return ((allineamento & ~BitAllineamento) ? AllineamentoPredefinito : allineamento) | propri;
 }
 
 int32_t LarghezzaCarattere(int32_t charRow) {

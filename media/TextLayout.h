@@ -38,6 +38,12 @@ Rettangolo RettangoloPredefinito(const std::string& fileLayout, int32_t posto, i
 // On the media window, which covers the scaling screen.
 Rettangolo ScalaRettangoloTwips(const Rettangolo& millesimi);
 void InitFormattazioneTesto();
+// The text-drawing format of the working Align with the drawing site's own
+// bits <propri>. Align places the text in its rectangle; a value holding
+// any other bit (one that draws nothing, changes the text, draws outside
+// the rectangle or takes another font; a negative number) is taken as the
+// default, left and top, so that whatever the author wrote draws the text.
+uint32_t FormatoAllineamento(uint32_t propri);
 // "left,top - right,bottom", as the log writes a rectangle.
 std::string TestoRettangolo(const Rettangolo& r);
 // Pixels of one character when CharRow + 1 characters fill SchermoX (halves

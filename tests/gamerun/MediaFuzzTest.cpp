@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ TEST(MediaFuzz, ACaseIsMadeAgainFromItsSeedAndIndex) {
 TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     bool bordo32 = false, bordo16 = false, negativo = false, ciclo = false, seStesso = false;
     bool hook = false, reale = false, pacchetto = false;
+    // Align of the record and of the display tag, beyond the bits that
+    // place the text; splashes whose texts or operation wait for animations
+    // there are none of.
+    bool allineamentoNegativo = false, allineamentoEllissi = false, tagAllineamento = false;
+    bool splashSenzaAnimazioni = false;
     for (uint32_t i = 0; i < 300; ++i) {
         const CasoFuzz caso = GeneraCasoFuzz(11, i);
         hook |= caso.Hook;
@@ -68,6 +74,19 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
                 bordo32 |= v == INT32_MIN || v == 2147483647 || v == -2147483647;
                 bordo16 |= v == 32767 || v == 32768 || v == -32768 || v == 65535 || v == 65536;
                 negativo |= v < -2;
+            }
+            allineamentoNegativo |= m.Formato.Align < -256;
+            // Drawn aligned with an ellipsis: measured only, the text would
+            // draw nothing.
+            const int32_t a = m.Formato.Align;
+            allineamentoEllissi |= (a & (DT_CENTER | DT_RIGHT)) && (a & (DT_WORD_ELLIPSIS | DT_END_ELLIPSIS)) &&
+                                   !(a & DT_CALCRECT);
+            const size_t tag = m.Text.find("#ALIGN#=");
+            tagAllineamento |= tag != std::string::npos && std::strtoll(m.Text.c_str() + tag + 8, nullptr, 10) > 0xFFFF;
+            if (m.Syntax.find("#TOT_ANIMATIONS#=0\r\n") != std::string::npos) {
+                const size_t flags = m.Syntax.find("#FLAGS#=");
+                const long long f = flags == std::string::npos ? 0 : std::strtoll(m.Syntax.c_str() + flags + 8, nullptr, 10);
+                splashSenzaAnimazioni |= (f & 0x10006) == 0x10006;
             }
             // A code naming the trigger itself or one before it.
             for (const char* tag : {"#MEDIA_CODE#=", "#END_PERFORM#=", "#STOP_PERFORM#=", "#FAILURE_MEDIA#=",
@@ -85,6 +104,10 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     EXPECT_TRUE(hook);
     EXPECT_TRUE(reale);
     EXPECT_TRUE(pacchetto);
+    EXPECT_TRUE(allineamentoNegativo);
+    EXPECT_TRUE(allineamentoEllissi);
+    EXPECT_TRUE(tagAllineamento);
+    EXPECT_TRUE(splashSenzaAnimazioni);
 }
 
 // Performers standing in for faulty ones, in the switch's place.

@@ -507,6 +507,62 @@ TEST_F(SplashCover, IntervalsOfZeroKeepTheLoopsPace) {
     }
 }
 
+// What waits for the last animation comes at once when there is none, and
+// with both orders asked the animations run first; a time-out of a minute
+// on the test clock bounds a splash that would wait for ever.
+TEST_F(SplashCover, WhatWaitsForTheAnimationsNeverWaitsForEver) {
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "red.bmp", Bmp(Rosso, 10)));
+    ASSERT_TRUE(CreateDirectoryA((cartella_ / "audio").c_str(), nullptr));
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "audio\\007.wav", "RIFF"));
+    struct Caso {
+        const char* nome;
+        int32_t modo;
+        int32_t flags;
+        int32_t animazioni;
+        std::vector<std::string> righe;
+    };
+    const Caso casi[] = {
+        {"progressive text after no animation", 8, 0x2 | 0x4, 0,
+         {"Start progressive text after last animation", "Show progressive text: \"ONE\"",
+          "Show progressive text: \"TWO\"", "Progressive text is complete"}},
+        {"fixed text after no animation", 8, 0x4, 0, {"Show fixed text after last animation"}},
+        {"operation after no animation", 4, 0x10000, 0,
+         {"Start operations after last animation", "Detected cd sound: operation is complete"}},
+        {"both orders, operation and animation", 4, 0x10000 | 0x20000, 1,
+         {"Performed all animations", "Start operations after last animation",
+          "Detected cd sound: operation is complete"}},
+        {"both orders, all flags, progressive text, no animation", 8, 0xFFFFF & ~0x200, 0,
+         {"Start progressive text after last animation", "Progressive text is complete"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::string animazioni = "#TOT_ANIMATIONS#=" + std::to_string(c.animazioni) + "\r\n";
+        if (c.animazioni) animazioni += Sezione("ANIMATION1", Sprite("0:0:100:100", "800:0:900:100"));
+        MediaCorrente.Duration = 0;
+        MediaCorrente.Text = "<TEXT>ONE\r\nTWO<END_TEXT>";
+        MediaCorrente.Formato.Color = static_cast<int32_t>(Rosso);
+        MediaCorrente.Formato.CharRow = 19;
+        MediaCorrente.Formato.BoundRect = Rettangolo{0, 0, 500, 200};
+        MediaCorrente.Syntax =
+            Sezione("SPLASH", "#FLAGS#=" + std::to_string(0x2000 | c.flags) + "\r\n#MODE#=" + std::to_string(c.modo) +
+                                  "\r\n#CD_SOUND#=7\r\n#END_TEXT_TIME#=1\r\n#MEDIA#=-1\r\n#TIME_OUT#=60\r\n" +
+                                  animazioni) +
+            Sezione("PROGR_TEXT", "#FLAGS#=0\r\n#TIME#=300\r\n#START_COUNT#=1\r\n");
+        BufferLog.clear();
+        NumErroriLog = 0;
+        const uint32_t inizio = ClockTick();
+        bool escape = true, errore = true;
+        EXPECT_TRUE(EseguiSplashScreen(escape, errore));
+        EXPECT_FALSE(errore);
+        EXPECT_FALSE(escape);
+        EXPECT_FALSE(HaRiga("ERROR: time out for splash screen. Abort media"));
+        EXPECT_LT(ClockTick() - inizio, 10000u);
+        for (const std::string& riga : c.righe) EXPECT_TRUE(HaRiga(riga)) << riga;
+        EXPECT_FALSE(HaRiga("Mode: first perform operations and then perform animation in exclusive mode"));
+        NullaRestaAcceso();
+    }
+}
+
 TEST_F(SplashCover, ASplashOverAFullScreenGameGivesBackWhatItHeld) {
     HeaderMcf.HeaderOptions = 0;
     FuoriGioco = false;

@@ -272,6 +272,57 @@ TEST_F(AlertaInGioco, TheEndLeavesTheTextNowhereButWhereItWas) {
     EXPECT_EQ(RettCover, (RettangoloDim{0, 0, SchermoX, SchermoY}));
 }
 
+// The cover's text is measured and drawn with the media's Align: one out of
+// range measures and draws as the default, also in a rectangle narrower
+// than a word, where an ellipsis asked for made the system fail.
+TEST_F(AlertaInGioco, AnAlignOutOfRangeMeasuresAndDrawsTheTextAsTheDefault) {
+    struct Visto {
+        RettangoloDim cover;
+        std::vector<COLORREF> colori;
+    };
+    const auto mostra = [&](int32_t align, const Rettangolo& rett) {
+        for (MediaTrigger* m : {&ListaMedia[0], &MediaCorrente}) {
+            m->Text = "<TEXT>WW la\tWW<END_TEXT>";
+            m->Formato.Align = align;
+            m->Formato.BoundRect = rett;
+        }
+        Sintassi(Alert(TestoSemplice));
+        Visto v;
+        Passi = 0;
+        AlPasso = [&](size_t n) {
+            if (n != 1) return;
+            v.cover = RettCover;
+            v.colori = Colori(RettCover);
+        };
+        EXPECT_TRUE(Esegui());
+        AlPasso = nullptr;
+        return v;
+    };
+    const Rettangolo ampio{100, 100, 900, 500}, stretto{100, 100, 101, 500};
+    const Visto predefinito = mostra(0, ampio), predefinitoStretto = mostra(0, stretto);
+    ASSERT_GT(Quanti(predefinito.colori, Bianco), 20)
+        << predefinito.cover.X << "," << predefinito.cover.Y << " " << predefinito.cover.Larghezza << "x"
+        << predefinito.cover.Altezza << " " << predefinito.colori.size();
+    const struct {
+        int32_t align;
+        bool valido;
+    } casi[] = {{DT_CENTER, true},     {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, true},
+                {-1, false},           {-256, false},
+                {0xFFFF, false},       {DT_CALCRECT, false},
+                {DT_NOCLIP, false},    {DT_WORD_ELLIPSIS | DT_END_ELLIPSIS, false}};
+    for (const auto& c : casi) {
+        SCOPED_TRACE("Align " + std::to_string(c.align));
+        const Visto v = mostra(c.align, ampio);
+        EXPECT_GT(Quanti(v.colori, Bianco), 20);
+        const Visto s = mostra(c.align, stretto);
+        if (c.valido) continue;
+        EXPECT_EQ(v.cover, predefinito.cover);
+        EXPECT_TRUE(v.colori == predefinito.colori);
+        EXPECT_EQ(s.cover, predefinitoStretto.cover);
+        EXPECT_TRUE(s.colori == predefinitoStretto.colori);
+    }
+}
+
 TEST_F(AlertaInGioco, TheLifeBarShrinksOnTheScreenUntilItIsEmpty) {
     Sintassi(Alert(ConLifeBar) +
              "<LIFE_BAR>\r\n#BAR-COLOR#=200\r\n#D-TIME#=4\r\n#FLAGS#=4096\r\n#PERC-BLINK#=0\r\n"

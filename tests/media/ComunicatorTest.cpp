@@ -284,6 +284,32 @@ TEST_F(Comunicator, TwoSpeakersTheirNamesAndAVoicePlayedOnceAppearWhereTheSyntax
     f.Unload();
 }
 
+// A speaker's name is drawn with the Align of his format: one out of range
+// draws it as the default.
+TEST_F(Comunicator, ANameWithAnAlignOutOfRangeIsDrawnAsWithTheDefault) {
+    const auto nome = [&](const std::string& align) {
+        const std::string formato = "<FORMATTING>\r\n#ALIGN#=" + align + "\r\n<END_FORMATTING>\r\n";
+        MediaCorrente.Syntax = Sintassi(0x10, {{0, 0, 1, "Hello, Bob", ""}}, "#NAME#=Annabella Maria\r\n" + formato,
+                                        "#NAME#=Bob\r\n" + formato);
+        Dialog_Titoli f;
+        CaricaSenzaEseguire(f);
+        f.EseguiMediaDialogo();
+        EXPECT_TRUE(f.EsitoMedia);
+        const Rettangolo r = Posto(6);
+        std::vector<COLORREF> pixel;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) pixel.push_back(Pixel(f, x, y));
+        f.Unload();
+        return pixel;
+    };
+    const std::vector<COLORREF> predefinito = nome("0");
+    ASSERT_GT(std::count(predefinito.begin(), predefinito.end(), Bianco), 10);
+    for (const char* align : {"-1", "-256", "65535", "1024", "262144"}) {
+        SCOPED_TRACE(std::string("Align ") + align);
+        EXPECT_TRUE(nome(align) == predefinito);
+    }
+}
+
 TEST_F(Comunicator, EscapeEndsTheDialogueOrOnlyItsSection) {
     struct Caso {
         const char* nome;

@@ -23,6 +23,7 @@ enum class Classe {
     Codici,   // a list of media codes joined by ':'
     Comandi,  // command codes joined by ':'
     Formula,
+    Allineamento,  // text-drawing bits
 };
 
 struct Tag {
@@ -30,6 +31,9 @@ struct Tag {
     Classe classe;
     int32_t da = 0;
     int32_t a = 10;  // for Flags: the highest bit mask
+    // A time of 0 or less that lasts for ever: where the player cannot end
+    // it, the longest of its range instead.
+    bool zeroPerSempre = false;
 };
 
 // Numbered sections inside a section ("IMAGE1", "IMAGE2", ...) and the tag
@@ -106,7 +110,7 @@ const std::vector<Genere>& Generi() {
           SezioneCountDown,
           {"LIFE_BAR",
            {{"BAR-COLOR", Classe::Colore},
-            {"D-TIME", Classe::Tempo, 0, 4},
+            {"D-TIME", Classe::Tempo, 0, 4, true},
             {"FLAGS", Classe::Flags, 0, 0xFFF},
             {"PERC-BLINK", Classe::Numero, 0, 100},
             {"PERC-REDUCTION", Classe::Numero, 0, 100},
@@ -245,17 +249,21 @@ const char* const BordiTesto[] = {"32767", "32768", "-32768", "-32769", "65535",
                                   "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
                                   "4294967296", "1", "0", "-1"};
 // Seconds a media may last where the player cannot end it: on the real
-// clock they are real seconds, which the run waits through.
-constexpr int32_t DurataMassima = 600;
+// clock they are real seconds, which the run waits through. On the manual
+// clock less than the minute the run gives a media that was running when
+// the player stepped in (LimitiFuzz::TempoDopo), since it may have started
+// just before.
+constexpr int32_t DurataMassima = 55;
 constexpr int32_t DurataMassimaReale = 20;
 
-// A value that holds a media for longer than the player waits.
+// A value that holds a media for longer than the player waits: also a
+// negative one, which a countdown counts from or to.
 bool Lungo(const std::string& v, int32_t massimo) {
     static const char* const grandi[] = {"99999999999999999999", "&H7FFFFFFF", "1e9"};
     if (std::find(std::begin(grandi), std::end(grandi), v) != std::end(grandi)) return true;
     char* resto = nullptr;
     const long long n = std::strtoll(v.c_str(), &resto, 10);
-    return n > massimo;
+    return std::llabs(n) > massimo;
 }
 const char* const TestiStrani[] = {"", "~", "#PROMPT#", "#COUNTER#", "a:b:c", "ÀÉÎ漢字", "<TEXT>", "#", "\t"};
 const char* const FileCaso[] = {"rosso.bmp", "verde.bmp", "nessuno.bmp", "rotto.bmp", "suono.wav", "", "~",
@@ -263,7 +271,8 @@ const char* const FileCaso[] = {"rosso.bmp", "verde.bmp", "nessuno.bmp", "rotto.
 
 class Generatore {
 public:
-    Generatore(uint32_t seme, uint32_t indice) : rng_(seme * 1000003u + indice * 7919u + 17u) {}
+    Generatore(uint32_t seme, uint32_t indice)
+        : rng_(seme * 1000003u + indice * 7919u + 17u), altro_(seme * 999983u + indice * 104729u + 31u) {}
 
     CasoFuzz Caso(uint32_t seme, uint32_t indice) {
         CasoFuzz caso;
@@ -365,7 +374,13 @@ private:
     std::string Valore(const Tag& t) {
         switch (t.classe) {
         case Classe::Numero: return Numero(t.da, t.a);
-        case Classe::Tempo: return Tempo(t.da, t.a);
+        case Classe::Tempo: {
+            const std::string v = Tempo(t.da, t.a);
+            char* fine = nullptr;
+            const long long n = std::strtoll(v.c_str(), &fine, 10);
+            if (t.zeroPerSempre && !escape_ && fine != v.c_str() && n <= 0) return std::to_string(t.a);
+            return v;
+        }
         case Classe::Flags: return Flags(t.a);
         case Classe::Rett: return UnRett();
         case Classe::Colore: return Moneta(3) ? Uno(NumeriStrani) : std::to_string(Tra(0, 0xFFFFFF));
@@ -375,6 +390,10 @@ private:
         case Classe::Codici: return Codici();
         case Classe::Comandi: return Comandi();
         case Classe::Formula: return Formula();
+        case Classe::Allineamento: {
+            const std::string v = Numero(t.da, t.a);
+            return UnAllineamento() ? std::to_string(allineamento_) : v;
+        }
         }
         return {};
     }
@@ -422,9 +441,10 @@ private:
 
     std::string Formattazione() {
         static const std::vector<Tag> tag = {
-            {"COLOR", Classe::Colore},       {"ALIGN", Classe::Numero, 0, 2},    {"CHAR_ROW", Classe::Numero, 0, 60},
-            {"BOUND_RECT", Classe::Rett},    {"EFFECT", Classe::Numero, 0, 5},   {"DELAY_MICROS", Classe::Tempo, 0, 2000},
-            {"FLAGS", Classe::Flags, 0, 0xFF}, {"FONT", Classe::Numero, 0, 3}};
+            {"COLOR", Classe::Colore},         {"ALIGN", Classe::Allineamento, 0, 2},
+            {"CHAR_ROW", Classe::Numero, 0, 60}, {"BOUND_RECT", Classe::Rett},
+            {"EFFECT", Classe::Numero, 0, 5},    {"DELAY_MICROS", Classe::Tempo, 0, 2000},
+            {"FLAGS", Classe::Flags, 0, 0xFF},   {"FONT", Classe::Numero, 0, 3}};
         return "<FORMATTING>\r\n" + Tags(tag) + "<END_FORMATTING>\r\n";
     }
 
@@ -468,6 +488,7 @@ private:
         TextFormat& f = m.Formato;
         f.Color = Intero(0, 0xFFFFFF);
         f.Align = Intero(-1, 3);
+        if (UnAllineamento()) f.Align = allineamento_;
         f.CharRow = Moneta(4) ? Intero(-5, 200) : Tra(10, 40);
         f.BoundRect = {Tra(0, 500), Tra(0, 500), Tra(400, 1000), Tra(400, 1000)};
         if (Moneta(6)) f.BoundRect = {Tra(-2000, 2000), Tra(-2000, 2000), Tra(-2000, 2000), Tra(-2000, 2000)};
@@ -494,7 +515,21 @@ private:
         return Intero(-2, 3, escape_);
     }
 
+    // Align holds text-drawing bits: one time in three any of them, below
+    // the highest the system defines or over all 32, into allineamento_.
+    // Drawn from a stream of their own, so that the cases of the seeds run
+    // before stay as they were.
+    bool UnAllineamento() {
+        const uint32_t bit = std::uniform_int_distribution<uint32_t>(0, 0xFFFFFFFFu)(altro_);
+        const uint32_t scelta = std::uniform_int_distribution<uint32_t>(0, 5)(altro_);
+        if (scelta >= 2) return false;
+        allineamento_ = static_cast<int32_t>(scelta == 0 ? bit & 0x3FFFFFu : bit);
+        return true;
+    }
+
     std::mt19937 rng_;
+    std::mt19937 altro_;
+    int32_t allineamento_ = 0;
     int32_t codice_ = 0;
     int32_t totale_ = 0;
     bool escape_ = false;
