@@ -170,6 +170,7 @@ LRESULT CALLBACK Form::ProceduraFinestra(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 std::vector<Form*> FormsAperti() { return aperti; }
 
 void DoEvents() {
+    const DWORD inizio = GetTickCount();
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
@@ -179,6 +180,10 @@ void DoEvents() {
         }
         TranslateMessage(&m);
         DispatchMessageA(&m);
+        // A message made after the pump began (a timer whose handler
+        // outlasts its interval is due again at once) is the last it takes:
+        // the caller's own loop gets its turn, the rest waits for the next pump.
+        if (static_cast<LONG>(m.time - inizio) > 0) return;
     }
 }
 

@@ -200,6 +200,32 @@ TEST(Forms, TimersFireOnlyWhileEnabledWithAnInterval) {
     f.Unload();
 }
 
+// A timer whose handler outlasts its interval is due again as each firing
+// ends: one pump of the pending messages still returns, leaving it for the
+// next pump, so that a window's own loop gets back its turn. The handler
+// stops the timer after many firings, so that a pump that never returned
+// fails here instead of hanging.
+TEST(Forms, APumpReturnsWhenATimerOutlastsItsInterval) {
+    std::vector<std::string> eventi;
+    Registrata f(eventi);
+    int scatti = 0;
+    Timer* lento = nullptr;
+    // The system fires no timer faster than every 10 ms.
+    Timer t(f, 1, true, [&] {
+        Sleep(25);
+        if (++scatti >= 100) lento->SetEnabled(false);
+    });
+    lento = &t;
+    f.Load();
+    // Due when the pump begins, and again as each firing ends.
+    Sleep(30);
+    DoEvents();
+    EXPECT_GE(scatti, 1);
+    EXPECT_LE(scatti, 2);
+    t.SetEnabled(false);
+    f.Unload();
+}
+
 TEST(Forms, UnloadInsideTheLoadEventEndsTheWindow) {
     class SubitoChiusa : public Form {
     protected:
