@@ -72,20 +72,6 @@ void DaiFocusCover() {
     SetFocus(cover.hWnd());
 }
 
-// Pending events run, but the keys stay in the queue for the input box.
-void EventiSenzaTasti() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, WM_KEYFIRST - 1, PM_REMOVE) ||
-           PeekMessageA(&m, nullptr, WM_KEYLAST + 1, 0xFFFFFFFF, PM_REMOVE)) {
-        if (m.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            return;
-        }
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
-
 void RimuoviTasti() {
     StampaLog("Remove keyboard messages");
     RimuoviMessaggiTastiera();
@@ -284,7 +270,8 @@ bool PassaggioInputSplash(bool& risultato, bool& TestError) {
             Rinfresca();
             continue;
         }
-        EventiSenzaTasti();
+        // The keys stay in the queue for the input box.
+        DoEvents(true);
         ClockSleep(10);
     }
     if (!InputSplashConcluso) {

@@ -169,21 +169,33 @@ LRESULT CALLBACK Form::ProceduraFinestra(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 
 std::vector<Form*> FormsAperti() { return aperti; }
 
-void DoEvents() {
-    const DWORD inizio = GetTickCount();
+void DoEvents(bool lasciaTasti) {
+    // A timer whose handler outlasts its interval is due again as soon as it
+    // returns: the pump takes one firing of each timer more, then leaves the
+    // rest to the next pump, or it would never end and the caller's own
+    // loop would never get its turn.
+    std::vector<std::pair<HWND, WPARAM>> timer;
     MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    const auto prendi = [&m, lasciaTasti] {
+        if (!lasciaTasti) return PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE) != FALSE;
+        return PeekMessageA(&m, nullptr, 0, WM_KEYFIRST - 1, PM_REMOVE) ||
+               PeekMessageA(&m, nullptr, WM_KEYLAST + 1, 0xFFFFFFFF, PM_REMOVE);
+    };
+    while (prendi()) {
         if (m.message == WM_QUIT) {
             // Leave it for the main loop.
             PostQuitMessage(static_cast<int>(m.wParam));
             return;
         }
+        bool ancora = false;
+        if (m.message == WM_TIMER) {
+            const std::pair<HWND, WPARAM> chi{m.hwnd, m.wParam};
+            ancora = std::find(timer.begin(), timer.end(), chi) != timer.end();
+            if (!ancora) timer.push_back(chi);
+        }
         TranslateMessage(&m);
         DispatchMessageA(&m);
-        // A message made after the pump began (a timer whose handler
-        // outlasts its interval is due again at once) is the last it takes:
-        // the caller's own loop gets its turn, the rest waits for the next pump.
-        if (static_cast<LONG>(m.time - inizio) > 0) return;
+        if (ancora) return;
     }
 }
 

@@ -161,8 +161,9 @@ private:
 
 // The windows loaded now, in loading order.
 std::vector<Form*> FormsAperti();
-// Handles every pending message, then returns.
-void DoEvents();
+// Handles every pending message, then returns; <lasciaTasti> leaves the
+// keyboard's messages in the queue for whoever reads them.
+void DoEvents(bool lasciaTasti = false);
 // Runs the message loop until the last window is unloaded; the exit code.
 int EseguiApplicazione();
 // True when another process of this same executable is running.

@@ -218,11 +218,34 @@ TEST(Forms, APumpReturnsWhenATimerOutlastsItsInterval) {
     lento = &t;
     f.Load();
     // Due when the pump begins, and again as each firing ends.
-    Sleep(30);
-    DoEvents();
-    EXPECT_GE(scatti, 1);
-    EXPECT_LE(scatti, 2);
+    for (const bool lasciaTasti : {false, true}) {
+        SCOPED_TRACE(lasciaTasti ? "keys left" : "every message");
+        scatti = 0;
+        Sleep(30);
+        DoEvents(lasciaTasti);
+        EXPECT_GE(scatti, 1);
+        EXPECT_LE(scatti, 2);
+    }
     t.SetEnabled(false);
+    f.Unload();
+}
+
+// A pump that leaves the keys takes the other messages and keeps the keys
+// in the queue, in their order, for whoever reads them.
+TEST(Forms, APumpThatLeavesTheKeysTakesTheRest) {
+    std::vector<std::string> eventi;
+    Registrata f(eventi);
+    f.Load();
+    ASSERT_TRUE(PostMessageA(f.hWnd(), WM_KEYDOWN, 'A', 0));
+    ASSERT_TRUE(PostMessageA(f.hWnd(), WM_APP, 0, 0));
+    ASSERT_TRUE(PostMessageA(f.hWnd(), WM_CHAR, 'a', 0));
+    DoEvents(true);
+    MSG m;
+    EXPECT_FALSE(PeekMessageA(&m, f.hWnd(), WM_APP, WM_APP, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&m, f.hWnd(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+    ASSERT_TRUE(PeekMessageA(&m, f.hWnd(), WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_CHAR));
     f.Unload();
 }
 

@@ -111,11 +111,16 @@ class AlertRun : public CartellaRun {
 protected:
     std::string LogGiocoPercorso() const { return trle / "gamesim_log.txt"; }
     // The resumed alert runs out, on the real clock, what was left of its
-    // 12 s: from the reads that saw it back to those that found it gone.
-    void VerificaResto(const TappeGioco& tappe, int32_t salvato) const {
-        int32_t dallaFine = NumeroDopo("Add time from end loading to now: ");
-        if (dallaFine < 0) dallaFine = NumeroDopo("Add time from loading end to now: ");
-        EXPECT_GE(dallaFine, 0) << Log();
+    // 12 s: from the reads that saw it back to those that found it gone. The
+    // time kept in the trigger also counts the time since the load ended;
+    // the one kept in the savegame is taken as it stands.
+    void VerificaResto(const TappeGioco& tappe, int32_t salvato, bool dalTrigger = true) const {
+        int32_t dallaFine = 0;
+        if (dalTrigger) {
+            dallaFine = NumeroDopo("Add time from end loading to now: ");
+            if (dallaFine < 0) dallaFine = NumeroDopo("Add time from loading end to now: ");
+            EXPECT_GE(dallaFine, 0) << Log();
+        }
         const int32_t atteso = 12000 - salvato - dallaFine;
         const int32_t resto = static_cast<int32_t>(tappe.Quando("finito") - tappe.Quando("ritorno"));
         EXPECT_GE(resto, atteso - 1000) << Log();
@@ -207,7 +212,7 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     const int32_t salvato = NumeroDopo("To use suspend time for alert: ");
     EXPECT_GE(salvato, 2500) << log;
     EXPECT_LE(salvato, 6000);
-    VerificaResto(tappe, salvato);
+    VerificaResto(tappe, salvato, false);
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);

@@ -146,6 +146,16 @@ protected:
         return codice;
     }
 
+    // Runs it with the game held at "checkpoint <evento>" of its script
+    // until the run's timer follows it there.
+    int RunSeguito(const std::string& evento) {
+        TestimoneTick tick(evento, trle / "gamesim_log.txt");
+        const int codice = Run();
+        tick.Ferma();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
+        return codice;
+    }
+
     std::string LogGioco() const { return LeggiFileProva(trle / "gamesim_log.txt"); }
     bool GiocoHaScritto(const std::string& riga) const {
         return LogGioco().find("\n" + riga + "\n") != std::string::npos;

@@ -33,14 +33,7 @@ protected:
                mano::I32(0) + mano::Stringa("Run level") + mano::I32(0) + mano::Bytes(alert);
     }
 
-    // Runs the program with the game held until the run's timer follows it.
-    int RunSeguito() {
-        TestimoneTick tick(EventoTick(), trle / "gamesim_log.txt");
-        const int codice = Run();
-        tick.Ferma();
-        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
-        return codice;
-    }
+    int RunSeguito() { return CartellaRun::RunSeguito(EventoTick()); }
 
     OpzioniCartellaGioco opzioni;
 };

@@ -31,13 +31,7 @@ protected:
         ASSERT_TRUE(ScriviFileProva(trle / "store\\Stub.ptc", ScriviFilePatch(p)));
     }
     std::string EventoTick() const { return "PatchRunTick" + std::to_string(GetCurrentProcessId()); }
-    int RunSeguito() {
-        TestimoneTick tick(EventoTick(), trle / "gamesim_log.txt");
-        const int codice = Run();
-        tick.Ferma();
-        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
-        return codice;
-    }
+    int RunSeguito() { return CartellaRun::RunSeguito(EventoTick()); }
     // The stand-in saw its file patched while it ran.
     bool GiocoPatchato() const { return GiocoHaScritto("peek " + std::to_string(offset) + " 58595A2D6D6F6465"); }
 
