@@ -116,6 +116,10 @@ bool Fallito(bool& TestError) {
 // The player's newest savegame, edited to lead to the titles and loaded.
 bool AvviaTitoli(bool& TestError) {
     OperazioneGiocoCorrente& op = OperazioneGioco;
+    // The slot is the player's: the sequence's end puts it back. The backup
+    // reads the folder afresh, so the newest savegame and its place in the
+    // cache are looked up after it.
+    if (!Flag(SplashBackupSavegames)) BackupSavegames();
     std::string descrizione;
     op.UltimoSavegame = UltimoSavegame(op.NumeroUltimoSavegame, descrizione);
     op.LivelloDaCaricare = 0;
@@ -124,8 +128,6 @@ bool AvviaTitoli(bool& TestError) {
         RigaErrore("ERROR: not found savegame: " + op.UltimoSavegame + " in savegame cache");
         return Fallito(TestError);
     }
-    // The slot is the player's: the sequence's end puts it back.
-    if (!Flag(SplashBackupSavegames)) BackupSavegames();
     StampaLog("Modify last savegame " + op.UltimoSavegame + " to go to title");
     SavegameBin immagine = CacheSavegame.Entries[static_cast<size_t>(indice)].Bytes;
     ModificaSavegameTitoli(immagine);

@@ -889,6 +889,41 @@ TEST_F(SplashCover, GoingBackToTheTitlesKeepsThePlayersNewestSavegameToPutBack) 
     StatoSequenza = 0;
 }
 
+// A save the cache has not read yet, into a slot before the cached newest
+// one: the backup reads it, and the titles are the new newest savegame's,
+// written into its own slot; the older slot stays as it was.
+TEST_F(SplashCover, GoingBackToTheTitlesTakesASaveTheCacheHadNotReadIntoItsOwnSlot) {
+    FuoriGioco = false;
+    std::string vecchio(DimensioneSavegame, '\0');
+    vecchio[OffsetNumeroSavegame] = 5;
+    vecchio[OffsetLivelloSavegame] = 3;
+    ASSERT_TRUE(ScriviFileProva(PercorsoSavegame(3), vecchio));
+    CacheSavegame = SavegameCache{};
+    AggiornaCacheSavegame(0);
+    ASSERT_EQ(CacheSavegame.Count, 1);
+    std::string nuovo(DimensioneSavegame, '\0');
+    nuovo[OffsetNumeroSavegame] = 6;
+    nuovo[OffsetLivelloSavegame] = 2;
+    ASSERT_TRUE(ScriviFileProva(PercorsoSavegame(1), nuovo));
+    MediaCorrente.Syntax = Splash(16, 0, "#TOT_ANIMATIONS#=0\r\n");
+    SintassiSplash(EstraiSezione(MediaCorrente.Syntax, "SPLASH"));
+    bool errore = false;
+    EXPECT_TRUE(AvviaOperazioneSplash(errore));
+    EXPECT_FALSE(errore);
+    const std::string uno = LeggiFileProva(PercorsoSavegame(1));
+    const std::string tre = LeggiFileProva(PercorsoSavegame(3));
+    ASSERT_EQ(uno.size(), nuovo.size());
+    ASSERT_EQ(tre.size(), vecchio.size());
+    EXPECT_EQ(uno[OffsetLivelloSavegame], 0);
+    EXPECT_EQ(uno[OffsetNumeroSavegame], 6);
+    EXPECT_EQ(tre[OffsetLivelloSavegame], 3);
+    EXPECT_EQ(tre[OffsetNumeroSavegame], 5);
+    EXPECT_TRUE(HaRiga("Modify last savegame " + PercorsoSavegame(1) + " to go to title"));
+    CacheSavegame = SavegameCache{};
+    SavegameCacheBackup = SavegameCache{};
+    StatoSequenza = 0;
+}
+
 LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_ERASEBKGND) {
         RECT r;
