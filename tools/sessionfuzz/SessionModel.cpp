@@ -145,9 +145,10 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
-    } else if (!delProgramma && livello_ != 0 && !backup_) {
-        // The player's load within a level: the level's variables are those
-        // of the savegame the game read.
+    } else if (livello_ != 0 && !backup_ && !(delProgramma && impostate_)) {
+        // The player's load within a level, or the program's own load after
+        // media that set none of them: the level's variables are those of
+        // the savegame the game read, unless a backup is held.
         var_ = caricate;
         storia_.insert(var_);
     }
