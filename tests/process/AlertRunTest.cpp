@@ -18,6 +18,7 @@
 #include "core/MediaTrigger.h"
 #include "tests/process/GameRunFolder.h"
 #include "tests/process/GameStops.h"
+#include "tests/support/LogText.h"
 
 namespace {
 
@@ -110,11 +111,14 @@ private:
 class AlertRun : public CartellaRun {
 protected:
     std::string LogGiocoPercorso() const { return trle / "gamesim_log.txt"; }
-    // The resumed alert runs out, on the real clock, what was left of its
-    // 12 s: from the reads that saw it back to those that found it gone. The
-    // time kept in the trigger also counts the time since the load ended;
-    // the one kept in the savegame is taken as it stands.
-    void VerificaResto(const TappeGioco& tappe, int32_t salvato, bool dalTrigger = true) const {
+    // The resumed alert runs out what was left of its 12 s: on the program's
+    // clock, from the line that resumes it (<ripresa>) to its end; on the
+    // real clock, seen from outside, it stood on the screen from the reads
+    // that saw it back until at least the end the log told. The time kept
+    // in the trigger also counts the time since the load ended; the one
+    // kept in the savegame is taken as it stands.
+    void VerificaResto(const TappeGioco& tappe, int32_t salvato, const std::string& ripresa,
+                       bool dalTrigger = true) const {
         int32_t dallaFine = 0;
         if (dalTrigger) {
             dallaFine = NumeroDopo("Add time from end loading to now: ");
@@ -122,10 +126,36 @@ protected:
             EXPECT_GE(dallaFine, 0) << Log();
         }
         const int32_t atteso = 12000 - salvato - dallaFine;
-        const int32_t resto = static_cast<int32_t>(tappe.Quando("finito") - tappe.Quando("ritorno"));
-        EXPECT_GE(resto, atteso - 1000) << Log();
-        EXPECT_LE(resto, atteso + 1500) << Log();
+        long inizio = -1, fine = -1;
+        for (const RigaLogDatata& r : RigheLogDatate(Log())) {
+            if (inizio < 0 && r.Testo.rfind(ripresa, 0) == 0) inizio = r.Ms;
+            if (inizio >= 0 && r.Testo == FineTempo) {
+                fine = r.Ms;
+                break;
+            }
+        }
+        ASSERT_GE(inizio, 0) << Log();
+        ASSERT_GE(fine, 0) << Log();
+        EXPECT_GE(fine - inizio, atteso - 1000) << Log();
+        EXPECT_LE(fine - inizio, atteso + 1500) << Log();
+        EXPECT_GE(static_cast<int32_t>(tappe.Quando("finito") - tappe.Quando("ritorno")), atteso - 1000) << Log();
     }
+    // A state for the game's stops: the log has told the alert's time out.
+    // An alert on its track's time starts again as soon as it ends, so the
+    // screen may show no gap between the two.
+    std::function<bool()> FineNelLog() const {
+        return [log = trle / "store\\media_log.txt", misura = ~0ull, visto = false]() mutable {
+            WIN32_FILE_ATTRIBUTE_DATA a{};
+            if (visto || !GetFileAttributesExA(log.c_str(), GetFileExInfoStandard, &a)) return visto;
+            const ULONGLONG ora = (ULONGLONG(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
+            if (ora == misura) return false;
+            misura = ora;
+            for (const std::string& r : TestiRigheLog(LeggiFileProva(log)))
+                if (r == FineTempo) visto = true;
+            return visto;
+        };
+    }
+    static constexpr const char* FineTempo = "Exit with value = True for: Time is complete";
     // The game went on from every stop of its script: none waited in vain.
     void VerificaTappe() const {
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "a stop was never passed\n" << LogGioco();
@@ -196,7 +226,7 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
                 "title after the alert\nquit\n");
     TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(1)},
                                           {"ritorno", osservatore.Visto(1)},
-                                          {"finito", osservatore.Finito()}});
+                                          {"finito", FineNelLog()}});
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
@@ -212,7 +242,7 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     const int32_t salvato = NumeroDopo("To use suspend time for alert: ");
     EXPECT_GE(salvato, 2500) << log;
     EXPECT_LE(salvato, 6000);
-    VerificaResto(tappe, salvato, false);
+    VerificaResto(tappe, salvato, "To use suspend time for alert: ", false);
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);
@@ -249,7 +279,7 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
                 "title after the alert\nquit\n");
     TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(1)},
                                           {"ritorno", osservatore.Visto(1)},
-                                          {"finito", osservatore.Finito()}});
+                                          {"finito", FineNelLog()}});
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
@@ -263,7 +293,7 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_GE(salvato, 2500) << log;
     EXPECT_LE(salvato, 6000);
-    VerificaResto(tappe, salvato);
+    VerificaResto(tappe, salvato, "Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);

@@ -13,6 +13,7 @@
 
 #include "core/ImageFormats.h"
 #include "tests/process/GameRunFolder.h"
+#include "tests/support/LogText.h"
 
 namespace {
 
@@ -22,19 +23,8 @@ constexpr int32_t LogForzato = 0x8;
 // The stamp, in ms, of the first log line whose text is <testo>; -1 when
 // there is none.
 long StampaRiga(const std::string& log, const std::string& testo) {
-    size_t inizio = 0;
-    while (inizio < log.size()) {
-        size_t fine = log.find('\n', inizio);
-        if (fine == std::string::npos) fine = log.size();
-        std::string riga = log.substr(inizio, fine - inizio);
-        if (!riga.empty() && riga.back() == '\r') riga.pop_back();
-        const size_t duepunti = riga.find(':');
-        if (duepunti != std::string::npos && riga.size() >= testo.size() &&
-            riga.compare(riga.size() - testo.size(), testo.size(), testo) == 0 &&
-            riga.find_first_not_of(" \t", duepunti + 1) == riga.size() - testo.size())
-            return std::lround(std::atof(riga.substr(0, duepunti).c_str()) * 1000);
-        inizio = fine + 1;
-    }
+    for (const RigaLogDatata& r : RigheLogDatate(log))
+        if (r.Testo == testo) return r.Ms;
     return -1;
 }
 
