@@ -191,13 +191,23 @@ bool LavoraPiuCheRiposa(bool&) {
     }
     return false;
 }
-// The same on a machine whose other work leaves it a quarter of a core.
+// The processor time of the calling thread, in ms.
+uint64_t ProcessoreFilo() {
+    FILETIME creato, finito, nucleo, utente;
+    if (!GetThreadTimes(GetCurrentThread(), &creato, &finito, &nucleo, &utente)) return 0;
+    return ((uint64_t{nucleo.dwHighDateTime} << 32 | nucleo.dwLowDateTime) +
+            (uint64_t{utente.dwHighDateTime} << 32 | utente.dwLowDateTime)) / 10000;
+}
+// The same on a machine whose other work leaves it about a quarter of a
+// core: each pass works 50 ms of the processor, however long the machine
+// takes to give them (a spin timed on the tick works less the more the
+// machine is loaded, and would hide the fault on the machine that runs it).
 bool LavoraACondivisione(bool&) {
     while (!FuzzFermato()) {
-        const DWORD inizio = GetTickCount();
-        while (GetTickCount() - inizio < 50 && !FuzzFermato()) {
+        const uint64_t inizio = ProcessoreFilo();
+        while (ProcessoreFilo() - inizio < 50 && !FuzzFermato()) {
         }
-        Sleep(150);
+        Sleep(100);
         ClockSleep(1);
     }
     return false;

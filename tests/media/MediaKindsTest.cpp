@@ -169,9 +169,12 @@ protected:
     // Performs MediaCorrente in its window; each capture is taken that many
     // ms after the window has appeared, and handed to <dopo> while the
     // window is still up.
+    // <durata> runs from the call, <tenuta> from the window's first showing:
+    // a hold is at most the second, and a loaded machine lengthens the
+    // first by the time it takes to make the window.
     struct Esito {
         bool abort = true, errore = true;
-        uint32_t durata = 0;
+        uint32_t durata = 0, tenuta = 0;
     };
     // <dopo> may take the capture away, leaving it empty.
     using DopoCattura = std::function<void(const Dialog_Titoli&, size_t, Cattura&)>;
@@ -192,12 +195,14 @@ protected:
         catture.assign(stati.size(), Cattura{});
         std::atomic<bool> finito{false};
         std::atomic<const Dialog_Titoli*> aperta{nullptr};
+        std::atomic<DWORD> vista{0};
         std::thread fotografo([&] {
             AttendiStato([&] {
                 HWND finestra = FindWindowA("LudovaneTitoli", nullptr);
                 return finito || (finestra && IsWindowVisible(finestra));
             });
             const DWORD apparsa = GetTickCount();
+            if (!finito) vista = apparsa;
             for (size_t i = 0; i < stati.size() && !finito; ++i) {
                 AttendiStato([&] { return finito || GetTickCount() - apparsa >= stati[i].da; });
                 if (finito) break;
@@ -218,9 +223,11 @@ protected:
             finestra.MostraModale();
             e.abort = finestra.AbortEscape;
             e.errore = finestra.ErroreMedia;
-            e.durata = GetTickCount() - inizio;
+            const DWORD fine = GetTickCount();
+            e.durata = fine - inizio;
             finito = true;
             fotografo.join();
+            e.tenuta = fine - (vista ? vista.load() : inizio);
         }
         return e;
     }
@@ -255,7 +262,7 @@ TEST_F(MediaKinds, AFixedTextIsWrittenInsideItsRectangleOverThePictureAndHeld) {
     EXPECT_FALSE(e.errore);
     // Held until its elapsed seconds, rounded, reach two: from 1.5 s on.
     EXPECT_GE(e.durata, 1450u);
-    EXPECT_LT(e.durata, 5000u);
+    EXPECT_LT(e.tenuta, 5000u);
     ASSERT_FALSE(catture[0].Vuota());
     const Conteggio testo = ContaColore(catture[0], Bianco, Allargato(r, 1));
     EXPECT_GT(testo.dentro, 200);
@@ -333,7 +340,7 @@ TEST_F(MediaKinds, AScrollStepOfZeroStillScrollsOnePixelAStep) {
     const Esito e = Esegui({}, catture);
     EXPECT_FALSE(e.errore);
     EXPECT_GE(e.durata, 2000u);
-    EXPECT_LT(e.durata, 8000u);
+    EXPECT_LT(e.tenuta, 8000u);
 }
 
 TEST_F(MediaKinds, AScrollPaceOfZeroStillRestsAtEveryStep) {
@@ -369,7 +376,7 @@ TEST_F(MediaKinds, AScrollPaceOfAMinuteKeepsTheWindowAnsweringAndEndsAtItsClose)
         PostMessageA(finestra.hWnd(), WM_CLOSE, 0, 0);
     });
     EXPECT_TRUE(risponde);
-    EXPECT_LT(e.durata, 15000u);
+    EXPECT_LT(e.tenuta, 15000u);
 }
 
 TEST_F(MediaKinds, AFormattedSequenceShowsEachPictureWithItsTextForItsTime) {
@@ -594,7 +601,7 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
         EXPECT_FALSE(e.errore);
         // One second a value, then 0.4 s more.
         EXPECT_GE(e.durata, caso.durataMinima);
-        EXPECT_LT(e.durata, caso.durataMinima + 2500);
+        EXPECT_LT(e.tenuta, caso.durataMinima + 2500);
         EXPECT_TRUE(inizioSubito);
         EXPECT_EQ(visti, caso.attesi.size());
     }

@@ -295,7 +295,7 @@ protected:
     }
     void Segnala(uint32_t fine) {
         DWORD_PTR r;
-        SendMessageTimeoutA(c.finestra, WM_NULL, 0, fine, SMTO_ABORTIFHUNG, 5000, &r);
+        ASSERT_TRUE(SendMessageTimeoutA(c.finestra, WM_NULL, 0, fine, SMTO_NORMAL, 60000, &r));
     }
     HANDLE tomb = nullptr;
     char* testo = nullptr;

@@ -2,6 +2,7 @@
 // A trle folder with Scrivane and the game stand-in, the test playing the
 // main program: it maps "SWAPMEDIADAT", sends the commands and reads the
 // records.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cctype>
@@ -66,9 +67,13 @@ public:
         return AvviaProva(gioco, trle / "tomb4.exe", "", trle.Percorso());
     }
 
+    // Returns once the logger's window has handled the command: a logger
+    // still starting on a loaded machine is not yet pumping, which is no
+    // hang. The bound only keeps a dead logger from holding the test.
     LRESULT Comando(uint32_t comando, LPARAM argomento = 0) {
         DWORD_PTR risultato = 0;
-        SendMessageTimeoutA(finestra, MessaggioComando, comando, argomento, SMTO_ABORTIFHUNG, 5000, &risultato);
+        if (!SendMessageTimeoutA(finestra, MessaggioComando, comando, argomento, SMTO_NORMAL, 60000, &risultato))
+            ADD_FAILURE() << "the logger did not take command " << comando;
         return static_cast<LRESULT>(risultato);
     }
 
