@@ -28,6 +28,8 @@
 #include "platform/Clock.h"
 #include "runservices/Desktop.h"
 #include "runservices/InputBox.h"
+#include "runservices/GameFocus.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/LoggerClient.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
@@ -127,6 +129,9 @@ protected:
         ModificheAvvio = 0;
         StatoSequenza = 0;
         TogliBit(StatoGioco, HookTastieraAttivo | HookSospeso);
+        // A splash that ends in a stand-by leaves its wake to the list.
+        SospensioniHook = 0;
+        HookSospesoStandBy = false;
         ConRigheLogTenute::TearDown();
     }
     // What a splash must give back, however it ended.
