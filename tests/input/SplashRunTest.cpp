@@ -903,6 +903,38 @@ TEST_F(SplashConMedia, TheMediaInsideTheSplashGivesItItsErrorFlag) {
     }
 }
 
+// The media performed inside the splash sends keys of its own, as a command
+// or an alert does, around its own hold on the guardian's hook.
+bool InternoCheSospende(int32_t, bool& errore) {
+    errore = false;
+    SospendiHookTastiera();
+    RipristinaHookTastiera();
+    internoFinito = HandleHookTastiera == nullptr && HaBit(StatoGioco, HookSospeso);
+    return true;
+}
+
+// Its end leaves the hook to the splash's end: it neither comes back while
+// the splash goes on to load, nor is it taken away twice.
+TEST_F(SplashConMedia, AMediaInsideTheSplashLeavesTheHookToTheSplashsEnd) {
+    SistemaNT = true;
+    StatoGioco = GuardiaDozy;
+    ASSERT_TRUE(InstallaHookTastiera());
+    StatoSequenza = PartitaSalvata;
+    internoFinito = false;
+    Ganci.EseguiMediaCode = InternoCheSospende;
+    MediaCorrente.Syntax = Splash(32, 0x2000, "#TOT_ANIMATIONS#=0\r\n");
+    bool escape = true, errore = true;
+    EseguiSplashScreen(escape, errore);
+    EXPECT_TRUE(HaRiga("Media has been performed: Initialize for load game operation"));
+    EXPECT_TRUE(internoFinito);
+    const std::vector<std::string> righe = Righe();
+    EXPECT_EQ(std::count(righe.begin(), righe.end(), "Suspend keyboard hook"), 1);
+    EXPECT_EQ(std::count(righe.begin(), righe.end(), "Restore keyboard hook"), 1);
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    EXPECT_EQ(SospensioniHook, 0);
+    RimuoviHookTastiera();
+}
+
 TEST_F(SplashCover, GoingBackToTheTitlesKeepsThePlayersNewestSavegameToPutBack) {
     // In a run: outside one no backup is made.
     FuoriGioco = false;
