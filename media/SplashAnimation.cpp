@@ -17,7 +17,6 @@
 #include "runservices/Desktop.h"
 #include "runservices/DisplayModes.h"
 #include "runservices/GameWindow.h"
-#include "runservices/KeyboardHook.h"
 #include "runservices/Sounds.h"
 
 AnimazioneSplashMedia StatoAnimazioneSplash;
@@ -534,7 +533,6 @@ SplashSospeso::SplashSospeso() {
     testoCover_ = TestoCover;
     TestoCover = TestoCoverSplash{};
     bitAvvio_ = ModificheAvvio & BitSplashSospesi;
-    hookSospeso_ = HaBit(StatoGioco, HookSospeso);
 }
 
 SplashSospeso::~SplashSospeso() {
@@ -573,6 +571,4 @@ SplashSospeso::~SplashSospeso() {
     }
     cover.RidisegnaCover();
     ModificheAvvio = (ModificheAvvio & ~BitSplashSospesi) | bitAvvio_;
-    // Held off again when the inner media gave the guardian back.
-    if (hookSospeso_) SospendiHookTastiera();
 }

@@ -104,7 +104,7 @@ void LiberaAnimazioniSplash();
 
 // What a splash holds on the cover (its picture, place and colours, the
 // surface it draws on, its work device context, clip region, animation
-// picture and fonts, its marks in ModificheAvvio and the held guardian),
+// picture and fonts, its marks in ModificheAvvio),
 // taken out of reach of a media performed inside it, which draws on the
 // same cover and gives back or frees what it finds there; all given back
 // when that media has ended.
@@ -130,5 +130,4 @@ private:
     DibMemoria immagine_;
     TestoCoverSplash testoCover_{};
     int32_t bitAvvio_ = 0;
-    bool hookSospeso_ = false;
 };

@@ -12,11 +12,21 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 
+bool HookSospesoStandBy = false;
+
 namespace {
 
 // The wake-up gives the focus again through this routine: inside it the game
 // is activated directly, so that a wake-up can never call itself.
 bool RisveglioInCorso = false;
+
+// The stand-by holds one suspension of the keyboard hook however often it is
+// asked for, and only its own wake gives that one back.
+void RilasciaHookStandBy() {
+    if (!HookSospesoStandBy) return;
+    HookSospesoStandBy = false;
+    RipristinaHookTastiera();
+}
 
 // How long Windows 9x may take to paint the back cover over the game.
 constexpr uint32_t AttesaSchermoNero = 3000;
@@ -62,6 +72,8 @@ void FocusFinestraTomb() {
         RisveglioInCorso = true;
         RipristinaFinestraTomb();
         RisveglioInCorso = false;
+        // Woken here, the game has no wake of its own to come.
+        RilasciaHookStandBy();
         return;
     }
     AttivaApplicazione(ProcessoGioco.dwProcessId);
@@ -74,7 +86,10 @@ bool SospendiTomb() {
         return true;
     }
     ImpostaBit(ModificheAvvio, GiocoInStandBy);
-    SospendiHookTastiera();
+    if (!HookSospesoStandBy) {
+        SospendiHookTastiera();
+        HookSospesoStandBy = true;
+    }
     RipristinaPrioritaGioco(true);
     ImpostaBit(StatoSequenza, StandByAttivo);
     bool risultato = false;
@@ -118,7 +133,7 @@ void RiattivaTomb() {
         else
             RisvegliaFinestraTomb();
     }
-    RipristinaHookTastiera();
+    RilasciaHookStandBy();
 }
 
 void RipristinaFinestraTomb() {

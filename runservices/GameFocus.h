@@ -8,6 +8,8 @@
 
 void FocusFinestraTomb();
 // Stand-by and wake of the game.
+// The stand-by holds a suspension of the keyboard hook, until its wake.
+extern bool HookSospesoStandBy;
 bool SospendiTomb();
 void RiattivaTomb();
 bool NascondiFinestraTomb();

@@ -1,6 +1,8 @@
 #include "runservices/RunState.h"
 
 #include "runservices/CheatCapture.h"
+#include "runservices/GameFocus.h"
+#include "runservices/KeyboardHook.h"
 
 bool TimerAbilitato = false;
 bool AggiornaCacheRichiesto = true;
@@ -45,6 +47,9 @@ void AzzeraStatoRun() {
     FinestraGioco = nullptr;
     TickUltimoTimer = 0;
     IndiceEmailFinale = -1;
+    // The suspensions of the hook belong to the media of a run.
+    SospensioniHook = 0;
+    HookSospesoStandBy = false;
     AzzeraCatturaTasti();
 }
 

@@ -11,6 +11,8 @@
 #include "core/MediaConfig.h"
 #include "core/MediaTrigger.h"
 #include "runservices/Desktop.h"
+#include "runservices/GameFocus.h"
+#include "runservices/KeyboardHook.h"
 #include "gamerun/MediaDispatcher.h"
 #include "input/Guardian.h"
 #include "media/AlertMedia.h"
@@ -65,6 +67,9 @@ protected:
         RequisitiSequenza = 0;
         LivelloAnnidamento = 0;
         FlagGuardian = 1;
+        RimuoviHookTastiera();
+        SospensioniHook = 0;
+        HookSospesoStandBy = false;
         ProvaRun::TearDown();
     }
 
@@ -652,6 +657,51 @@ TEST_F(Dispatcher, RunTimeErrorInANestedPerformerStillHandsTheStateBack) {
     EXPECT_EQ(LivelloAnnidamento, 0);
     EXPECT_EQ(LivelloTab, tab);
     lanciaErrore = false;
+}
+
+// The guardian's hook as a switch finds it once the media it performed has
+// ended.
+struct HookVisto {
+    bool installato = false;
+    bool sospeso = false;
+} hookVisto;
+
+bool SwitchCheGuardaIlHook(bool& TestError) {
+    const bool risultato = EseguiMediaCode(codiceAnnidato, TestError);
+    hookVisto = {HandleHookTastiera != nullptr, HaBit(StatoGioco, HookSospeso)};
+    return risultato;
+}
+
+// A splash that takes the keyboard needs the game in stand-by, which a
+// nested list keeps until the outer list wakes the game: the splash's end
+// leaves the hook out, and the wake gives it back.
+TEST_F(Dispatcher, ASplashInsideAStandByLeavesTheHookToTheWake) {
+    FuoriGioco = false;
+    Condiviso();
+    Lista({Media(1, BitSwitch), Media(2, BitSplash)});
+    // Keyboard taken; an operation no splash knows ends it at once.
+    ListaMedia[1].Syntax = "<SPLASH>\r\n#FLAGS#=8\r\n#MODE#=3\r\n<END_SPLASH>";
+    EsecutoreSwitch = SwitchCheGuardaIlHook;
+    codiceAnnidato = 2;
+    hookVisto = {};
+    ImpostaBit(StatoGioco, GuardiaDozy);
+    ASSERT_TRUE(InstallaHookTastiera());
+    InitGlobalSequence();
+    bool errore = false;
+    Esegui({0}, errore);
+
+    EXPECT_TRUE(HaRiga("Show Splash Screen Media"));
+    EXPECT_LT(Posizione(RigaStandBy), Posizione("Show Splash Screen Media"));
+    EXPECT_FALSE(hookVisto.installato);
+    EXPECT_TRUE(hookVisto.sospeso);
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    EXPECT_TRUE(HaBit(StatoGioco, HookTastieraAttivo));
+    EXPECT_FALSE(HaBit(StatoGioco, HookSospeso));
+    EXPECT_EQ(Conta("Suspend keyboard hook"), 1);
+    EXPECT_EQ(Conta("Restore keyboard hook"), 1);
+    EXPECT_LT(Posizione(RigaRisveglio), Posizione("Restore keyboard hook"));
+    EXPECT_EQ(SospensioniHook, 0);
+    EXPECT_FALSE(HookSospesoStandBy);
 }
 
 TEST_F(Dispatcher, ShowMediaHandsEachKindToItsPerformer) {

@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/Forms.h"
 #include "runservices/KeyboardHook.h"
+#include "runservices/RunHooks.h"
 #include "tests/support/TestFolders.h"
 #include "tools/mediafuzz/FuzzConfig.h"
 #include "tools/mediafuzz/FuzzRun.h"
@@ -181,6 +182,23 @@ bool SospendeERipristina(bool&) {
     RipristinaHookTastiera();
     return true;
 }
+// A splash around a media of its own, which gives the guardian's hook back
+// as though the splash's hold were none of its business.
+bool RidaIlHookNelloSplash(bool& errore) {
+    if (HaBit(ModificheAvvio, SplashAttivo)) {
+        const int32_t tenute = SospensioniHook;
+        SospensioniHook = 0;
+        RipristinaHookTastiera();
+        SospensioniHook = tenute;
+        return true;
+    }
+    SospendiHookTastiera();
+    ImpostaBit(ModificheAvvio, SplashAttivo);
+    Ganci.EseguiMediaCode(1, errore);
+    TogliBit(ModificheAvvio, SplashAttivo);
+    RipristinaHookTastiera();
+    return true;
+}
 // On the real clock: each pass rests, but far less than it works.
 bool LavoraPiuCheRiposa(bool&) {
     while (!FuzzFermato()) {
@@ -247,6 +265,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"hook left suspended", SospendeIlHook, "the keyboard hook is still suspended", true},
         {"hook removed", TogliIlHook, "the keyboard hook was removed", true},
         {"hook installed and left", InstallaIlHook, "in a level that does not watch", false},
+        {"hook given back inside a splash", RidaIlHookNelloSplash, "came back after media code 1", true},
         {"hook installed where there is none", SospendeERipristina, nullptr},
         {"sound performer on the real clock", RiposaAlClock, nullptr, false, true},
         {"works more than it rests", LavoraPiuCheRiposa, "kept the processor busy", false, true},

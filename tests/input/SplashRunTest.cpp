@@ -28,6 +28,8 @@
 #include "platform/Clock.h"
 #include "runservices/Desktop.h"
 #include "runservices/InputBox.h"
+#include "runservices/GameFocus.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/LoggerClient.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
@@ -127,6 +129,9 @@ protected:
         ModificheAvvio = 0;
         StatoSequenza = 0;
         TogliBit(StatoGioco, HookTastieraAttivo | HookSospeso);
+        // A splash that ends in a stand-by leaves its wake to the list.
+        SospensioniHook = 0;
+        HookSospesoStandBy = false;
         ConRigheLogTenute::TearDown();
     }
     // What a splash must give back, however it ended.
@@ -563,6 +568,44 @@ TEST_F(SplashCover, WhatWaitsForTheAnimationsNeverWaitsForEver) {
     }
 }
 
+// A splash that plays its animations with the game in stand-by, then wakes
+// it for its operation: the wake gives back the stand-by's hold on the
+// guardian's hook, not the splash's, which keeps it out until its end.
+TEST_F(SplashCover, TheGameWokenForTheOperationLeavesTheHookOutUntilTheSplashEnds) {
+    FuoriGioco = false;
+    SistemaNT = true;
+    StatoGioco = GuardiaDozy;
+    ASSERT_TRUE(InstallaHookTastiera());
+    // The game plays the track the operation waits for.
+    ASSERT_TRUE(CreateDirectoryA((cartella_ / "audio").c_str(), nullptr));
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "audio\\007.wav", "RIFF"));
+    RispostaLoggerFileOccupato = [](int32_t, int32_t) { return 1; };
+    MediaCorrente.Duration = 0;
+    MediaCorrente.Syntax = Sezione("SPLASH", "#FLAGS#=" + std::to_string(0x2000 | 0x10000) +
+                                                 "\r\n#MODE#=4\r\n#CD_SOUND#=7\r\n#END_TEXT_TIME#=1\r\n"
+                                                 "#MEDIA#=-1\r\n#TIME_OUT#=60\r\n#TOT_ANIMATIONS#=0\r\n");
+    BufferLog.clear();
+    bool escape = true, errore = true;
+    const bool risultato = EseguiSplashScreen(escape, errore);
+    RispostaLoggerFileOccupato = nullptr;
+    EXPECT_TRUE(risultato);
+    const std::vector<std::string> righe = Righe();
+    const auto posizione = [&](const std::string& testo) {
+        return std::find(righe.begin(), righe.end(), testo) - righe.begin();
+    };
+    const auto volte = [&](const std::string& testo) { return std::count(righe.begin(), righe.end(), testo); };
+    EXPECT_TRUE(HaRiga("Start operations after last animation"));
+    EXPECT_TRUE(HaRiga("Detected cd sound: operation is complete"));
+    EXPECT_EQ(volte("Suspend keyboard hook"), 1);
+    EXPECT_EQ(volte("Restore keyboard hook"), 1);
+    EXPECT_LT(posizione("Detected cd sound: operation is complete"), posizione("Restore keyboard hook"));
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    EXPECT_EQ(SospensioniHook, 0);
+    EXPECT_FALSE(HookSospesoStandBy);
+    RimuoviHookTastiera();
+    FuoriGioco = true;
+}
+
 TEST_F(SplashCover, ASplashOverAFullScreenGameGivesBackWhatItHeld) {
     HeaderMcf.HeaderOptions = 0;
     FuoriGioco = false;
@@ -858,6 +901,38 @@ TEST_F(SplashConMedia, TheMediaInsideTheSplashGivesItItsErrorFlag) {
         EXPECT_FALSE(escape);
         NullaRestaAcceso();
     }
+}
+
+// The media performed inside the splash sends keys of its own, as a command
+// or an alert does, around its own hold on the guardian's hook.
+bool InternoCheSospende(int32_t, bool& errore) {
+    errore = false;
+    SospendiHookTastiera();
+    RipristinaHookTastiera();
+    internoFinito = HandleHookTastiera == nullptr && HaBit(StatoGioco, HookSospeso);
+    return true;
+}
+
+// Its end leaves the hook to the splash's end: it neither comes back while
+// the splash goes on to load, nor is it taken away twice.
+TEST_F(SplashConMedia, AMediaInsideTheSplashLeavesTheHookToTheSplashsEnd) {
+    SistemaNT = true;
+    StatoGioco = GuardiaDozy;
+    ASSERT_TRUE(InstallaHookTastiera());
+    StatoSequenza = PartitaSalvata;
+    internoFinito = false;
+    Ganci.EseguiMediaCode = InternoCheSospende;
+    MediaCorrente.Syntax = Splash(32, 0x2000, "#TOT_ANIMATIONS#=0\r\n");
+    bool escape = true, errore = true;
+    EseguiSplashScreen(escape, errore);
+    EXPECT_TRUE(HaRiga("Media has been performed: Initialize for load game operation"));
+    EXPECT_TRUE(internoFinito);
+    const std::vector<std::string> righe = Righe();
+    EXPECT_EQ(std::count(righe.begin(), righe.end(), "Suspend keyboard hook"), 1);
+    EXPECT_EQ(std::count(righe.begin(), righe.end(), "Restore keyboard hook"), 1);
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    EXPECT_EQ(SospensioniHook, 0);
+    RimuoviHookTastiera();
 }
 
 TEST_F(SplashCover, GoingBackToTheTitlesKeepsThePlayersNewestSavegameToPutBack) {

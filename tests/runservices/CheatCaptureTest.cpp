@@ -31,9 +31,11 @@ protected:
         FinestraMediaTitoli = -1;
         StrutturaLogger = StatoLogger{};
         AzzeraCatturaTasti();
+        SospensioniHook = 0;
     }
     void TearDown() override {
         RimuoviHookTastiera();
+        SospensioniHook = 0;
         AzzeraCatturaTasti();
         StatoGioco = 0;
         FinestraSplash = -1;
@@ -247,6 +249,82 @@ TEST_F(HookReale, AHookRemovedWhileSuspendedIsNotRestored) {
     EXPECT_EQ(HandleHookTastiera, nullptr);
     EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo));
     EXPECT_EQ(VolteRigaLog("Restore keyboard hook"), 0u);
+}
+
+// A media that sends keys inside another that does (a splash's own media, a
+// splash or a monitor switch in a stand-by): each gives back only its own
+// suspension, and the hook comes back with the outermost restore alone,
+// which a watch lifted meanwhile keeps from bringing it back; a watch set
+// meanwhile waits for that restore. Where the hook is out, the player's
+// letters are not taken.
+TEST_F(HookReale, NestedSuspensionsGiveTheHookBackOnlyWithTheOutermostRestore) {
+    struct Passo {
+        char azione;  // S suspend, R restore, X remove, I install
+        bool installato;
+        bool sospeso;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Passo> passi;
+        size_t sospensioni;
+        size_t ripristini;
+    };
+    const std::vector<Caso> casi{
+        {"one inside another",
+         {{'I', true, false}, {'S', false, true}, {'S', false, true}, {'R', false, true}, {'R', true, false}},
+         1, 1},
+        {"three deep",
+         {{'I', true, false},
+          {'S', false, true},
+          {'S', false, true},
+          {'S', false, true},
+          {'R', false, true},
+          {'R', false, true},
+          {'R', true, false}},
+         1, 1},
+        {"watch lifted inside",
+         {{'I', true, false}, {'S', false, true}, {'S', false, true}, {'X', false, false}, {'R', false, false},
+          {'R', false, false}},
+         1, 0},
+        {"watch set inside",
+         {{'S', false, false}, {'I', false, true}, {'S', false, true}, {'R', false, true}, {'R', true, false}},
+         0, 1},
+        {"watch lifted and set again inside",
+         {{'I', true, false}, {'S', false, true}, {'S', false, true}, {'X', false, false}, {'I', false, true},
+          {'R', false, true}, {'R', true, false}},
+         1, 1},
+        {"a restore with nothing held",
+         {{'I', true, false}, {'R', true, false}, {'S', false, true}, {'R', true, false}},
+         1, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const size_t sospensioni = VolteRigaLog("Suspend keyboard hook");
+        const size_t ripristini = VolteRigaLog("Restore keyboard hook");
+        for (size_t i = 0; i < c.passi.size(); ++i) {
+            const Passo& p = c.passi[i];
+            SCOPED_TRACE(i);
+            switch (p.azione) {
+            case 'S': SospendiHookTastiera(); break;
+            case 'R': RipristinaHookTastiera(); break;
+            case 'X': RimuoviHookTastiera(); break;
+            default: EXPECT_TRUE(InstallaHookTastiera()); break;
+            }
+            EXPECT_EQ(HandleHookTastiera != nullptr, p.installato);
+            EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), p.installato);
+            EXPECT_EQ(HaBit(StatoGioco, HookSospeso), p.sospeso);
+            if (!p.installato) {
+                ASSERT_TRUE(Scrivi("K"));
+                EXPECT_EQ(TastiCatturati.find('K'), std::string::npos);
+            }
+        }
+        ASSERT_TRUE(Scrivi("C"));
+        EXPECT_EQ(TastiCatturati, c.passi.back().installato ? "C" : "");
+        EXPECT_EQ(VolteRigaLog("Suspend keyboard hook") - sospensioni, c.sospensioni);
+        EXPECT_EQ(VolteRigaLog("Restore keyboard hook") - ripristini, c.ripristini);
+        RimuoviHookTastiera();
+        SospensioniHook = 0;
+    }
 }
 
 TEST_F(HookReale, TheHookTakesNothingWhileTheGameShowsItsInventory) {

@@ -26,6 +26,7 @@
 #include "platform/Forms.h"
 #include "runservices/Desktop.h"
 #include "runservices/DisplayModes.h"
+#include "runservices/GameFocus.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
@@ -76,6 +77,9 @@ std::atomic<int32_t> AnnidamentoMassimo{0};
 std::atomic<int32_t> MediaAvviati{0};
 // The player has stepped in: he starts nothing more.
 std::atomic<bool> Intervenuto{false};
+// The first media after whose end the guardian's hook was back while a
+// media around it (a splash, a command, a stand-by) still held it off.
+std::string HookTornato;
 std::string RapportoFermo;
 std::thread Sorvegliante;
 
@@ -157,7 +161,11 @@ Risorse Conta() {
 std::string StatoHook() {
     const bool atteso = HaBit(StatoGioco, GuardiaDozy);
     const bool attivo = HandleHookTastiera != nullptr && HaBit(StatoGioco, HookTastieraAttivo);
-    if (HaBit(StatoGioco, HookSospeso)) return "the keyboard hook is still suspended after the media";
+    if (!HookTornato.empty())
+        return "the keyboard hook came back after media code " + HookTornato +
+               " while the media around it still held it off";
+    if (HaBit(StatoGioco, HookSospeso) || SospensioniHook != 0 || HookSospesoStandBy)
+        return "the keyboard hook is still suspended after the media";
     if (atteso && !attivo) return "the keyboard hook was removed by the media while the level watches for the word";
     if (!atteso && (attivo || HandleHookTastiera))
         return "the keyboard hook is installed after the media in a level that does not watch for the word";
@@ -420,10 +428,23 @@ bool CatenaFinita() {
     return MediaAvviati >= Limiti.LimiteCatena || Intervenuto;
 }
 
+// A media that sends keys or lets them pass holds the hook off until its
+// own end, whatever the media it performs inside do.
+bool TrattieneHook() {
+    return HaBit(StatoGioco, ComandoInCorso) || HaBit(ModificheAvvio, SplashAttivo | GiocoInStandBy);
+}
+
+void GuardaHookDopo(int32_t codice, bool trattenuto) {
+    if (trattenuto && HandleHookTastiera && HookTornato.empty()) HookTornato = std::to_string(codice);
+}
+
 bool EseguiMediaCodeContato(int32_t codice, bool& TestError) {
     if (CatenaFinita()) return false;
     InCatena c;
-    return EseguiMediaCodeVero(codice, TestError);
+    const bool trattenuto = TrattieneHook();
+    const bool risultato = EseguiMediaCodeVero(codice, TestError);
+    GuardaHookDopo(codice, trattenuto);
+    return risultato;
 }
 
 // A menu's choice or an alert's follow-up, which runs after its media at
@@ -565,6 +586,7 @@ void Esegui(int32_t codice) {
     AnnidamentoMassimo = 0;
     MediaAvviati = 0;
     Intervenuto = false;
+    HookTornato.clear();
     RealeInizio = GetTickCount();
     TickInizio = ClockTick();
     Fermato = false;
