@@ -568,7 +568,9 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
         // The last value stays only 0.4 s: the screen is read back to back
         // and only what changed is kept, then compared once the window has
         // closed, so that the slow comparison on a busy machine cannot make
-        // the reads miss it. The start must be there at the first read.
+        // the reads miss it. The start must be the first text read: a
+        // loaded machine may paint the window after the first read, which
+        // then holds no text at all.
         RECT r{};
         std::vector<std::pair<size_t, Cattura>> cambiate;
         const auto tieni = [&](const Dialog_Titoli& finestra, size_t i, Cattura& schermo) {
@@ -584,9 +586,10 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
         std::vector<Cattura> catture;
         const Esito e = Esegui(istanti, catture, tieni);
         size_t visti = 0;
-        bool inizioSubito = false;
-        for (const auto& [i, schermo] : cambiate) {
+        bool inizioSubito = false, conTesto = false;
+        for (const auto& cambiata : cambiate) {
             if (visti == caso.attesi.size()) break;
+            const Cattura& schermo = cambiata.second;
             const Cattura atteso = Riferimento(schermo, Formato(), r, caso.attesi[visti]);
             int64_t diversi = 0, bianchi = 0;
             for (int32_t y = 0; y < schermo.altezza; ++y)
@@ -594,8 +597,11 @@ TEST_F(MediaKinds, ACountdownShowsItsStartAtOnceThenAValueASecondInItsFormat) {
                     if (schermo.At(x, y) != atteso.At(x, y)) ++diversi;
                     if (schermo.At(x, y) == Bianco) ++bianchi;
                 }
-            if (diversi != 0 || bianchi <= 50) continue;
-            if (i == 0) inizioSubito = true;
+            if (bianchi <= 50) continue;
+            const bool primoTesto = !conTesto;
+            conTesto = true;
+            if (diversi != 0) continue;
+            if (primoTesto) inizioSubito = true;
             ++visti;
         }
         EXPECT_FALSE(e.errore);
