@@ -609,6 +609,10 @@ std::string Sessione::ControllaFine() {
     }
     // Error lines: only those the model expects.
     for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
+    // Over a windowed game the witness's capture right after the program's
+    // own load may find the screen black: a limit of the witness, not of
+    // what the run checks.
+    if (SessioneInFinestra(caso_)) erroriAttesi_.push_back("ERROR: Failed game screen capture");
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
     for (const MediaGuardiano& g : caso_.Guardiani)
         if (!g.Flags) {
