@@ -27,6 +27,9 @@ TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, 
 
 // An equipment media that saves first, sets a variable and has the game load
 // its last savegame at the end: the loaded savegame holds what the media set.
+// In the second case a guardian forbids saving all along: the media's own
+// saves join the frozen savegames, the player's saves into new slots are
+// undone, each with the guardian's media.
 TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }
 
 // Media shipped disabled and a switch: one enables and disables in the
@@ -37,3 +40,9 @@ TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0,
 // only changes the variables is waited for; media.mcf keeps the switch's
 // bits.
 TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11}); }
+
+// An alert that lasts while its track sounds, in the cover over a windowed
+// game: the player saves while it shows and loads that save; the alert
+// resumes with the time it had shown and runs out only what was left, and
+// media.mcf keeps no trace of its suspended time.
+TEST(SessionFuzz, AnAlertSavedAndLoadedResumesWithItsTime) { EseguiCasi(1, {10}); }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include "tools/sessionfuzz/SessionZones.h"
+
 namespace {
 
 constexpr size_t DimensioneSavegame = 15954;
@@ -180,6 +182,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiSwitch(c, w, cdUsati);
     Caso32 g(seme ^ 0x6A4D1A55u, indice);
     AggiungiGuardiano(c, g, cdUsati);
+    AggiungiZoneEAvvisi(c, cdUsati);
     return c;
 }
 
@@ -408,6 +411,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     }
+    d += DescrizioneMcfZone(caso, opzioni, true);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -421,7 +425,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nTriggerCd=999\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) +
              "\r\n";
     }
-    return d;
+    return d + DescrizioneMcfZone(caso, opzioni, false);
 }
 
 std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& prefisso) {
@@ -477,6 +481,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
                      std::to_string(CdTestimoneSessione) + "\ncheckpoint " + prefisso + "t" + std::to_string(i) +
                      " 600000\nfocus\npress d 100\npress o 100\npress z 100\npress y 100\n";
                 break;
+            case Passo::TracciaLunga:
+                s += ScriptTracciaLunga(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -495,6 +502,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::Inventario: return "inventory";
         case Passo::CambiaLivello: return "go to level " + std::to_string(p.Valore);
         case Passo::Trucco: return "type DOZY";
+        case Passo::TracciaLunga: return "cd " + std::to_string(p.Valore) + " lasting, saved on";
     }
     return "?";
 }
@@ -532,6 +540,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
             d += " [" + std::to_string(v.Precedente) + ": " + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) +
                  " " + std::to_string(v.Valore) + "]";
     }
+    d += DescriviZone(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

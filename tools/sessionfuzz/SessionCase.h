@@ -85,6 +85,32 @@ struct MediaGuardiano {
     int32_t Options = 0;
 };
 
+// A guardian that forbids saving: in its level all along (#FLAGS# 0x2),
+// or while its own track sounds (0x2 with 0x8, fired by that track); its
+// #CODE# media, when not -1, is performed on each save it undoes.
+struct MediaZona {
+    int32_t Codice = 51;
+    int32_t Cd = 999;
+    int32_t Livello = -1;
+    int32_t Flags = 0x2;
+    int32_t CodiceNotifica = -1;
+    int32_t Options = 0;
+    bool NuovoSlot = false;  // on its track the player saves into a free slot
+};
+
+// An alert that lasts while its track sounds (WhileCdSounds) for its
+// duration, drawn in the cover over a windowed game or over the full
+// screen; the player saves while it shows and loads that save.
+struct MediaAvviso {
+    int32_t Codice = 60;
+    int32_t Cd = 0;
+    int32_t Durata = 12;    // seconds
+    int32_t Flags = 0;      // ALERT #FLAGS#
+    bool Finestra = false;  // the run in shared (windowed) video mode
+    int AttesaSalva = 3000;  // ms the alert shows before the player saves
+    int AttesaCarica = 1500; // ms between the save and the load
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -96,6 +122,7 @@ enum class Passo {
     Inventario,      // the inventory opened and closed
     CambiaLivello,   // the game goes on to another level
     Trucco,          // the player types the fly cheat DOZY
+    TracciaLunga,    // a track whose media lasts while it sounds (a no-saving zone, an alert); the player saves meanwhile
 };
 
 struct PassoSessione {
@@ -129,6 +156,8 @@ struct CasoSessione {
     std::vector<MediaControllo> Controlli;
     std::vector<MediaSwitch> Switch;
     std::vector<MediaGuardiano> Guardiani;
+    std::vector<MediaZona> Zone;
+    std::vector<MediaAvviso> Avvisi;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

@@ -59,6 +59,18 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
         trigger_.push_back({m.Codice, 999, m.Livello});
         opzioni_[m.Codice] = m.Options;
     }
+    for (const MediaZona& m : caso.Zone) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
+    for (const MediaAvviso& m : caso.Avvisi) {
+        trigger_.push_back({m.Codice, m.Cd, -1});
+        opzioni_[m.Codice] = 0x10000;
+    }
+    // The start of the run reads the guardians before any level.
+    livello_ = -2;
+    ControllaZone();
+    livello_ = 0;
     storia_.insert(var_);
     Annota("start: " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
 }
@@ -105,6 +117,8 @@ std::string ModelloSessione::Salvato(int slot, uint32_t numero, bool nuovoSlot) 
 
 void ModelloSessione::Cd(int cd) {
     cdCorrente_ = cd;
+    // Another track ends the zone of a track.
+    if (cdZona_ >= 0 && cd != cdZona_) ControllaZone();
     // A new track makes the media of the others ready again.
     for (const Trigger& t : trigger_)
         if (t.Cd != cd) mostrati_.erase(t.Codice);
@@ -116,6 +130,7 @@ void ModelloSessione::Cd(int cd) {
 }
 
 void ModelloSessione::LivelloCaricato(int livello) {
+    const int prima = livello_;
     // Every load re-arms the triggers; a level then waits for its track.
     mostrati_.clear();
     attesaCdAvvio_ = livello != 0;
@@ -128,6 +143,7 @@ void ModelloSessione::LivelloCaricato(int livello) {
         Annota("first level from the title: variables cleared");
     }
     livello_ = livello;
+    if (livello != prima) ControllaZone();
 }
 
 std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::array<int32_t, 6>& variabili,
@@ -304,6 +320,7 @@ void ModelloSessione::CambiaTrigger(const MediaSwitch& m) {
         if (flags & 0x4) o &= ~0x1000;
         if (flags & 0x3) o = (o & 0x8000) ? (o | 0x1000) : (o & ~0x1000);
     }
+    ControllaZone();
     std::string stato;
     for (const auto& [c, o] : opzioni_) stato += " " + std::to_string(c) + (o & 0x1000 ? " off" : " on");
     Annota("switch " + std::to_string(m.Codice) + ":" + stato + " " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
@@ -360,6 +377,8 @@ void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
 
 void ModelloSessione::SalvataggioDellaSequenza(int slot) {
     if (slot >= 0 && slot < 15) salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
+    // The program's own save joins the frozen savegames.
+    if (bloccati_ && slot >= 0 && slot < 15) (*bloccati_)[static_cast<size_t>(slot)] = slot_[static_cast<size_t>(slot)];
 }
 
 void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
@@ -403,5 +422,7 @@ void ModelloSessione::FineSequenza(const SequenzaAttesa& s) {
     salvataggioForzato_.reset();
     slot_ = *backup_;
     backup_.reset();
+    // The savegames put back are the frozen ones now.
+    if (bloccati_) bloccati_ = slot_;
     Annota("backup restored");
 }

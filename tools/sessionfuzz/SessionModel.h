@@ -82,6 +82,20 @@ public:
     // the run: as authored, with the switches' changes.
     const std::map<int32_t, int32_t>& Opzioni() const { return opzioni_; }
 
+    // No-saving zones (SessionZones.cpp). Whether saving is forbidden now,
+    // and how many times it has been forbidden since the start.
+    bool ZonaInVigore() const { return bloccati_.has_value(); }
+    int AvviiZona() const { return avviiZona_; }
+    // The guardians read again (the start, a level change, a switch, the
+    // zone's track ending): the zone begins, freezing the slots, or ends.
+    void ControllaZone();
+    // A track that fires a zone of its own.
+    void TracciaZona(int cd);
+    // The player saved while saving is forbidden: the save is undone to
+    // the frozen slots and the guardian's media performed. "" or what
+    // differs from the prediction.
+    std::string SalvataggioVietato(int slot, uint32_t numero, bool nuovoSlot);
+
 private:
     void Annota(const std::string& riga);
     // The result of a check media's list on the variables as they are.
@@ -109,4 +123,7 @@ private:
     std::vector<Salvataggio> daConservare_;
     std::set<std::array<int32_t, 4>> storia_;
     std::vector<std::string> diario_;
+    std::optional<SlotModello> bloccati_;  // the frozen slots while a zone is in force
+    int cdZona_ = -1;                      // the track whose zone is in force, -1 none
+    int avviiZona_ = 0;
 };

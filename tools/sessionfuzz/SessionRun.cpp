@@ -16,6 +16,7 @@
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
 #include "tools/sessionfuzz/SessionModel.h"
+#include "tools/sessionfuzz/SessionZones.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ private:
     std::string Prepara();
     std::string Passo(size_t k);
     std::string SequenzaMedia(size_t k, int cd);
+    std::string PassoTracciaLunga(size_t k);
+    // The player's save of the game's line <i>, told to the model; "" or the fault.
+    std::string SalvataggioGiocatore(const std::vector<std::string>& righe, long i, bool nuovoSlot);
     std::string ControllaSlot(const std::string& quando);
     std::string ConfrontaSlot() const;
     std::string ControllaFine();
@@ -154,6 +158,7 @@ private:
     std::string prefisso_;
     std::vector<HANDLE> eventi_;
     std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
+    std::vector<HANDLE> eventiZona_;     // the game's stop after a save on a lasting track
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
@@ -173,6 +178,7 @@ std::string Sessione::Prepara() {
     OpzioniCartellaGioco& o = cartellaGioco_;
     o.scriptGioco = ScriptGiocoSessione(caso_, prefisso_);
     o.trigger = DescrizioneMcfSessione(caso_);
+    o.condiviso = SessioneInFinestra(caso_);
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
     o.tracce.push_back(CdPrimaTestimoneSessione);
@@ -193,9 +199,11 @@ std::string Sessione::Prepara() {
     for (size_t k = 0; k < caso_.Passi.size(); ++k) {
         HANDLE e = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + std::to_string(k)).c_str());
         HANDLE t = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "t" + std::to_string(k)).c_str());
+        HANDLE z = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "z" + std::to_string(k)).c_str());
         if (e) eventi_.push_back(e);
         if (t) eventiTraccia_.push_back(t);
-        if (!e || !t) return "cannot make the game's events";
+        if (z) eventiZona_.push_back(z);
+        if (!e || !t || !z) return "cannot make the game's events";
     }
     return "";
 }
@@ -299,7 +307,8 @@ std::string Sessione::Passo(size_t k) {
     const PassoSessione& p = caso_.Passi[k];
     // A track with media stops the game once before the witness's track;
     // the cheat once after it.
-    const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco;
+    const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
+                           p.Tipo == Passo::TracciaLunga;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -333,6 +342,12 @@ std::string Sessione::Passo(size_t k) {
             unsigned numero = 0;
             std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero,
                         &livello);
+            // Where saving is forbidden the guardian undoes it: the slots
+            // after the step say whether it did.
+            if (modello_.ZonaInVigore()) {
+                guasto = modello_.SalvataggioVietato(slot, numero, p.Tipo == Passo::SalvaNuovoSlot);
+                break;
+            }
             guasto = modello_.Salvato(slot, numero, p.Tipo == Passo::SalvaNuovoSlot);
             // The program stamps the level's variables into the player's save
             // once the game has told of it, which a load reads back: the game
@@ -420,9 +435,108 @@ std::string Sessione::Passo(size_t k) {
                 return "the game was not closed on DOZY, which a guardian watches";
             giocoChiuso_ = true;
             return "";
+        case Passo::TracciaLunga:
+            guasto = PassoTracciaLunga(k);
+            break;
     }
     if (!guasto.empty()) return guasto;
     return ControllaSlot("after the step");
+}
+
+std::string Sessione::SalvataggioGiocatore(const std::vector<std::string>& righe, long i, bool nuovoSlot) {
+    int slot = -1, livello = -1;
+    unsigned numero = 0;
+    std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero, &livello);
+    if (modello_.ZonaInVigore()) return modello_.SalvataggioVietato(slot, numero, nuovoSlot);
+    std::string guasto = modello_.Salvato(slot, numero, nuovoSlot);
+    // Stamped with the level's variables before the game goes on (a load
+    // reads them back).
+    const std::string file = File("savegame." + std::to_string(slot));
+    if (guasto.empty() && !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso / 4,
+                                             [&] { return VariabiliImmagine(LeggiFileProva(file))[4] != 0; }))
+        guasto = "the program did not stamp the level's variables into the player's savegame." + std::to_string(slot);
+    return guasto;
+}
+
+// A track whose media lasts while it sounds. A zone's: the track fires the
+// guardian, which forbids saving until another track starts; the player
+// saves meanwhile, and the witness's track ends the zone. An alert's: the
+// player saves while it shows and loads that save, which resumes the
+// alert's track and the alert; the witness's track after the wait ends it.
+std::string Sessione::PassoTracciaLunga(size_t k) {
+    const int cd = caso_.Passi[k].Valore;
+    const MediaZona* zona = ZonaDellaTraccia(caso_, cd);
+    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    std::vector<std::string> righe;
+    modello_.Cd(cd);
+    if (zona) {
+        modello_.TracciaZona(cd);
+        if (modello_.ZonaInVigore()) {
+            // The program's log says the zone has begun before the player saves.
+            const auto avvii = [&] {
+                int n = 0;
+                for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+                    if (r == "ChangeStopSave=True") ++n;
+                return n;
+            };
+            if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso,
+                                   [&] { return avvii() >= modello_.AvviiZona(); }))
+                return "the program did not forbid saving while the zone's track sounds (its log has " +
+                       std::to_string(avvii()) + " \"ChangeStopSave=True\", the model " +
+                       std::to_string(modello_.AvviiZona()) + ")";
+        }
+        SetEvent(eventiTraccia_[k]);
+        const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso,
+                               [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))
+            return "the game did not reach the end of its save on the zone's track";
+        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "savegame savegame.");
+        if (i < 0 || i > IndiceRiga(righe, fermata)) return "the game did not save on the player's keys";
+        std::string guasto = SalvataggioGiocatore(righe, i, zona->NuovoSlot);
+        if (guasto.empty()) guasto = ControllaSlot("after the save on the zone's track");
+        if (!guasto.empty()) return guasto;
+        catturaPrima_ = TempoCattura();
+        SetEvent(eventiZona_[k]);
+    } else {
+        // The save while the alert shows.
+        righe = LogGioco();
+        const long i = Cerca(righe, k == 0 ? 0 : IndiceRipresa(righe, k - 1), "savegame savegame.");
+        if (i < 0 || i > IndiceRiga(righe, "checkpoint " + prefisso_ + "t" + std::to_string(k)))
+            return "the game did not save on the player's keys while the alert showed";
+        std::string guasto = SalvataggioGiocatore(righe, i, false);
+        if (guasto.empty()) guasto = ControllaSlot("after the save while the alert showed");
+        if (!guasto.empty()) return guasto;
+        SetEvent(eventiTraccia_[k]);
+    }
+    // The witness's capture, newer than the one before: the program is done
+    // with the track's media.
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso + 60000,
+            [&] {
+                const ULONGLONG ora = TempoCattura();
+                return ora != 0 && ora != catturaPrima_ && IndiceCheckpoint(righe = LogGioco(), k) >= 0 && CatturaChiusa();
+            },
+            true))
+        return "the program never reached the witness's track after the lasting cd " + std::to_string(cd) +
+               " (no new capture of the screen)";
+    if (!zona) {
+        // The player's load of that save.
+        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "loadgame");
+        if (i < 0) return "the game did not load on the player's keys after the alert";
+        if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the game found no savegame to load after the alert";
+        int slot = -1, livello = -1;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
+        std::array<int32_t, 6> v{};
+        const long vars = Cerca(righe, i, "loadgame vars ");
+        if (vars < 0) return "the game's load after the alert named no variables";
+        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
+                    &v[4], &v[5]);
+        const std::string guasto = modello_.SavegameCaricato(slot, livello, v, false);
+        if (!guasto.empty()) return guasto;
+    }
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
+    return "";
 }
 
 std::string Sessione::ControllaFine() {
@@ -475,6 +589,7 @@ std::string Sessione::ControllaFine() {
                       " that they never had\n";
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
     // The end of the run writes media.mcf back with the player's bits (a
     // switch's enabled and disabled media) and without the run's own marks.
     std::string atteso = mcfPrima_;
@@ -494,6 +609,10 @@ std::string Sessione::ControllaFine() {
     }
     // Error lines: only those the model expects.
     for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
+    // Over a windowed game the witness's capture right after the program's
+    // own load may find the screen black: a limit of the witness, not of
+    // what the run checks.
+    if (SessioneInFinestra(caso_)) erroriAttesi_.push_back("ERROR: Failed game screen capture");
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
     for (const MediaGuardiano& g : caso_.Guardiani)
         if (!g.Flags) {
@@ -671,6 +790,8 @@ std::string Sessione::Esegui() {
     }
     for (HANDLE e : eventi_) CloseHandle(e);
     for (HANDLE e : eventiTraccia_) CloseHandle(e);
+    for (HANDLE e : eventiZona_) CloseHandle(e);
+    eventiZona_.clear();
     eventi_.clear();
     eventiTraccia_.clear();
     barra.reset();
