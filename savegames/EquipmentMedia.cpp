@@ -108,7 +108,10 @@ bool EseguiEquipmentMedia() {
         };
         if (!AggiornaSavegameSuDisco(percorso, modifica, scritto)) return false;
     }
-    // Looked at while the cache still holds the slot as it was.
+    // Looked at while the cache still holds the slot as it was: a frozen
+    // copy of it takes the edit on its own bytes, checksum closed as written.
+    if (immagine.size() >= static_cast<size_t>(DimensioneSavegame))
+        immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
     AggiornaModificaBloccata(percorso, immagine);
     if (!InserisciSavegameCache(percorso, scritto, true)) return false;
     Riga("Save changed savegame: " + VerificaFileSavegame(percorso));
