@@ -85,6 +85,20 @@ struct MediaGuardiano {
     int32_t Options = 0;
 };
 
+// A movie media: whether its file plays or no codec opens it, what
+// VideoCodec.bin says of it before the run (0 no record, 1 verified, 2
+// disabled for good, 3 not yet verified), and the player's answer when the
+// run asks whether to disable it for good.
+struct MediaFilmato {
+    int32_t Codice = 60;
+    int32_t Cd = 0;
+    int32_t Livello = -1;
+    int32_t Options = 0x800;  // EscapeBreaks (no watchdog), maybe AbortGameOnFailure 0x400000
+    bool Giocabile = true;
+    int32_t StatoCodec = 0;
+    bool RispostaSi = false;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -129,6 +143,7 @@ struct CasoSessione {
     std::vector<MediaControllo> Controlli;
     std::vector<MediaSwitch> Switch;
     std::vector<MediaGuardiano> Guardiani;
+    std::vector<MediaFilmato> Filmati;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with
