@@ -37,3 +37,10 @@ TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0,
 // only changes the variables is waited for; media.mcf keeps the switch's
 // bits.
 TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11}); }
+
+// A movie that no codec opens, not yet verified: the start of the run asks
+// whether to disable it for good, the player answers No, the movie stays
+// off for that run and VideoCodec.bin keeps it unverified, so that the next
+// run asks again; an equipment media writes a byte of the newest savegame,
+// which the slot holds after the run.
+TEST(SessionFuzz, AMovieAnsweredNoAndAByteOfTheNewestSavegame) { EseguiCasi(1, {10}); }
