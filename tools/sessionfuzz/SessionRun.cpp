@@ -285,6 +285,9 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
             // closes the game where it asks for that.
             erroriAttesi_.push_back(std::string("ERROR: loading movie: ") + NomeFilmatoSessione);
             filmatoChiude_ = (f.Options & 0x400000) != 0;
+            // The end of such a run tells the player why the game was closed.
+            if (filmatoChiude_)
+                boxAttesi_.push_back("Tomb Raider game has been terminated because a special effect has been disturbed by user");
         }
         return "";
     }
