@@ -1,5 +1,7 @@
 #include "savegames/EquipmentMedia.h"
 
+#include <algorithm>
+
 #include "core/FileUtils.h"
 #include "core/MediaLog.h"
 #include "core/MediaSyntax.h"
@@ -89,10 +91,29 @@ bool EseguiEquipmentMedia() {
     }
     // Written before it is cached: an edit the media reports as failed must
     // not reach the file later, through the end of the run's write-back.
-    if (!SalvaSavegameBin(percorso, immagine, false)) return false;
-    // Looked at while the cache still holds the slot as it was.
+    SavegameBin scritto = immagine;
+    if (primoSlot || HaBit(StatoSequenza, SavegameNormalizzati) || SavegameCambiatoInCache(percorso)) {
+        // Made by a restore, the slots holding copies of one savegame, or
+        // edits of the program not yet written: the image is the savegame,
+        // not the file.
+        if (!SalvaSavegameBin(percorso, scritto, false)) return false;
+    } else {
+        // The game may have saved into the slot since the cache read it: the
+        // bytes the media changed go into what the slot holds now, never the
+        // older image around them.
+        const auto modifica = [&](SavegameBin& ora) {
+            const size_t n = std::min({ora.size(), immagine.size(), letta.size()});
+            for (size_t i = 0; i < n; ++i)
+                if (immagine[i] != letta[i]) ora[i] = immagine[i];
+        };
+        if (!AggiornaSavegameSuDisco(percorso, modifica, scritto)) return false;
+    }
+    // Looked at while the cache still holds the slot as it was: a frozen
+    // copy of it takes the edit on its own bytes, checksum closed as written.
+    if (immagine.size() >= static_cast<size_t>(DimensioneSavegame))
+        immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
     AggiornaModificaBloccata(percorso, immagine);
-    if (!InserisciSavegameCache(percorso, immagine, true)) return false;
+    if (!InserisciSavegameCache(percorso, scritto, true)) return false;
     Riga("Save changed savegame: " + VerificaFileSavegame(percorso));
     return true;
 }

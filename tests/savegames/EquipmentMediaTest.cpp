@@ -232,6 +232,43 @@ TEST_F(EquipMediaTest, AWholeRestoreKeepsAnUnreadableFirstSlotAside) {
     }
 }
 
+// The cache read the newest slot, then the game saved into it again: the
+// media's byte goes into the game's newer save, which keeps the rest of its
+// bytes, also where the edit names a byte the newer save holds otherwise.
+TEST_F(EquipMediaTest, AnEditGoesIntoTheSaveTheGameMadeSinceTheCacheReadTheSlot) {
+    struct Caso {
+        const char* nome;
+        int32_t offset;
+        int32_t valore;
+    };
+    for (const Caso& c : {Caso{"a byte both saves hold alike", 361, 1}, Caso{"a byte the newer save changed", 512, 3}}) {
+        SCOPED_TRACE(c.nome);
+        BufferLog.clear();
+        CacheSavegame = SavegameCache{};
+        DueSavegame();
+        AggiornaCacheSavegame(0);
+        std::string salvato = Gioco(6);
+        salvato[512] = 9;
+        salvato[600] = 4;
+        mano::Chiudi(salvato);
+        Metti(2, salvato);
+        MediaCorrente.Syntax =
+            Parametri(StoreResults, {Record(0, "#COMMAND_TYPE#=0\r\n#OFFSET#=" + std::to_string(c.offset) +
+                                                   "\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=7\r\n#VALUE#=" +
+                                                   std::to_string(c.valore))});
+        std::string atteso = salvato;
+        atteso[static_cast<size_t>(c.offset)] = static_cast<char>(c.valore);
+        mano::Chiudi(atteso);
+        ASSERT_TRUE(EseguiEquipmentMedia()) << testing::PrintToString(Righe());
+        EXPECT_EQ(mano::Differenza(Leggi(2), atteso), -1);
+        // The cache holds what the slot holds.
+        SavegameBin cache;
+        ASSERT_TRUE(LeggiSavegameCache(Slot(2), cache));
+        EXPECT_EQ(mano::Differenza(cache, atteso), -1);
+        EXPECT_FALSE(SavegameCambiatoInCache(Slot(2)));
+    }
+}
+
 // The write of an edit the game's hold refused is reported as failed: the
 // edit reaches neither the cache nor, through the end of the run's
 // write-back, the file later.
@@ -247,7 +284,7 @@ TEST_F(EquipMediaTest, AnEditWhoseWriteFailedNeverLandsLater) {
     EXPECT_FALSE(EseguiEquipmentMedia());
     CloseHandle(h);
     EXPECT_FALSE(HaRiga("Abort command sequence"));
-    EXPECT_TRUE(HaRiga("ERROR in SalvaSavegameBin(): cannot write " + Slot(2)));
+    EXPECT_TRUE(HaRiga("ERROR in AggiornaSavegameSuDisco(): cannot write " + Slot(2)));
     EXPECT_TRUE(Leggi(2) == prima);
     EXPECT_FALSE(SavegameCambiatoInCache(Slot(2)));
     const int32_t i = IndiceSavegameCache(CacheSavegame, Slot(2));

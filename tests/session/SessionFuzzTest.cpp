@@ -44,5 +44,10 @@ TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11
 // An alert that lasts while its track sounds, in the cover over a windowed
 // game: the player saves while it shows and loads that save; the alert
 // resumes with the time it had shown and runs out only what was left, and
-// media.mcf keeps no trace of its suspended time.
-TEST(SessionFuzz, AnAlertSavedAndLoadedResumesWithItsTime) { EseguiCasi(1, {10}); }
+// media.mcf keeps no trace of its suspended time. In the same session a
+// movie that no codec opens, not yet verified: the start of the run asks
+// whether to disable it for good, the player answers No, the movie stays
+// off for that run and VideoCodec.bin keeps it unverified, so that the next
+// run asks again; an equipment media writes a byte of the newest savegame,
+// which the slot holds after the run.
+TEST(SessionFuzz, AnAlertResumedAMovieAnsweredNoAndAByteOfTheNewestSavegame) { EseguiCasi(1, {10}); }

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "tools/sessionfuzz/SessionZones.h"
+#include "tools/sessionfuzz/SessionBytes.h"
+#include "tools/sessionfuzz/SessionMovie.h"
 
 namespace {
 
@@ -183,6 +185,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     Caso32 g(seme ^ 0x6A4D1A55u, indice);
     AggiungiGuardiano(c, g, cdUsati);
     AggiungiZoneEAvvisi(c, cdUsati);
+    AggiungiFilmato(c, cdUsati);
+    AggiungiByteSavegame(c);
     return c;
 }
 
@@ -359,6 +363,8 @@ bool TracciaConMedia(const CasoSessione& caso, int cd) {
         if (m.Cd == cd) return true;
     for (const MediaSwitch& m : caso.Switch)
         if (m.Cd == cd) return true;
+    for (const MediaFilmato& m : caso.Filmati)
+        if (m.Cd == cd) return true;
     return false;
 }
 
@@ -412,6 +418,10 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     }
     d += DescrizioneMcfZone(caso, opzioni, true);
+    for (const MediaFilmato& m : caso.Filmati)
+        d += "[Trigger]\r\nTypeFlags=0x4\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nMediaFile=" + NomeFilmatoSessione +
+             "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
+             "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -531,6 +541,11 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         d += "\n  guardian " + std::to_string(m.Codice) + " level " + std::to_string(m.Livello) + " flags " +
              (m.Flags ? std::to_string(*m.Flags) : std::string("none")) + " code " + std::to_string(m.CodiceNotifica) +
              (m.Options ? " options " + std::to_string(m.Options) : std::string());
+    for (const MediaFilmato& m : caso.Filmati)
+        d += "\n  movie " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " level " +
+             std::to_string(m.Livello) + " options " + std::to_string(m.Options) +
+             (m.Giocabile ? " plays" : " opened by no codec") + ", VideoCodec.bin state " + std::to_string(m.StatoCodec) +
+             ", answered " + (m.RispostaSi ? "Yes" : "No");
     for (const MediaControllo& m : caso.Controlli) {
         char t[128];
         std::snprintf(t, sizeof t, "\n  check %d on cd %d level %d flags 0x%X true %d false %d:", m.Codice, m.Cd, m.Livello,

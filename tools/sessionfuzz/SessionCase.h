@@ -111,6 +111,20 @@ struct MediaAvviso {
     int AttesaCarica = 1500; // ms between the save and the load
 };
 
+// A movie media: whether its file plays or no codec opens it, what
+// VideoCodec.bin says of it before the run (0 no record, 1 verified, 2
+// disabled for good, 3 not yet verified), and the player's answer when the
+// run asks whether to disable it for good.
+struct MediaFilmato {
+    int32_t Codice = 61;
+    int32_t Cd = 0;
+    int32_t Livello = -1;
+    int32_t Options = 0x800;  // EscapeBreaks (no watchdog), maybe AbortGameOnFailure 0x400000
+    bool Giocabile = true;
+    int32_t StatoCodec = 0;
+    bool RispostaSi = false;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -158,6 +172,7 @@ struct CasoSessione {
     std::vector<MediaGuardiano> Guardiani;
     std::vector<MediaZona> Zone;
     std::vector<MediaAvviso> Avvisi;
+    std::vector<MediaFilmato> Filmati;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

@@ -53,6 +53,14 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
         trigger_.push_back({m.Codice, m.Cd, m.Livello});
         opzioni_[m.Codice] = m.Options;
     }
+    for (const MediaFilmato& m : caso.Filmati) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+        filmato_ = VerificaAllAvvio(m, m.StatoCodec);
+        Annota(std::string("movie ") + (filmato_.SenzaCodec ? "off for this run" : "on") +
+               (filmato_.Domanda ? ", the player asked" : "") + ", VideoCodec.bin state " +
+               std::to_string(filmato_.StatoDopo));
+    }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
     for (const MediaGuardiano& m : caso.Guardiani) {
@@ -109,8 +117,11 @@ std::string ModelloSessione::Salvato(int slot, uint32_t numero, bool nuovoSlot) 
         guasto = "the game saved savegame." + std::to_string(slot) + " number " + std::to_string(numero) +
                  ", the slots the model holds lead to savegame." + std::to_string(attesoSlot) + " number " +
                  std::to_string(attesoNumero);
-    if (slot >= 0 && slot < 15)
+    if (slot >= 0 && slot < 15) {
         slot_[static_cast<size_t>(slot)] = Salvataggio{numero, "Sim save " + std::to_string(numero), livello_, cdCorrente_};
+        // The game writes its own bytes: a media's edit of the slot is gone.
+        byte_[static_cast<size_t>(slot)] = ByteSlot{};
+    }
     Annota("save savegame." + std::to_string(slot) + " number " + std::to_string(numero));
     return guasto;
 }
@@ -234,6 +245,13 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
             }
             s.Carica = !(e.Flags & 0x4);
         }
+        return s;
+    }
+    for (const MediaFilmato& m : caso_.Filmati) {
+        // Off for the run whatever a switch does to its bit.
+        if (m.Cd != cd || mostrati_.count(m.Codice) || Disabilitato(m.Codice) || filmato_.SenzaCodec) continue;
+        if (m.Livello != -1 && m.Livello != livello_) continue;
+        s.Codice = m.Codice;
         return s;
     }
     for (const MediaSwitch& m : caso_.Switch) {
@@ -370,7 +388,10 @@ void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
     if (s.Ramo >= 0) mostrati_.insert(s.Ramo);
     impostate_ = false;
     // The backup holds the savegames of the folder as they are now.
-    if (s.Backup) backup_ = slot_;
+    if (s.Backup) {
+        backup_ = slot_;
+        byteBackup_ = byte_;
+    }
     Annota("media " + std::to_string(s.Codice) + (s.Ramo >= 0 && s.Ramo != s.Codice ? " performs " + std::to_string(s.Ramo) : "") + (s.Salva ? " saves" : "") + (s.Backup ? " backs up" : "") +
            (s.Carica ? " loads" : ""));
 }
@@ -381,11 +402,36 @@ void ModelloSessione::SalvataggioDellaSequenza(int slot) {
     if (bloccati_ && slot >= 0 && slot < 15) (*bloccati_)[static_cast<size_t>(slot)] = slot_[static_cast<size_t>(slot)];
 }
 
+bool ModelloSessione::IsFilmato(int32_t codice) const {
+    for (const MediaFilmato& m : caso_.Filmati)
+        if (m.Codice == codice) return true;
+    return false;
+}
+
+std::map<int32_t, int32_t> ModelloSessione::OpzioniMcf() const {
+    std::map<int32_t, int32_t> o = opzioni_;
+    for (const MediaFilmato& m : caso_.Filmati)
+        if (filmato_.PerSempre) o[m.Codice] |= 0x1000;
+    return o;
+}
+
 void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
+    if (IsFilmato(s.Codice)) {
+        ++filmatiEseguiti_;
+        Annota("movie " + std::to_string(s.Codice) + " performed");
+    }
     for (const MediaSwitch& m : caso_.Switch)
         if (m.Codice == s.Switch) CambiaTrigger(m);
     for (const MediaEquipaggiamento& m : caso_.Media) {
         if (m.Codice != s.Ramo) continue;
+        // A byte of the savegame needs one: with none the media runs no
+        // record at all.
+        const int recente = SlotPiuRecente();
+        if (m.Byte && recente < 0) {
+            erroriAttesi_.push_back("ERROR: missing savegames in trle folder");
+            Annota("media " + std::to_string(m.Codice) + " finds no savegame to edit");
+            continue;
+        }
         for (const RecordVariabile& r : m.Record) {
             // Only a media that set Var_A to Var_D has them put into the
             // slot it loads; a held backup keeps the slot's from being
@@ -407,6 +453,15 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
                 default: break;
             }
         }
+        if (m.Byte) {
+            // Into the newest savegame as the slots hold it now.
+            ByteSlot& b = byte_[static_cast<size_t>(recente)];
+            const auto prima = b.Valori.find(m.Byte->first);
+            if (byteIncerti_) b.Alternativi[m.Byte->first] = prima == b.Valori.end() ? 0 : prima->second;
+            b.Valori[m.Byte->first] = m.Byte->second & 0xFF;
+            Annota("media " + std::to_string(m.Codice) + " writes " + std::to_string(m.Byte->second & 0xFF) +
+                   " at byte " + std::to_string(m.Byte->first) + " of savegame." + std::to_string(recente));
+        }
         storia_.insert(var_);
         Annota("media " + std::to_string(s.Codice) + " set " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
     }
@@ -424,5 +479,7 @@ void ModelloSessione::FineSequenza(const SequenzaAttesa& s) {
     backup_.reset();
     // The savegames put back are the frozen ones now.
     if (bloccati_) bloccati_ = slot_;
+    if (byteBackup_) byte_ = *byteBackup_;
+    byteBackup_.reset();
     Annota("backup restored");
 }

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionCase.h"
+#include "tools/sessionfuzz/SessionMovie.h"
 
 using SlotModello = std::array<std::optional<Salvataggio>, 15>;
 
@@ -81,6 +83,20 @@ public:
     // The Options each media code's record must have in media.mcf after
     // the run: as authored, with the switches' changes.
     const std::map<int32_t, int32_t>& Opzioni() const { return opzioni_; }
+    // What the start of the run does with the case's movie.
+    const VerificaFilmato& Filmato() const { return filmato_; }
+    // How many times the movie was performed.
+    int FilmatiEseguiti() const { return filmatiEseguiti_; }
+    // Whether a media code is the case's movie.
+    bool IsFilmato(int32_t codice) const;
+    // The Options media.mcf must hold after the run: the player's bits, and
+    // a movie disabled for good.
+    std::map<int32_t, int32_t> OpzioniMcf() const;
+    // The bytes the media wrote into each slot's savegame.
+    const ByteSlotModello& Byte() const { return byte_; }
+    // From now on a media's byte may also be missing (the game's end may
+    // keep it from running).
+    void ByteIncerti() { byteIncerti_ = true; }
 
     // No-saving zones (SessionZones.cpp). Whether saving is forbidden now,
     // and how many times it has been forbidden since the start.
@@ -126,4 +142,9 @@ private:
     std::optional<SlotModello> bloccati_;  // the frozen slots while a zone is in force
     int cdZona_ = -1;                      // the track whose zone is in force, -1 none
     int avviiZona_ = 0;
+    VerificaFilmato filmato_;
+    int filmatiEseguiti_ = 0;
+    ByteSlotModello byte_;
+    std::optional<ByteSlotModello> byteBackup_;
+    bool byteIncerti_ = false;
 };

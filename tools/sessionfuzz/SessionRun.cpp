@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "tests/support/GameFolder.h"
+#include "tests/media/MovieFiles.h"
 #include "tests/support/LogText.h"
+#include "tests/support/PlacedFiles.h"
 #include "tests/support/TaskBarFinta.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
@@ -108,6 +110,9 @@ private:
     std::string ConfrontaSlot() const;
     std::string ControllaFine();
     std::string ProssimaRun(const std::map<std::string, ValoreGrezzo>& registroPrima);
+    std::string PreparaFilmato();
+    std::string ControllaFilmato(const std::vector<BoxRegistrato>& boxes);
+    std::string ProssimaRunFilmato();
     void FineProcessi();
 
     std::string File(const std::string& nome) const { return trle_ + "\\" + nome; }
@@ -170,6 +175,8 @@ private:
     std::string lastInputSenzaUltimo_;
     std::vector<std::string> boxAttesi_;
     std::string mcfPrima_;
+    FilePosati componentiFilmati_;  // the media player and codec files a movie asks for
+    bool filmatoChiude_ = false;    // the movie's failure closed the game
 };
 
 std::string Sessione::Prepara() {
@@ -196,6 +203,8 @@ std::string Sessione::Prepara() {
     // The monitor utility, for the media that hide the screen.
     CopyFileA((opzioni_.Programmi + "\\wizmo.exe").c_str(), File("wizmo.exe").c_str(), FALSE);
     if (!ok) return "cannot write the files of " + trle_;
+    const std::string filmato = PreparaFilmato();
+    if (!filmato.empty()) return filmato;
     for (size_t k = 0; k < caso_.Passi.size(); ++k) {
         HANDLE e = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + std::to_string(k)).c_str());
         HANDLE t = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "t" + std::to_string(k)).c_str());
@@ -223,7 +232,11 @@ std::string Sessione::ConfrontaSlot() const {
                        Descrivi(atteso) + "\n";
         }
     }
-    return diversi;
+    if (!diversi.empty()) return diversi;
+    return ConfrontaByteSlot(caso_, modello_.Byte(), [&](int n) {
+        const std::string f = File("savegame." + std::to_string(n));
+        return EsisteFileProva(f) ? LeggiFileProva(f) : std::string();
+    });
 }
 
 std::string Sessione::ControllaSlot(const std::string& quando) {
@@ -270,8 +283,22 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         varSenzaUltimo_.assign(modello_.Variabili().begin(), modello_.Variabili().end());
         varSenzaUltimo_.push_back(0);
         lastInputSenzaUltimo_ = modello_.LastInput();
+        modello_.ByteIncerti();
     }
     modello_.EseguiMedia(s);
+    if (modello_.IsFilmato(s.Codice)) {
+        for (const MediaFilmato& f : caso_.Filmati) {
+            if (f.Giocabile) continue;
+            // Verified once, now opened by no codec: the media fails, and
+            // closes the game where it asks for that.
+            erroriAttesi_.push_back(std::string("ERROR: loading movie: ") + NomeFilmatoSessione);
+            filmatoChiude_ = (f.Options & 0x400000) != 0;
+            // The end of such a run tells the player why the game was closed.
+            if (filmatoChiude_)
+                boxAttesi_.push_back("Tomb Raider game has been terminated because a special effect has been disturbed by user");
+        }
+        return "";
+    }
     if (s.Carica && modello_.SlotPiuRecente() < 0) {
         // No savegame to load: the sequence says so and goes on.
         erroriAttesi_.push_back("ERROR not found level.tr4 used by last savegame");
@@ -381,6 +408,14 @@ std::string Sessione::Passo(size_t k) {
         case Passo::Cd: {
             modello_.Cd(p.Valore);
             guasto = SequenzaMedia(k, p.Valore);
+            if (guasto.empty() && filmatoChiude_) {
+                // The program closes the game and ends its run.
+                SetEvent(eventiTraccia_[k]);
+                if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
+                    return "the game was not closed on the failed movie, which asks for that";
+                giocoChiuso_ = true;
+                return "";
+            }
             if (!guasto.empty() || !testimone) break;
             // The witness: the program reaches the next track only once it
             // has done with this one, and its capture then is new.
@@ -593,9 +628,9 @@ std::string Sessione::ControllaFine() {
     // The end of the run writes media.mcf back with the player's bits (a
     // switch's enabled and disabled media) and without the run's own marks.
     std::string atteso = mcfPrima_;
-    if (!caso_.Switch.empty()) {
+    if (!caso_.Switch.empty() || !caso_.Filmati.empty()) {
         OpzioniCartellaGioco o = cartellaGioco_;
-        o.trigger = DescrizioneMcfSessione(caso_, modello_.Opzioni());
+        o.trigger = DescrizioneMcfSessione(caso_, modello_.OpzioniMcf());
         if (!ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media.mcf")))
             guasti += "  cannot write the expected media.mcf\n";
         atteso = LeggiFileProva(File("expected_media.mcf"));
@@ -613,6 +648,7 @@ std::string Sessione::ControllaFine() {
     // own load may find the screen black: a limit of the witness, not of
     // what the run checks.
     if (SessioneInFinestra(caso_)) erroriAttesi_.push_back("ERROR: Failed game screen capture");
+    for (const std::string& b : BoxFilmato(modello_.Filmato())) boxAttesi_.push_back(b);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
     for (const MediaGuardiano& g : caso_.Guardiani)
         if (!g.Flags) {
@@ -700,6 +736,97 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
 }
 
+std::string Sessione::PreparaFilmato() {
+    if (caso_.Filmati.empty()) return "";
+    const MediaFilmato& m = caso_.Filmati[0];
+    const std::string film = m.Giocabile ? filmati::AviDueColori(RGB(255, 0, 0), RGB(0, 0, 255), 1.0)
+                                         : std::string("RIFF\x10\x00\x00\x00" "AVI LIST not a movie", 28);
+    if (!ScriviFileProva(File(std::string("store\\") + NomeFilmatoSessione), film)) return "cannot write the movie";
+    const std::string tabella = VideoCodecIniziale(caso_);
+    if (!tabella.empty() && !ScriviFileProva(File("store\\VideoCodec.bin"), tabella)) return "cannot write VideoCodec.bin";
+    // The player control and the codec files where the run looks for them;
+    // a prefix's own are left as they are.
+    char sistema[MAX_PATH] = {};
+    GetSystemDirectoryA(sistema, MAX_PATH);
+    const struct {
+        const char* nome;
+        const char* sorgente;
+    } file[] = {{"msdxm.ocx", "MsdxmV7.ocx"}, {"wmv8ds32.ax", "CodecV7.ax"}, {"msadds32.ax", "CodecV7.ax"},
+                {"wmvds32.ax", "CodecV7.ax"}};
+    for (const auto& f : file) {
+        const std::string posto = std::string(sistema) + "\\" + f.nome;
+        if (!componentiFilmati_.Poni(posto, f.sorgente) && !EsisteFileProva(posto)) return "cannot place " + posto;
+    }
+    return "";
+}
+
+std::string Sessione::ControllaFilmato(const std::vector<BoxRegistrato>& boxes) {
+    if (caso_.Filmati.empty()) return "";
+    std::string guasti;
+    const VerificaFilmato& v = modello_.Filmato();
+    bool chiesto = false;
+    for (const BoxRegistrato& b : boxes) chiesto = chiesto || b.testo.rfind("Unluky, it's missing codec", 0) == 0;
+    if (chiesto != v.Domanda)
+        guasti += std::string("  the player was ") + (chiesto ? "" : "not ") + "asked whether to disable the movie for good\n";
+    const std::string tabella = LeggiFileProva(File("store\\VideoCodec.bin"));
+    if (tabella != VideoCodecCon(v.StatoDopo))
+        guasti += "  VideoCodec.bin (" + std::to_string(tabella.size()) + " bytes) does not hold the movie in state " +
+                  std::to_string(v.StatoDopo) + "\n";
+    int eseguiti = 0;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r == std::string("Perform media Movie = ") + NomeFilmatoSessione) ++eseguiti;
+    if (eseguiti != modello_.FilmatiEseguiti())
+        guasti += "  the movie was performed " + std::to_string(eseguiti) + " times, the model has " +
+                  std::to_string(modello_.FilmatiEseguiti()) + "\n";
+    return guasti;
+}
+
+std::string Sessione::ProssimaRunFilmato() {
+    if (caso_.Filmati.empty()) return "";
+    // The next run of the level: only the title. A movie off for good is not
+    // asked about; one the player only said No to is asked again, and No
+    // leaves it as it was.
+    const VerificaFilmato v = VerificaAllAvvio(caso_.Filmati[0], modello_.Filmato().StatoDopo);
+    const std::string mcf = LeggiFileProva(File("media.mcf"));
+    const std::string tabella = LeggiFileProva(File("store\\VideoCodec.bin"));
+    if (!ScriviFileProva(File("gamesim.txt"), "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\n"
+                                              "level 0\ncd " + std::to_string(CdTitoliSessione) +
+                                              "\nwaitlogger 60000\nquit\n"))
+        return "cannot write the next run's script";
+    DeleteFileA(File("gamesim_log.txt").c_str());
+    ProcessoProva p;
+    if (!AvviaProva(p, File("Ludovane.exe"), "/v", trle_)) return "Ludovane.exe does not start for the next run";
+    Osservatore osservatore(trle_, RisposteFilmato(v, false), 20, p.pid, AttesaFine);
+    const int codice = p.Attendi(AttesaFine);
+    osservatore.Interrompi();
+    const std::vector<BoxRegistrato> boxes = osservatore.Boxes(5000);
+    p.Termina();
+    FineProcessi();
+    std::string guasti;
+    if (codice != 0) guasti += "  the next run ended with " + std::to_string(codice) + "\n";
+    bool chiesto = false;
+    // What the first run may show again (a guardian without its flags).
+    std::vector<std::string> attesi = BoxFilmato(v);
+    attesi.insert(attesi.end(), boxAttesi_.begin(), boxAttesi_.end());
+    for (const BoxRegistrato& b : boxes) {
+        bool atteso = false;
+        for (const std::string& a : attesi) atteso = atteso || b.testo.rfind(a, 0) == 0;
+        if (b.testo.rfind("Unluky, it's missing codec", 0) == 0) chiesto = true;
+        if (!atteso) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    }
+    if (chiesto != v.Domanda)
+        guasti += std::string("  the player was ") + (chiesto ? "" : "not ") + "asked about the movie again\n";
+    if (LeggiFileProva(File("store\\VideoCodec.bin")) != tabella) guasti += "  VideoCodec.bin changed\n";
+    if (LeggiFileProva(File("media.mcf")) != mcf) guasti += "  media.mcf changed\n";
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+        if (r.find("ERROR") == std::string::npos) continue;
+        bool atteso = false;
+        for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
+        if (!atteso) guasti += "  error line: " + r + "\n";
+    }
+    return guasti.empty() ? "" : "in the next run, with the movie:\n" + guasti;
+}
+
 void Sessione::FineProcessi() {
     ludovane_.Termina();
     TerminaGiocoELogger();
@@ -728,7 +855,8 @@ std::string Sessione::Esegui() {
         if (!AvviaProva(ludovane_, File("Ludovane.exe"), "/v", trle_)) {
             guasto = "Ludovane.exe does not start";
         } else {
-            Osservatore osservatore(trle_, "OK", 20, ludovane_.pid, AttesaFine * 4);
+            Osservatore osservatore(trle_, RisposteFilmato(modello_.Filmato(), !caso_.Filmati.empty() && caso_.Filmati[0].RispostaSi),
+                                    20, ludovane_.pid, AttesaFine * 4);
             bool ucciso = false;
             for (size_t k = 0; k < caso_.Passi.size() && guasto.empty(); ++k) {
                 guasto = Passo(k);
@@ -776,7 +904,7 @@ std::string Sessione::Esegui() {
             osservatore.Interrompi();
             boxes = osservatore.Boxes(5000);
             if (guasto.empty() && !ucciso) {
-                std::string fine = ConfrontaSlot() + ControllaFine();
+                std::string fine = ConfrontaSlot() + ControllaFine() + ControllaFilmato(boxes);
                 for (const BoxRegistrato& b : boxes) {
                     bool atteso = false;
                     for (const std::string& a : boxAttesi_) atteso = atteso || b.testo.rfind(a, 0) == 0;
@@ -784,6 +912,7 @@ std::string Sessione::Esegui() {
                 }
                 if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) fine += "  the game's registry settings changed\n";
                 if (!fine.empty()) guasto = "after the run:\n" + fine;
+                if (guasto.empty()) guasto = ProssimaRunFilmato();
             }
             FineProcessi();
         }
