@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include "tools/sessionfuzz/SessionSplash.h"
+
 namespace {
 
 constexpr size_t DimensioneSavegame = 15954;
@@ -180,6 +182,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiSwitch(c, w, cdUsati);
     Caso32 g(seme ^ 0x6A4D1A55u, indice);
     AggiungiGuardiano(c, g, cdUsati);
+    AggiungiSplash(c);
     return c;
 }
 
@@ -356,7 +359,7 @@ bool TracciaConMedia(const CasoSessione& caso, int cd) {
         if (m.Cd == cd) return true;
     for (const MediaSwitch& m : caso.Switch)
         if (m.Cd == cd) return true;
-    return false;
+    return TracciaConSplash(caso, cd);
 }
 
 std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
@@ -408,6 +411,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     }
+    d += DescrizioneSplash(caso, opzioni);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -532,6 +536,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
             d += " [" + std::to_string(v.Precedente) + ": " + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) +
                  " " + std::to_string(v.Valore) + "]";
     }
+    d += DescriviSplash(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

@@ -85,6 +85,21 @@ struct MediaGuardiano {
     int32_t Options = 0;
 };
 
+// A splash screen on a track of its own, with the operation it performs on
+// the running game: 1 save, 2 load the newest savegame, 16 back to the
+// titles through the newest savegame, 32 save, perform media <Media>, load.
+// #FLAGS# bits used: 0x800 back the savegames up first, 0x200000 save into
+// a new slot.
+struct MediaSplash {
+    int32_t Codice = 60;
+    int32_t Cd = 0;
+    int32_t Livello = -1;
+    int32_t Modo = 1;
+    int32_t Flags = 0;
+    int32_t Media = -1;
+    int32_t Options = 0;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -129,6 +144,7 @@ struct CasoSessione {
     std::vector<MediaControllo> Controlli;
     std::vector<MediaSwitch> Switch;
     std::vector<MediaGuardiano> Guardiani;
+    std::vector<MediaSplash> Splash;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

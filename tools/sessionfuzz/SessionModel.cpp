@@ -53,6 +53,10 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
         trigger_.push_back({m.Codice, m.Cd, m.Livello});
         opzioni_[m.Codice] = m.Options;
     }
+    for (const MediaSplash& m : caso.Splash) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
     for (const MediaGuardiano& m : caso.Guardiani) {
@@ -245,6 +249,7 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         }
         return s;
     }
+    SplashDelCd(cd, s);
     return s;
 }
 
@@ -388,6 +393,7 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
                 default: break;
             }
         }
+        if (m.Byte) ByteSalvataggio(m.Byte->first, m.Byte->second);
         storia_.insert(var_);
         Annota("media " + std::to_string(s.Codice) + " set " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
     }

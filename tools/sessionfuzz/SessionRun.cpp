@@ -249,7 +249,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         int slot = -1, livello = -1;
         unsigned numero = 0;
         std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero, &livello);
-        const std::string guasto = modello_.Salvato(slot, numero, false);
+        const std::string guasto = modello_.Salvato(slot, numero, modello_.NuovoSlot(s));
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
         modello_.SalvataggioDellaSequenza(slot);
         da = i + 1;
@@ -270,6 +270,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
         erroriAttesi_.push_back("ERROR: No savegame in trle folder");
     } else if (s.Carica) {
+        modello_.PrimaDelCaricamento(s);
         const long i = attendiRiga("loadgame");
         if (i < 0) return "the " + media + " did not have the game load its last savegame";
         if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
