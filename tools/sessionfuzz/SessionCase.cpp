@@ -472,6 +472,12 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::Inventario:
                 s += "inventory open\nwait 1200\ninventory close\n";
                 break;
+            case Passo::NuovaPartitaDaiTitoli:
+                // A player reads the title's menu before he picks a new
+                // game: a level loaded soon after a savegame is that
+                // savegame's, whose variables are kept.
+                s += "wait 3000\nload level1.tr4 100\nlevel 1\ncd " + std::to_string(CdAvvioLivello(1)) + "\n";
+                break;
             case Passo::Trucco:
                 // Out of any screen first (a load the game could not make
                 // leaves its screen up), and typed only once the program has
@@ -499,6 +505,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::Inventario: return "inventory";
         case Passo::CambiaLivello: return "go to level " + std::to_string(p.Valore);
         case Passo::Trucco: return "type DOZY";
+        case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
     }
     return "?";
 }

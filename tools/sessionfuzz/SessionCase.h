@@ -111,6 +111,7 @@ enum class Passo {
     Inventario,      // the inventory opened and closed
     CambiaLivello,   // the game goes on to another level
     Trucco,          // the player types the fly cheat DOZY
+    NuovaPartitaDaiTitoli,  // a new game from the titles a splash led to, a while after them
 };
 
 struct PassoSessione {

@@ -173,6 +173,11 @@ std::string Sessione::Prepara() {
     OpzioniCartellaGioco& o = cartellaGioco_;
     o.scriptGioco = ScriptGiocoSessione(caso_, prefisso_);
     o.trigger = DescrizioneMcfSessione(caso_);
+    // A splash drives the game's own screens only beside the game's window.
+    o.condiviso = !caso_.Splash.empty();
+    // Beside a windowed game a capture of the screen may find it black; the
+    // witness's file is written all the same.
+    if (o.condiviso) erroriAttesi_.push_back("ERROR: Failed game screen capture");
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
     o.tracce.push_back(CdPrimaTestimoneSessione);
@@ -323,6 +328,7 @@ std::string Sessione::Passo(size_t k) {
             break;
         case Passo::NuovaPartita:
         case Passo::CambiaLivello:
+        case Passo::NuovaPartitaDaiTitoli:
             modello_.LivelloCaricato(p.Valore);
             modello_.Cd(CdAvvioLivello(p.Valore));
             break;

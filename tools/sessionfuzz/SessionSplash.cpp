@@ -107,7 +107,7 @@ void AggiungiSplash(CasoSessione& c) {
         std::vector<PassoSessione> blocco;
         if ((m.Modo == ModoCarica || m.Modo == ModoTitoli) && c.Slot.empty()) blocco.push_back({Passo::Salva, 0});
         blocco.push_back({Passo::Cd, m.Cd});
-        if (m.Modo == ModoTitoli) blocco.push_back({Passo::NuovaPartita, 1});
+        if (m.Modo == ModoTitoli) blocco.push_back({Passo::NuovaPartitaDaiTitoli, 1});
         int dove = n.Tra(2, static_cast<int>(c.Passi.size()) - 1);
         // Never between a splash to the titles and the new game after it.
         if (CdDiTitoli(c, c.Passi[static_cast<size_t>(dove - 1)])) --dove;
