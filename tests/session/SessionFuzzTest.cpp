@@ -51,3 +51,9 @@ TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11
 // run asks again; an equipment media writes a byte of the newest savegame,
 // which the slot holds after the run.
 TEST(SessionFuzz, AnAlertResumedAMovieAnsweredNoAndAByteOfTheNewestSavegame) { EseguiCasi(1, {10}); }
+// Two splashes that back the savegames up, save, perform an equipment media
+// and load the save back: the media set the variables and edit one byte of
+// the savegame just made (its level, the first letter of its title), the
+// game loads the edited savegame with the variables the media set, and the
+// backup puts the player's savegames back at the end.
+TEST(SessionFuzz, SplashesThatSaveEditAndLoadKeepThePlayersData) { EseguiCasi(1, {24}); }

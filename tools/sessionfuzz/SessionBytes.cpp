@@ -36,10 +36,12 @@ void AggiungiByteSavegame(CasoSessione& caso) {
     }
 }
 
+bool ByteDiIdentita(int32_t offset) { return offset == 0 || offset == 487 || offset == 714; }
+
 std::set<int32_t> OffsetByteCaso(const CasoSessione& caso) {
     std::set<int32_t> o;
     for (const MediaEquipaggiamento& m : caso.Media)
-        if (m.Byte) o.insert(m.Byte->first);
+        if (m.Byte && !ByteDiIdentita(m.Byte->first)) o.insert(m.Byte->first);
     return o;
 }
 

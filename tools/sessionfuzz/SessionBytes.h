@@ -16,7 +16,11 @@
 // track of one that saves nothing first.
 void AggiungiByteSavegame(CasoSessione& caso);
 
-// The offsets the case's media write.
+// The bytes that say what a savegame is (its title's first letter, its
+// level, its track), which the model keeps in the slot's Salvataggio; the
+// other bytes a media writes are kept apart, in a ByteSlotModello.
+bool ByteDiIdentita(int32_t offset);
+// The offsets the case's media write, other than those.
 std::set<int32_t> OffsetByteCaso(const CasoSessione& caso);
 
 // What each slot's written bytes must be: offset -> value, with the values

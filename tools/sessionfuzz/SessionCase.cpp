@@ -7,6 +7,7 @@
 #include "tools/sessionfuzz/SessionZones.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionMovie.h"
+#include "tools/sessionfuzz/SessionSplash.h"
 
 namespace {
 
@@ -187,6 +188,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiZoneEAvvisi(c, cdUsati);
     AggiungiFilmato(c, cdUsati);
     AggiungiByteSavegame(c);
+    AggiungiSplash(c);
     return c;
 }
 
@@ -365,7 +367,7 @@ bool TracciaConMedia(const CasoSessione& caso, int cd) {
         if (m.Cd == cd) return true;
     for (const MediaFilmato& m : caso.Filmati)
         if (m.Cd == cd) return true;
-    return false;
+    return TracciaConSplash(caso, cd);
 }
 
 std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
@@ -422,6 +424,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
         d += "[Trigger]\r\nTypeFlags=0x4\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nMediaFile=" + NomeFilmatoSessione +
              "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
+    d += DescrizioneSplash(caso, opzioni);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -482,6 +485,12 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::Inventario:
                 s += "inventory open\nwait 1200\ninventory close\n";
                 break;
+            case Passo::NuovaPartitaDaiTitoli:
+                // A player reads the title's menu before he picks a new
+                // game: a level loaded soon after a savegame is that
+                // savegame's, whose variables are kept.
+                s += "wait 3000\nload level1.tr4 100\nlevel 1\ncd " + std::to_string(CdAvvioLivello(1)) + "\n";
+                break;
             case Passo::Trucco:
                 // Out of any screen first (a load the game could not make
                 // leaves its screen up), and typed only once the program has
@@ -513,6 +522,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::CambiaLivello: return "go to level " + std::to_string(p.Valore);
         case Passo::Trucco: return "type DOZY";
         case Passo::TracciaLunga: return "cd " + std::to_string(p.Valore) + " lasting, saved on";
+        case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
     }
     return "?";
 }
@@ -556,6 +566,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
                  " " + std::to_string(v.Valore) + "]";
     }
     d += DescriviZone(caso);
+    d += DescriviSplash(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

@@ -125,6 +125,21 @@ struct MediaFilmato {
     bool RispostaSi = false;
 };
 
+// A splash screen on a track of its own, with the operation it performs on
+// the running game: 1 save, 2 load the newest savegame, 16 back to the
+// titles through the newest savegame, 32 save, perform media <Media>, load.
+// #FLAGS# bits used: 0x800 back the savegames up first, 0x200000 save into
+// a new slot.
+struct MediaSplash {
+    int32_t Codice = 70;
+    int32_t Cd = 0;
+    int32_t Livello = -1;
+    int32_t Modo = 1;
+    int32_t Flags = 0;
+    int32_t Media = -1;
+    int32_t Options = 0;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -137,6 +152,7 @@ enum class Passo {
     CambiaLivello,   // the game goes on to another level
     Trucco,          // the player types the fly cheat DOZY
     TracciaLunga,    // a track whose media lasts while it sounds (a no-saving zone, an alert); the player saves meanwhile
+    NuovaPartitaDaiTitoli,  // a new game from the titles a splash led to, a while after them
 };
 
 struct PassoSessione {
@@ -173,6 +189,7 @@ struct CasoSessione {
     std::vector<MediaZona> Zone;
     std::vector<MediaAvviso> Avvisi;
     std::vector<MediaFilmato> Filmati;
+    std::vector<MediaSplash> Splash;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

@@ -61,6 +61,10 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
                (filmato_.Domanda ? ", the player asked" : "") + ", VideoCodec.bin state " +
                std::to_string(filmato_.StatoDopo));
     }
+    for (const MediaSplash& m : caso.Splash) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = m.Options;
+    }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
     for (const MediaGuardiano& m : caso.Guardiani) {
@@ -279,6 +283,7 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         }
         return s;
     }
+    SplashDelCd(cd, s);
     return s;
 }
 
@@ -453,7 +458,10 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
                 default: break;
             }
         }
-        if (m.Byte) {
+        if (m.Byte && ByteDiIdentita(m.Byte->first)) {
+            // The title, level or track: what the savegame is.
+            ByteSalvataggio(m.Byte->first, m.Byte->second);
+        } else if (m.Byte) {
             // Into the newest savegame as the slots hold it now.
             ByteSlot& b = byte_[static_cast<size_t>(recente)];
             const auto prima = b.Valori.find(m.Byte->first);

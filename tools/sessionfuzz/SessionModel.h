@@ -27,6 +27,7 @@ struct SequenzaAttesa {
     bool Backup = false;    // the savegames backed up before that save, put back at the end
     bool Carica = false;    // the newest savegame loaded at the end
     int32_t Switch = -1;    // the switch media whose changes are made, -1 none
+    int32_t Splash = -1;    // the splash media whose operation runs, -1 none
 };
 
 class ModelloSessione {
@@ -66,6 +67,17 @@ public:
     void EseguiMedia(const SequenzaAttesa& s);
     // After the load: the backup goes back.
     void FineSequenza(const SequenzaAttesa& s);
+
+    // Splash screens (SessionSplash.cpp). The splash a track fires now:
+    // false when none.
+    bool SplashDelCd(int cd, SequenzaAttesa& s) const;
+    // Whether the sequence's save goes into a new slot.
+    bool NuovoSlot(const SequenzaAttesa& s) const;
+    // Before the sequence's load: what the program makes of the savegame
+    // the game is to load.
+    void PrimaDelCaricamento(const SequenzaAttesa& s);
+    // A media's record writing one byte of the newest savegame.
+    void ByteSalvataggio(int32_t offset, int32_t valore);
 
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }

@@ -185,7 +185,11 @@ std::string Sessione::Prepara() {
     OpzioniCartellaGioco& o = cartellaGioco_;
     o.scriptGioco = ScriptGiocoSessione(caso_, prefisso_);
     o.trigger = DescrizioneMcfSessione(caso_);
+    // A splash drives the game's own screens only beside the game's window.
     o.condiviso = SessioneInFinestra(caso_);
+    // Beside a windowed game a capture of the screen may find it black; the
+    // witness's file is written all the same.
+    if (o.condiviso) erroriAttesi_.push_back("ERROR: Failed game screen capture");
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
     o.tracce.push_back(CdPrimaTestimoneSessione);
@@ -270,7 +274,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         int slot = -1, livello = -1;
         unsigned numero = 0;
         std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero, &livello);
-        const std::string guasto = modello_.Salvato(slot, numero, false);
+        const std::string guasto = modello_.Salvato(slot, numero, modello_.NuovoSlot(s));
         if (!guasto.empty()) return "in the " + media + ": " + guasto;
         modello_.SalvataggioDellaSequenza(slot);
         da = i + 1;
@@ -305,6 +309,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
         erroriAttesi_.push_back("ERROR: No savegame in trle folder");
     } else if (s.Carica) {
+        modello_.PrimaDelCaricamento(s);
         const long i = attendiRiga("loadgame");
         if (i < 0) return "the " + media + " did not have the game load its last savegame";
         if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
@@ -358,6 +363,7 @@ std::string Sessione::Passo(size_t k) {
             break;
         case Passo::NuovaPartita:
         case Passo::CambiaLivello:
+        case Passo::NuovaPartitaDaiTitoli:
             modello_.LivelloCaricato(p.Valore);
             modello_.Cd(CdAvvioLivello(p.Valore));
             break;
@@ -644,10 +650,6 @@ std::string Sessione::ControllaFine() {
     }
     // Error lines: only those the model expects.
     for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
-    // Over a windowed game the witness's capture right after the program's
-    // own load may find the screen black: a limit of the witness, not of
-    // what the run checks.
-    if (SessioneInFinestra(caso_)) erroriAttesi_.push_back("ERROR: Failed game screen capture");
     for (const std::string& b : BoxFilmato(modello_.Filmato())) boxAttesi_.push_back(b);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
     for (const MediaGuardiano& g : caso_.Guardiani)

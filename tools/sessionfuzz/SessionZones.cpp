@@ -114,7 +114,9 @@ std::string DescrizioneMcfZone(const CasoSessione& caso, const std::map<int32_t,
     return d;
 }
 
-bool SessioneInFinestra(const CasoSessione& caso) { return !caso.Avvisi.empty() && caso.Avvisi[0].Finestra; }
+bool SessioneInFinestra(const CasoSessione& caso) {
+    return (!caso.Avvisi.empty() && caso.Avvisi[0].Finestra) || !caso.Splash.empty();
+}
 
 const MediaZona* ZonaDellaTraccia(const CasoSessione& caso, int cd) {
     for (const MediaZona& m : caso.Zone)

@@ -18,7 +18,8 @@ void AggiungiZoneEAvvisi(CasoSessione& c, std::set<int>& cdUsati);
 std::string DescrizioneMcfZone(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni, bool perCd);
 // The game's script for a TracciaLunga step <i>.
 std::string ScriptTracciaLunga(const CasoSessione& caso, size_t i, const std::string& prefisso);
-// Whether the run is in shared (windowed) video mode.
+// Whether the run is in shared (windowed) video mode: an alert in the
+// cover or a splash asks for it.
 bool SessioneInFinestra(const CasoSessione& caso);
 const MediaZona* ZonaDellaTraccia(const CasoSessione& caso, int cd);
 const MediaAvviso* AvvisoDellaTraccia(const CasoSessione& caso, int cd);
