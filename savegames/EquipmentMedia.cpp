@@ -58,6 +58,19 @@ bool EseguiEquipmentMedia() {
     } else if (serve) {
         Riga("Load last savegame: " + VerificaFileSavegame(percorso));
         if (!LeggiSavegameCache(percorso, immagine)) return false;
+        // The game may have saved into the slot since the cache read it: the
+        // commands work on that save, so that what they add to or test is
+        // the game's latest. Not where the cache's image is the savegame
+        // (edits not yet written, copies of one savegame), nor in a
+        // no-saving zone, where the player's save is undone and the edit
+        // belongs to the frozen one.
+        SavegameBin ora;
+        if (!HaBit(StatoGioco, StopSave) && !HaBit(StatoSequenza, SavegameNormalizzati) &&
+            !SavegameCambiatoInCache(percorso) && LeggiFileIntero(percorso, ora, 16 * 1024 * 1024) &&
+            ora.size() >= static_cast<size_t>(DimensioneSavegame) && ora != immagine) {
+            Riga("The game saved into " + NomeFileDaPercorso(percorso) + " since it was read: the media works on that save");
+            immagine = ora;
+        }
     } else {
         Riga("Current equip media doesn't use savegame files");
     }
@@ -98,8 +111,8 @@ bool EseguiEquipmentMedia() {
         // not the file.
         if (!SalvaSavegameBin(percorso, scritto, false)) return false;
     } else {
-        // The game may have saved into the slot since the cache read it: the
-        // bytes the media changed go into what the slot holds now, never the
+        // The game may save into the slot while the commands run: the bytes
+        // the media changed go into what the slot holds then, never the
         // older image around them.
         const auto modifica = [&](SavegameBin& ora) {
             const size_t n = std::min({ora.size(), immagine.size(), letta.size()});

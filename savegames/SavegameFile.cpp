@@ -85,8 +85,15 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
         }
         if (esito != EsitoFile::Fatto) return RigaErrore("ERROR in AggiornaSavegameSuDisco(): cannot write " + percorso);
         SavegameBin sostituito;
-        if (!LeggiFileIntero(PercorsoBackup(percorso), sostituito, 16 * 1024 * 1024) || sostituito == letti) {
-            CancellaFile(PercorsoBackup(percorso));
+        const std::string copia = PercorsoBackup(percorso);
+        if (!EsisteFile(copia)) return true;
+        if (!LeggiFileIntero(copia, sostituito, 16 * 1024 * 1024)) {
+            // It may hold a save the game made between the read and the write.
+            StampaLog("WARNING: cannot read " + copia + ": kept, it may hold the game's last save");
+            return true;
+        }
+        if (sostituito == letti) {
+            CancellaFile(copia);
             return true;
         }
         // The game saved between the read and the write: its save is the slot's.

@@ -233,31 +233,43 @@ TEST_F(EquipMediaTest, AWholeRestoreKeepsAnUnreadableFirstSlotAside) {
 }
 
 // The cache read the newest slot, then the game saved into it again: the
-// media's byte goes into the game's newer save, which keeps the rest of its
-// bytes, also where the edit names a byte the newer save holds otherwise.
+// media works on the game's newer save, which keeps the rest of its bytes,
+// also where the edit names a byte the newer save holds otherwise, adds to
+// the value the newer save holds, or sets the value the older one held.
 TEST_F(EquipMediaTest, AnEditGoesIntoTheSaveTheGameMadeSinceTheCacheReadTheSlot) {
     struct Caso {
         const char* nome;
         int32_t offset;
-        int32_t valore;
+        int32_t operazione;  // 7 set, 8 add
+        int32_t valore;      // -1: the value the older save holds there
+        int32_t atteso;      // -1: the value set
     };
-    for (const Caso& c : {Caso{"a byte both saves hold alike", 361, 1}, Caso{"a byte the newer save changed", 512, 3}}) {
+    const Caso casi[] = {
+        {"a byte both saves hold alike", 361, 7, 1, -1},
+        {"a byte the newer save changed", 512, 7, 3, -1},
+        {"an add to a byte the newer save changed", 512, 8, 1, 10},
+        {"a set to what the older save held", 512, 7, -1, -1},
+    };
+    for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         BufferLog.clear();
         CacheSavegame = SavegameCache{};
         DueSavegame();
         AggiornaCacheSavegame(0);
+        const std::string vecchio = Leggi(2);
         std::string salvato = Gioco(6);
         salvato[512] = 9;
         salvato[600] = 4;
+        ASSERT_NE(vecchio[512], 9);
         mano::Chiudi(salvato);
         Metti(2, salvato);
-        MediaCorrente.Syntax =
-            Parametri(StoreResults, {Record(0, "#COMMAND_TYPE#=0\r\n#OFFSET#=" + std::to_string(c.offset) +
-                                                   "\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=7\r\n#VALUE#=" +
-                                                   std::to_string(c.valore))});
+        const int32_t valore = c.valore >= 0 ? c.valore : static_cast<uint8_t>(vecchio[static_cast<size_t>(c.offset)]);
+        MediaCorrente.Syntax = Parametri(
+            StoreResults, {Record(0, "#COMMAND_TYPE#=0\r\n#OFFSET#=" + std::to_string(c.offset) +
+                                         "\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=" + std::to_string(c.operazione) +
+                                         "\r\n#VALUE#=" + std::to_string(valore))});
         std::string atteso = salvato;
-        atteso[static_cast<size_t>(c.offset)] = static_cast<char>(c.valore);
+        atteso[static_cast<size_t>(c.offset)] = static_cast<char>(c.atteso >= 0 ? c.atteso : valore);
         mano::Chiudi(atteso);
         ASSERT_TRUE(EseguiEquipmentMedia()) << testing::PrintToString(Righe());
         EXPECT_EQ(mano::Differenza(Leggi(2), atteso), -1);
