@@ -404,7 +404,10 @@ void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
 void ModelloSessione::SalvataggioDellaSequenza(int slot) {
     if (slot >= 0 && slot < 15) salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
     // The program's own save joins the frozen savegames.
-    if (bloccati_ && slot >= 0 && slot < 15) (*bloccati_)[static_cast<size_t>(slot)] = slot_[static_cast<size_t>(slot)];
+    if (bloccati_ && slot >= 0 && slot < 15) {
+        (*bloccati_)[static_cast<size_t>(slot)] = slot_[static_cast<size_t>(slot)];
+        (*byteBloccati_)[static_cast<size_t>(slot)] = byte_[static_cast<size_t>(slot)];
+    }
 }
 
 bool ModelloSessione::IsFilmato(int32_t codice) const {
@@ -463,10 +466,14 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
             ByteSalvataggio(m.Byte->first, m.Byte->second);
         } else if (m.Byte) {
             // Into the newest savegame as the slots hold it now.
-            ByteSlot& b = byte_[static_cast<size_t>(recente)];
+            const size_t r = static_cast<size_t>(recente);
+            // In a no-saving zone the edit of a frozen savegame is frozen too.
+            const bool congelato = bloccati_ && (*bloccati_)[r] == slot_[r];
+            ByteSlot& b = byte_[r];
             const auto prima = b.Valori.find(m.Byte->first);
             if (byteIncerti_) b.Alternativi[m.Byte->first] = prima == b.Valori.end() ? 0 : prima->second;
             b.Valori[m.Byte->first] = m.Byte->second & 0xFF;
+            if (congelato) (*byteBloccati_)[r] = b;
             Annota("media " + std::to_string(m.Codice) + " writes " + std::to_string(m.Byte->second & 0xFF) +
                    " at byte " + std::to_string(m.Byte->first) + " of savegame." + std::to_string(recente));
         }
@@ -485,9 +492,12 @@ void ModelloSessione::FineSequenza(const SequenzaAttesa& s) {
     salvataggioForzato_.reset();
     slot_ = *backup_;
     backup_.reset();
-    // The savegames put back are the frozen ones now.
-    if (bloccati_) bloccati_ = slot_;
     if (byteBackup_) byte_ = *byteBackup_;
     byteBackup_.reset();
+    // The savegames put back are the frozen ones now.
+    if (bloccati_) {
+        bloccati_ = slot_;
+        byteBloccati_ = byte_;
+    }
     Annota("backup restored");
 }

@@ -152,6 +152,7 @@ private:
     std::set<std::array<int32_t, 4>> storia_;
     std::vector<std::string> diario_;
     std::optional<SlotModello> bloccati_;  // the frozen slots while a zone is in force
+    std::optional<ByteSlotModello> byteBloccati_;  // the media's bytes in those frozen slots
     int cdZona_ = -1;                      // the track whose zone is in force, -1 none
     int avviiZona_ = 0;
     VerificaFilmato filmato_;

@@ -204,7 +204,9 @@ void ModelloSessione::ByteSalvataggio(int32_t offset, int32_t valore) {
         x.Titolo[0] = static_cast<char>(valore);
         x.Titolo = x.Titolo.c_str();
     }
-    // An edit of the save the sequence forced is the sequence's too.
+    // An edit of the save the sequence forced is the sequence's too, and
+    // in a no-saving zone the edit of a frozen savegame is frozen too.
     if (salvataggioForzato_ == prima) salvataggioForzato_ = x;
+    if (bloccati_ && (*bloccati_)[static_cast<size_t>(recente)] == prima) (*bloccati_)[static_cast<size_t>(recente)] = x;
     Annota("byte " + std::to_string(offset) + " := " + std::to_string(valore) + " in savegame." + std::to_string(recente));
 }

@@ -248,10 +248,12 @@ void ModelloSessione::ControllaZone() {
     cdZona_ = cdZona;
     if (inVigore && !bloccati_) {
         bloccati_ = slot_;
+        byteBloccati_ = byte_;
         ++avviiZona_;
         Annota("saving forbidden: the savegames frozen");
     } else if (!inVigore && bloccati_) {
         bloccati_.reset();
+        byteBloccati_.reset();
         Annota("saving allowed again");
     }
 }
@@ -268,6 +270,7 @@ std::string ModelloSessione::SalvataggioVietato(int slot, uint32_t numero, bool 
     const std::string guasto = Salvato(slot, numero, nuovoSlot);
     // The guardian puts the frozen savegames back and tells the player.
     slot_ = *bloccati_;
+    byte_ = *byteBloccati_;
     Annota("the save is undone");
     for (const MediaZona& m : caso_.Zone)
         if (m.CodiceNotifica >= 0 && bloccati_ && Disabilitato(m.Codice) == false) {
