@@ -9,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/MediaConfig.h"
 #include "core/SharedState.h"
 #include "platform/Clock.h"
 #include "platform/KeyDriver.h"
 #include "runservices/CheatCapture.h"
+#include "runservices/Desktop.h"
+#include "runservices/GameFocus.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/LoggerClient.h"
 #include "platform/Forms.h"
@@ -325,6 +328,66 @@ TEST_F(HookReale, NestedSuspensionsGiveTheHookBackOnlyWithTheOutermostRestore) {
         RimuoviHookTastiera();
         SospensioniHook = 0;
     }
+}
+
+// A windowed game in stand-by woken by a focus request has no wake of its
+// own to come: the focus gives back the stand-by's suspension, and only that
+// one, so that a splash around the stand-by still keeps the hook out until
+// its own restore.
+TEST_F(HookReale, AFocusThatWakesAWindowedStandByGivesBackOnlyItsSuspension) {
+    struct Caso {
+        const char* nome;
+        bool splash;
+    };
+    const std::vector<Caso> casi{{"stand-by alone", false}, {"stand-by inside a splash", true}};
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HookStandByGioco";
+    RegisterClassA(&wc);
+    HWND gioco = CreateWindowExA(0, wc.lpszClassName, "Tomb Raider", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    ASSERT_NE(gioco, nullptr);
+    const char* const RigaRisveglio = "Warning: tomb is in stand-by, to use RiattivaTomb() function";
+    const MediaConfigHeader header = HeaderMcf;
+    const bool fuoriGioco = FuoriGioco;
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
+    FinestraGioco = gioco;
+    FuoriGioco = false;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(InstallaHookTastiera());
+        if (c.splash) SospendiHookTastiera();
+        SospendiTomb();
+        ASSERT_TRUE(HookSospesoStandBy);
+        ASSERT_EQ(HandleHookTastiera, nullptr);
+        const size_t risvegli = VolteRigaLog(RigaRisveglio);
+        FocusFinestraTomb();
+        EXPECT_EQ(VolteRigaLog(RigaRisveglio) - risvegli, 1u);
+        EXPECT_FALSE(HaBit(StatoSequenza, StandByAttivo));
+        EXPECT_FALSE(HookSospesoStandBy);
+        EXPECT_EQ(SospensioniHook, c.splash ? 1 : 0);
+        EXPECT_EQ(HandleHookTastiera != nullptr, !c.splash);
+        if (c.splash) {
+            ASSERT_TRUE(Scrivi("K"));
+            EXPECT_EQ(TastiCatturati, "");
+            RipristinaHookTastiera();
+            EXPECT_EQ(SospensioniHook, 0);
+            EXPECT_NE(HandleHookTastiera, nullptr);
+        }
+        ASSERT_TRUE(Scrivi("C"));
+        EXPECT_EQ(TastiCatturati, "C");
+        RimuoviHookTastiera();
+        SospensioniHook = 0;
+        HookSospesoStandBy = false;
+        ModificheAvvio = 0;
+        StatoSequenza = 0;
+    }
+    DialogBlank().Unload(UnloadDaCodice);
+    FinestraGioco = nullptr;
+    HeaderMcf = header;
+    FuoriGioco = fuoriGioco;
+    DestroyWindow(gioco);
 }
 
 TEST_F(HookReale, TheHookTakesNothingWhileTheGameShowsItsInventory) {
