@@ -39,6 +39,7 @@ protected:
     void TearDown() override {
         RimuoviHookTastiera();
         SospensioniHook = 0;
+        HookSospesoStandBy = false;
         AzzeraCatturaTasti();
         StatoGioco = 0;
         FinestraSplash = -1;
@@ -349,8 +350,21 @@ TEST_F(HookReale, AFocusThatWakesAWindowedStandByGivesBackOnlyItsSuspension) {
                                  wc.hInstance, nullptr);
     ASSERT_NE(gioco, nullptr);
     const char* const RigaRisveglio = "Warning: tomb is in stand-by, to use RiattivaTomb() function";
-    const MediaConfigHeader header = HeaderMcf;
-    const bool fuoriGioco = FuoriGioco;
+    // Given back even when a check stops the test halfway.
+    struct Ripristino {
+        HWND gioco;
+        MediaConfigHeader header = HeaderMcf;
+        bool fuoriGioco = FuoriGioco;
+        ~Ripristino() {
+            DialogBlank().Unload(UnloadDaCodice);
+            FinestraGioco = nullptr;
+            HeaderMcf = header;
+            FuoriGioco = fuoriGioco;
+            ModificheAvvio = 0;
+            StatoSequenza = 0;
+            DestroyWindow(gioco);
+        }
+    } ripristino{gioco};
     HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
     FinestraGioco = gioco;
     FuoriGioco = false;
@@ -383,11 +397,6 @@ TEST_F(HookReale, AFocusThatWakesAWindowedStandByGivesBackOnlyItsSuspension) {
         ModificheAvvio = 0;
         StatoSequenza = 0;
     }
-    DialogBlank().Unload(UnloadDaCodice);
-    FinestraGioco = nullptr;
-    HeaderMcf = header;
-    FuoriGioco = fuoriGioco;
-    DestroyWindow(gioco);
 }
 
 TEST_F(HookReale, TheHookTakesNothingWhileTheGameShowsItsInventory) {
