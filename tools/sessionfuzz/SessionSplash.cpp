@@ -79,6 +79,11 @@ void AggiungiSplash(CasoSessione& c) {
         m.Livello = livelli[n.Tra(0, 3)];
         const int modi[] = {ModoSalva, ModoCarica, ModoTitoli, ModoSalvaMediaCarica, ModoSalvaMediaCarica};
         m.Modo = modi[n.Tra(0, 4)];
+        // A load or the titles need a savegame, which the player's save
+        // made just before gives only where no zone undoes it: without one
+        // the splash fails and closes the game, which the model does not
+        // follow.
+        if ((m.Modo == ModoCarica || m.Modo == ModoTitoli) && c.Slot.empty() && !c.Zone.empty()) m.Modo = ModoSalva;
         if (n.Moneta(30)) m.Flags |= SplashBackup;
         if ((m.Modo == ModoSalva || m.Modo == ModoSalvaMediaCarica) && n.Moneta(40)) m.Flags |= SplashNuovoSlot;
         if (m.Modo == ModoSalvaMediaCarica) {
