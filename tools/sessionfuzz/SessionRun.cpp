@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tests/support/GameFolder.h"
@@ -173,6 +174,8 @@ private:
     // game's end may keep from running; empty when none.
     std::vector<int32_t> varSenzaUltimo_;
     std::string lastInputSenzaUltimo_;
+    // The media's Options in media.mcf before it.
+    std::optional<std::map<int32_t, int32_t>> opzioniSenzaUltimo_;
     std::vector<std::string> boxAttesi_;
     std::string mcfPrima_;
     FilePosati componentiFilmati_;  // the media player and codec files a movie asks for
@@ -287,6 +290,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         varSenzaUltimo_.assign(modello_.Variabili().begin(), modello_.Variabili().end());
         varSenzaUltimo_.push_back(0);
         lastInputSenzaUltimo_ = modello_.LastInput();
+        opzioniSenzaUltimo_ = modello_.OpzioniMcf();
         modello_.ByteIncerti();
     }
     modello_.EseguiMedia(s);
@@ -642,6 +646,14 @@ std::string Sessione::ControllaFine() {
         atteso = LeggiFileProva(File("expected_media.mcf"));
     }
     const std::string mcf = LeggiFileProva(File("media.mcf"));
+    // A switch of the last step may not have run before the game ended.
+    if (mcf != atteso && opzioniSenzaUltimo_ && !caso_.Switch.empty()) {
+        OpzioniCartellaGioco o = cartellaGioco_;
+        o.trigger = DescrizioneMcfSessione(caso_, *opzioniSenzaUltimo_);
+        if (ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media_before.mcf")) &&
+            LeggiFileProva(File("expected_media_before.mcf")) == mcf)
+            atteso = mcf;
+    }
     if (mcf != atteso) {
         size_t i = 0;
         while (i < mcf.size() && i < atteso.size() && mcf[i] == atteso[i]) ++i;
