@@ -13,27 +13,10 @@ namespace {
 
 constexpr size_t DimensioneSavegame = 15954;
 
-// A small generator of our own: the same numbers from the same seed with
-// every standard library.
-class Caso32 {
-public:
-    Caso32(uint32_t seme, uint32_t indice) : stato_(seme * 0x9E3779B9u ^ (indice + 1) * 0x85EBCA6Bu) {
-        for (int i = 0; i < 8; ++i) Prossimo();
-    }
-    uint32_t Prossimo() {
-        stato_ ^= stato_ << 13;
-        stato_ ^= stato_ >> 17;
-        stato_ ^= stato_ << 5;
-        return stato_;
-    }
-    int Tra(int minimo, int massimo) {
-        return minimo + static_cast<int>(Prossimo() % static_cast<uint32_t>(massimo - minimo + 1));
-    }
-    bool Moneta(int percento) { return Tra(1, 100) <= percento; }
-
-private:
-    uint32_t stato_;
-};
+// The case's own numbers.
+NumeriSessione NumeriCaso(uint32_t seme, uint32_t indice) {
+    return NumeriSessione(seme * 0x9E3779B9u ^ (indice + 1) * 0x85EBCA6Bu);
+}
 
 void Metti32(std::string& s, size_t offset, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
@@ -48,9 +31,9 @@ int32_t Leggi32(const std::string& s, size_t offset) {
 
 const char* const Parole[] = {"ciao", "lara", "42", "chiave", "", "porta nord"};
 
-void AggiungiControlli(CasoSessione& c, Caso32& q, std::set<int>& cdUsati);
-void AggiungiSwitch(CasoSessione& c, Caso32& w, std::set<int>& cdUsati);
-void AggiungiGuardiano(CasoSessione& c, Caso32& g, std::set<int>& cdUsati);
+void AggiungiControlli(CasoSessione& c, NumeriSessione& q, std::set<int>& cdUsati);
+void AggiungiSwitch(CasoSessione& c, NumeriSessione& w, std::set<int>& cdUsati);
+void AggiungiGuardiano(CasoSessione& c, NumeriSessione& g, std::set<int>& cdUsati);
 
 }  // namespace
 
@@ -90,7 +73,7 @@ std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine) {
 }
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
-    Caso32 r(seme, indice);
+    NumeriSessione r = NumeriCaso(seme, indice);
     CasoSessione c;
     c.Seme = seme;
     c.Indice = indice;
@@ -179,11 +162,11 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
 
     // Check media, from numbers of their own, so that a case without them
     // is the one the seed gave before they came.
-    Caso32 q(seme ^ 0x5EED5EEDu, indice);
+    NumeriSessione q = NumeriCaso(seme ^ 0x5EED5EEDu, indice);
     if (q.Moneta(50)) AggiungiControlli(c, q, cdUsati);
-    Caso32 w(seme ^ 0x5717C4EDu, indice);
+    NumeriSessione w = NumeriCaso(seme ^ 0x5717C4EDu, indice);
     AggiungiSwitch(c, w, cdUsati);
-    Caso32 g(seme ^ 0x6A4D1A55u, indice);
+    NumeriSessione g = NumeriCaso(seme ^ 0x6A4D1A55u, indice);
     AggiungiGuardiano(c, g, cdUsati);
     AggiungiZoneEAvvisi(c, cdUsati);
     AggiungiFilmato(c, cdUsati);
@@ -194,7 +177,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
 
 namespace {
 
-void AggiungiControlli(CasoSessione& c, Caso32& q, std::set<int>& cdUsati) {
+void AggiungiControlli(CasoSessione& c, NumeriSessione& q, std::set<int>& cdUsati) {
     const auto cdLibero = [&] {
         int cd;
         do cd = q.Tra(10, 40);
@@ -255,7 +238,7 @@ void AggiungiControlli(CasoSessione& c, Caso32& q, std::set<int>& cdUsati) {
 // initialises or performs them, with the flags and code lists authors
 // write and their edges: no #FLAGS#, flags that name no mode, a code that
 // names no media, blanks around the codes, a code that is no number.
-void AggiungiSwitch(CasoSessione& c, Caso32& w, std::set<int>& cdUsati) {
+void AggiungiSwitch(CasoSessione& c, NumeriSessione& w, std::set<int>& cdUsati) {
     if (!w.Moneta(40)) return;
     const auto inserisci = [&](int cd) {
         const int dove = w.Tra(2, static_cast<int>(c.Passi.size()));
@@ -322,7 +305,7 @@ void AggiungiSwitch(CasoSessione& c, Caso32& w, std::set<int>& cdUsati) {
 // flags are missing), in one level or in all, and the player typing DOZY
 // in a level; the guardian's notify media changes the variables, and a
 // switch of the case may name the guardian.
-void AggiungiGuardiano(CasoSessione& c, Caso32& g, std::set<int>& cdUsati) {
+void AggiungiGuardiano(CasoSessione& c, NumeriSessione& g, std::set<int>& cdUsati) {
     // The game may end on the cheat: a case with a kill keeps its kill.
     if (!g.Moneta(25) || c.Uccidi >= 0) return;
     MediaGuardiano m;

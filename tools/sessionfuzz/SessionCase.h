@@ -11,6 +11,30 @@
 #include <string>
 #include <vector>
 
+// A small generator of our own (xorshift): the same numbers from the same
+// state with every standard library. Each generator of a case mixes its
+// own state from the seed and the index, so that what one draws leaves the
+// values of the others as they are.
+class NumeriSessione {
+public:
+    explicit NumeriSessione(uint32_t stato) : stato_(stato ? stato : 0x1234567u) {
+        for (int i = 0; i < 8; ++i) Prossimo();
+    }
+    uint32_t Prossimo() {
+        stato_ ^= stato_ << 13;
+        stato_ ^= stato_ >> 17;
+        stato_ ^= stato_ << 5;
+        return stato_;
+    }
+    int Tra(int minimo, int massimo) {
+        return minimo + static_cast<int>(Prossimo() % static_cast<uint32_t>(massimo - minimo + 1));
+    }
+    bool Moneta(int percento) { return Tra(1, 100) <= percento; }
+
+private:
+    uint32_t stato_;
+};
+
 // One savegame as the player sees it: who wrote it and where it leads.
 struct Salvataggio {
     uint32_t Numero = 0;

@@ -12,29 +12,6 @@ constexpr int32_t SplashBackup = 0x800;
 constexpr int32_t SplashNuovoSlot = 0x200000;
 constexpr int32_t ModoSalva = 1, ModoCarica = 2, ModoTitoli = 16, ModoSalvaMediaCarica = 32;
 
-// Numbers of their own (xorshift, as the case's), so that the values the
-// other generators draw stay the seed's.
-class Numeri {
-public:
-    Numeri(uint32_t seme, uint32_t indice) : stato_(seme * 0x2545F491u ^ (indice + 7) * 0x9E3779B1u) {
-        if (!stato_) stato_ = 0x1234567u;
-        for (int i = 0; i < 8; ++i) Prossimo();
-    }
-    uint32_t Prossimo() {
-        stato_ ^= stato_ << 13;
-        stato_ ^= stato_ >> 17;
-        stato_ ^= stato_ << 5;
-        return stato_;
-    }
-    int Tra(int minimo, int massimo) {
-        return minimo + static_cast<int>(Prossimo() % static_cast<uint32_t>(massimo - minimo + 1));
-    }
-    bool Moneta(int percento) { return Tra(1, 100) <= percento; }
-
-private:
-    uint32_t stato_;
-};
-
 const MediaSplash* SplashDi(const CasoSessione& caso, int32_t codice) {
     for (const MediaSplash& m : caso.Splash)
         if (m.Codice == codice) return &m;
@@ -51,7 +28,9 @@ bool CdDiTitoli(const CasoSessione& c, const PassoSessione& p) {
 }  // namespace
 
 void AggiungiSplash(CasoSessione& c) {
-    Numeri n(c.Seme, c.Indice);
+    // Numbers of their own, so that the values the other generators draw
+    // stay the seed's.
+    NumeriSessione n(c.Seme * 0x2545F491u ^ (c.Indice + 7) * 0x9E3779B1u);
     const int quanti = n.Moneta(20) ? 0 : (n.Moneta(60) ? 1 : 2);
     std::set<int> cdUsati;
     for (const MediaEquipaggiamento& m : c.Media) cdUsati.insert(m.Cd);
