@@ -102,23 +102,11 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     for (int i = 0; i < numMedia; ++i) {
         MediaEquipaggiamento m;
         m.Codice = 10 + i;
-        do m.Cd = r.Tra(10, 40);
-        while (cdUsati.count(m.Cd));
-        cdUsati.insert(m.Cd);
+        m.Cd = CdLibero(r, cdUsati);
         const int livelli[] = {-1, 1, 2, 1};
         m.Livello = livelli[r.Tra(0, 3)];
-        m.Flags = 0x10;
-        for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40})
-            if (r.Moneta(40)) m.Flags |= bit;
-        const int record = r.Tra(1, 3);
-        for (int k = 0; k < record; ++k) {
-            RecordVariabile v;
-            v.Codice = r.Tra(763, 767);
-            const int operazioni[] = {7, 7, 8, 10, 11, 12};
-            v.Operazione = v.Codice == 767 ? 7 : operazioni[r.Tra(0, 5)];
-            v.Valore = v.Operazione == 10 ? r.Tra(-3, 3) : r.Tra(-20, 100);
-            m.Record.push_back(v);
-        }
+        m.Flags = FlagsCasuali(r);
+        m.Record = RecordCasuali(r);
         c.Media.push_back(m);
     }
 
@@ -175,41 +163,50 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     return c;
 }
 
+int CdLibero(NumeriSessione& n, std::set<int>& cdUsati) {
+    int cd;
+    do cd = n.Tra(10, 40);
+    while (cdUsati.count(cd));
+    cdUsati.insert(cd);
+    return cd;
+}
+
+int32_t FlagsCasuali(NumeriSessione& n) {
+    int32_t flags = 0x10;
+    for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40})
+        if (n.Moneta(40)) flags |= bit;
+    return flags;
+}
+
+std::vector<RecordVariabile> RecordCasuali(NumeriSessione& n) {
+    std::vector<RecordVariabile> record(static_cast<size_t>(n.Tra(1, 3)));
+    for (RecordVariabile& v : record) {
+        v.Codice = n.Tra(763, 767);
+        const int operazioni[] = {7, 7, 8, 10, 11, 12};
+        v.Operazione = v.Codice == 767 ? 7 : operazioni[n.Tra(0, 5)];
+        v.Valore = v.Operazione == 10 ? n.Tra(-3, 3) : n.Tra(-20, 100);
+    }
+    return record;
+}
+
 namespace {
 
 void AggiungiControlli(CasoSessione& c, NumeriSessione& q, std::set<int>& cdUsati) {
-    const auto cdLibero = [&] {
-        int cd;
-        do cd = q.Tra(10, 40);
-        while (cdUsati.count(cd));
-        cdUsati.insert(cd);
-        return cd;
-    };
     // The media they perform, on tracks the session never plays.
     const int rami = q.Tra(1, 2);
     for (int j = 0; j < rami; ++j) {
         MediaEquipaggiamento m;
         m.Codice = 30 + j;
-        m.Cd = cdLibero();
-        m.Flags = 0x10;
-        for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40})
-            if (q.Moneta(40)) m.Flags |= bit;
-        const int record = q.Tra(1, 3);
-        for (int k = 0; k < record; ++k) {
-            RecordVariabile v;
-            v.Codice = q.Tra(763, 767);
-            const int operazioni[] = {7, 7, 8, 10, 11, 12};
-            v.Operazione = v.Codice == 767 ? 7 : operazioni[q.Tra(0, 5)];
-            v.Valore = v.Operazione == 10 ? q.Tra(-3, 3) : q.Tra(-20, 100);
-            m.Record.push_back(v);
-        }
+        m.Cd = CdLibero(q, cdUsati);
+        m.Flags = FlagsCasuali(q);
+        m.Record = RecordCasuali(q);
         c.Media.push_back(m);
     }
     const int controlli = q.Tra(1, 2);
     for (int i = 0; i < controlli; ++i) {
         MediaControllo m;
         m.Codice = 20 + i;
-        m.Cd = cdLibero();
+        m.Cd = CdLibero(q, cdUsati);
         const int livelli[] = {-1, 1, 2, 1};
         m.Livello = livelli[q.Tra(0, 3)];
         for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40, 0x80})
@@ -250,12 +247,8 @@ void AggiungiSwitch(CasoSessione& c, NumeriSessione& w, std::set<int>& cdUsati) 
     if (w.Moneta(70)) {
         MediaEquipaggiamento e;
         e.Codice = 15;
-        do e.Cd = w.Tra(10, 40);
-        while (cdUsati.count(e.Cd));
-        cdUsati.insert(e.Cd);
-        e.Flags = 0x10;
-        for (int bit : {0x1, 0x2, 0x4, 0x20, 0x40})
-            if (w.Moneta(40)) e.Flags |= bit;
+        e.Cd = CdLibero(w, cdUsati);
+        e.Flags = FlagsCasuali(w);
         const int record = w.Tra(1, 2);
         for (int k = 0; k < record; ++k) {
             RecordVariabile v;
@@ -271,9 +264,7 @@ void AggiungiSwitch(CasoSessione& c, NumeriSessione& w, std::set<int>& cdUsati) 
     }
     MediaSwitch m;
     m.Codice = 40;
-    do m.Cd = w.Tra(10, 40);
-    while (cdUsati.count(m.Cd));
-    cdUsati.insert(m.Cd);
+    m.Cd = CdLibero(w, cdUsati);
     const int livelli[] = {-1, 1, 2, -1};
     m.Livello = livelli[w.Tra(0, 3)];
     const int32_t flags[] = {4, 4, 4, 8, 8, 8, 2, 1, 0x201, 0x201, 0x301, 0x101, 0xC, 0x24, 0x28,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,15 @@ struct CasoSessione {
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);
+
+// The draws the generators share, so that each media of a kind is drawn
+// alike wherever it comes from. A track from 10 to 40 that no media of the
+// case uses yet, taken into <cdUsati>.
+int CdLibero(NumeriSessione& n, std::set<int>& cdUsati);
+// An equipment media's #FLAGS#: StoreResults and some of its other bits.
+int32_t FlagsCasuali(NumeriSessione& n);
+// One to three records on the level's variables, any operator.
+std::vector<RecordVariabile> RecordCasuali(NumeriSessione& n);
 
 // The byte image of a savegame as the game writes it, with its private
 // variables, its checksum closed.

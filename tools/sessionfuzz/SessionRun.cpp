@@ -114,6 +114,13 @@ private:
     std::string PreparaFilmato();
     std::string ControllaFilmato(const std::vector<BoxRegistrato>& boxes);
     std::string ProssimaRunFilmato();
+    // The program's run on the title alone, after the session's, its boxes
+    // answered with <risposte>: "" with its exit code and boxes, or why it
+    // did not run (<quando> says which run).
+    std::string RunDelTitolo(const std::string& risposte, const std::string& quando, int& codice,
+                             std::vector<BoxRegistrato>& boxes);
+    // Those of <attesi> that neither a slot nor a copy the program kept holds.
+    std::vector<Salvataggio> Persi(const std::vector<Salvataggio>& attesi) const;
     void FineProcessi();
 
     std::string File(const std::string& nome) const { return trle_ + "\\" + nome; }
@@ -587,22 +594,8 @@ std::string Sessione::PassoTracciaLunga(size_t k) {
 std::string Sessione::ControllaFine() {
     std::string guasti;
     // The savegames the program took from a slot are kept.
-    std::vector<std::string> copie;
-    WIN32_FIND_DATAA dati;
-    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
-        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
-        if (h == INVALID_HANDLE_VALUE) continue;
-        do
-            if (!(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                copie.push_back(LeggiFileProva(cartella + "\\" + dati.cFileName));
-        while (FindNextFileA(h, &dati));
-        FindClose(h);
-    }
-    for (const Salvataggio& s : modello_.DaConservare()) {
-        bool trovato = false;
-        for (const std::string& c : copie) trovato = trovato || LeggiSalvataggio(c) == s;
-        if (!trovato) guasti += "  " + Descrivi(s) + ", taken from its slot by the program, is nowhere\n";
-    }
+    for (const Salvataggio& s : Persi(modello_.DaConservare()))
+        guasti += "  " + Descrivi(s) + ", taken from its slot by the program, is nowhere\n";
     // The variables the run leaves for the next.
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i) {
@@ -701,37 +694,14 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     if (HWND barra = FindWindowA("Shell_traywnd", "")) ShowWindow(barra, SW_SHOWNA);
 
     // The next run: the title and the end.
-    if (!ScriviFileProva(File("gamesim.txt"), "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\n"
-                                              "level 0\ncd " + std::to_string(CdTitoliSessione) +
-                                              "\nwaitlogger 60000\nquit\n"))
-        return "cannot write the next run's script";
-    DeleteFileA(File("gamesim_log.txt").c_str());
-    ProcessoProva p;
-    if (!AvviaProva(p, File("Ludovane.exe"), "/v", trle_)) return "Ludovane.exe does not start after the kill";
-    Osservatore osservatore(trle_, "OK", 20, p.pid, AttesaFine);
-    const int codice = p.Attendi(AttesaFine);
-    osservatore.Interrompi();
-    const std::vector<BoxRegistrato> boxes = osservatore.Boxes(5000);
+    int codice = 0;
+    std::vector<BoxRegistrato> boxes;
+    const std::string errore = RunDelTitolo("OK", "after the kill", codice, boxes);
+    if (!errore.empty()) return errore;
     std::string guasti;
     if (codice == -1) guasti += "  the next run did not end (a hang)\n";
-    p.Termina();
 
-    std::vector<std::string> copie;
-    WIN32_FIND_DATAA dati;
-    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
-        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
-        if (h == INVALID_HANDLE_VALUE) continue;
-        do
-            if (!(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                copie.push_back(LeggiFileProva(cartella + "\\" + dati.cFileName));
-        while (FindNextFileA(h, &dati));
-        FindClose(h);
-    }
-    for (const Salvataggio& s : daTrovare) {
-        bool trovato = false;
-        for (const std::string& c : copie) trovato = trovato || LeggiSalvataggio(c) == s;
-        if (!trovato) guasti += "  " + Descrivi(s) + " is lost\n";
-    }
+    for (const Salvataggio& s : Persi(daTrovare)) guasti += "  " + Descrivi(s) + " is lost\n";
     // A variable file holds what the killed run found or what it was to leave.
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i) {
@@ -803,18 +773,10 @@ std::string Sessione::ProssimaRunFilmato() {
     const VerificaFilmato v = VerificaAllAvvio(caso_.Filmati[0], modello_.Filmato().StatoDopo);
     const std::string mcf = LeggiFileProva(File("media.mcf"));
     const std::string tabella = LeggiFileProva(File("store\\VideoCodec.bin"));
-    if (!ScriviFileProva(File("gamesim.txt"), "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\n"
-                                              "level 0\ncd " + std::to_string(CdTitoliSessione) +
-                                              "\nwaitlogger 60000\nquit\n"))
-        return "cannot write the next run's script";
-    DeleteFileA(File("gamesim_log.txt").c_str());
-    ProcessoProva p;
-    if (!AvviaProva(p, File("Ludovane.exe"), "/v", trle_)) return "Ludovane.exe does not start for the next run";
-    Osservatore osservatore(trle_, RisposteFilmato(v, false), 20, p.pid, AttesaFine);
-    const int codice = p.Attendi(AttesaFine);
-    osservatore.Interrompi();
-    const std::vector<BoxRegistrato> boxes = osservatore.Boxes(5000);
-    p.Termina();
+    int codice = 0;
+    std::vector<BoxRegistrato> boxes;
+    const std::string errore = RunDelTitolo(RisposteFilmato(v, false), "for the next run", codice, boxes);
+    if (!errore.empty()) return errore;
     FineProcessi();
     std::string guasti;
     if (codice != 0) guasti += "  the next run ended with " + std::to_string(codice) + "\n";
@@ -839,6 +801,44 @@ std::string Sessione::ProssimaRunFilmato() {
         if (!atteso) guasti += "  error line: " + r + "\n";
     }
     return guasti.empty() ? "" : "in the next run, with the movie:\n" + guasti;
+}
+
+std::string Sessione::RunDelTitolo(const std::string& risposte, const std::string& quando, int& codice,
+                                   std::vector<BoxRegistrato>& boxes) {
+    if (!ScriviFileProva(File("gamesim.txt"), "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\n"
+                                              "level 0\ncd " + std::to_string(CdTitoliSessione) +
+                                              "\nwaitlogger 60000\nquit\n"))
+        return "cannot write the next run's script";
+    DeleteFileA(File("gamesim_log.txt").c_str());
+    ProcessoProva p;
+    if (!AvviaProva(p, File("Ludovane.exe"), "/v", trle_)) return "Ludovane.exe does not start " + quando;
+    Osservatore osservatore(trle_, risposte, 20, p.pid, AttesaFine);
+    codice = p.Attendi(AttesaFine);
+    osservatore.Interrompi();
+    boxes = osservatore.Boxes(5000);
+    p.Termina();
+    return "";
+}
+
+std::vector<Salvataggio> Sessione::Persi(const std::vector<Salvataggio>& attesi) const {
+    std::vector<std::string> copie;
+    WIN32_FIND_DATAA dati;
+    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
+        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do
+            if (!(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                copie.push_back(LeggiFileProva(cartella + "\\" + dati.cFileName));
+        while (FindNextFileA(h, &dati));
+        FindClose(h);
+    }
+    std::vector<Salvataggio> persi;
+    for (const Salvataggio& s : attesi) {
+        bool trovato = false;
+        for (const std::string& c : copie) trovato = trovato || LeggiSalvataggio(c) == s;
+        if (!trovato) persi.push_back(s);
+    }
+    return persi;
 }
 
 void Sessione::FineProcessi() {

@@ -43,17 +43,10 @@ void AggiungiSplash(CasoSessione& c) {
     // then drawn in the cover.
     if (quanti > 0)
         for (MediaAvviso& m : c.Avvisi) m.Finestra = true;
-    const auto cdLibero = [&] {
-        int cd;
-        do cd = n.Tra(10, 40);
-        while (cdUsati.count(cd));
-        cdUsati.insert(cd);
-        return cd;
-    };
     for (int i = 0; i < quanti; ++i) {
         MediaSplash m;
         m.Codice = 70 + i;
-        m.Cd = cdLibero();
+        m.Cd = CdLibero(n, cdUsati);
         const int livelli[] = {-1, -1, 1, 2};
         m.Livello = livelli[n.Tra(0, 3)];
         const int modi[] = {ModoSalva, ModoCarica, ModoTitoli, ModoSalvaMediaCarica, ModoSalvaMediaCarica};
@@ -71,17 +64,9 @@ void AggiungiSplash(CasoSessione& c) {
             // savegame it has just made.
             MediaEquipaggiamento e;
             e.Codice = 75 + i;
-            e.Cd = cdLibero();
+            e.Cd = CdLibero(n, cdUsati);
             e.Flags = 0x15;
-            const int record = n.Tra(1, 3);
-            for (int k = 0; k < record; ++k) {
-                RecordVariabile v;
-                v.Codice = n.Tra(763, 767);
-                const int operazioni[] = {7, 7, 8, 10, 11, 12};
-                v.Operazione = v.Codice == 767 ? 7 : operazioni[n.Tra(0, 5)];
-                v.Valore = v.Operazione == 10 ? n.Tra(-3, 3) : n.Tra(-20, 100);
-                e.Record.push_back(v);
-            }
+            e.Record = RecordCasuali(n);
             if (n.Moneta(45)) {
                 const int quale = n.Tra(0, 2);
                 const int tracce[] = {1, 2, 4, 5};
