@@ -184,12 +184,16 @@ void ControllaStopSalvataggio() {
 void CambiaStopSave(bool on) {
     StampaLog(std::string("ChangeStopSave=") + (on ? "True" : "False"));
     if (!on) return;
-    // What the files hold now: with the logger the cache is read again only
-    // on request, and the start of the level's load has just cleared it, so
-    // a save made since the last read would be missing from the frozen copy
-    // and undone on disk by the first check.
-    AggiornaCacheRichiesto = true;
-    AggiornaCacheSavegame(0);
+    // A save made since the last read would be missing from the frozen copy
+    // and undone on disk by the first check: the files are read again. While
+    // the logger's reports are read, in the game's order, only when one told
+    // of a save not yet read: a save it has not told of yet was made after
+    // the zone began, and is the player's forbidden save, already on disk
+    // when a level's load and a quick save come in one read.
+    if (!HaBit(StatoGioco, FlagLetturaLogger) || AggiornaCacheRichiesto) {
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+    }
     SavegameCacheBloccata = CacheSavegame;
 }
 

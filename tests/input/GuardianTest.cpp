@@ -512,6 +512,56 @@ TEST_F(ProvaGuardian, TheFreezeTakesASaveMadeSinceTheLastRead) {
     EXPECT_TRUE(Eseguiti.empty());
 }
 
+// While the logger's reports are read, in the game's order, a save it told
+// of before a level's load is the player's last one, and the zone that
+// load begins freezes it; a save it has not told of yet was made in the
+// zone (a load and a quick save in one read) and is undone once told of.
+TEST_F(ProvaGuardian, AZoneBegunInTheLoggersReadFreezesOnlyTheSavesToldOfBeforeIt) {
+    struct Caso {
+        const char* nome;
+        bool detto;  // the logger told of the save before the zone began
+        bool nuovo;  // saved into a slot the cache did not hold
+    };
+    const Caso casi[] = {
+        {"over a slot, told of before the load", true, false},
+        {"into a new slot, told of before the load", true, true},
+        {"over a slot in the zone, told of in the same read", false, false},
+        {"into a new slot in the zone, told of in the same read", false, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        StatoGuardianIniziale();
+        Eseguiti.clear();
+        DeleteFileA(Slot(1).c_str());
+        ConLogger();
+        Metti(0, 10);
+        if (!c.nuovo) Metti(1, 11);
+        Rileggi();
+        Metti(1, 12);
+        AggiornaCacheRichiesto = c.detto;
+        Lista({Guardian(4, Flag(GuardianEreditaSalvataggio, 7))});
+        ImpostaBit(StatoGioco, FlagLetturaLogger);
+        ControllaStopSalvataggio();
+        TogliBit(StatoGioco, FlagLetturaLogger);
+        ASSERT_TRUE(HaBit(StatoGioco, StopSave));
+        // The refresh after the read.
+        Rileggi();
+        if (c.detto) {
+            EXPECT_FALSE(ControllaSavegameBloccati());
+            // Still the player's save (a refresh stamps the variables into it).
+            EXPECT_EQ(Leggi(1).substr(0, 79), Gioco(1, 12).substr(0, 79));
+            EXPECT_TRUE(Eseguiti.empty());
+        } else {
+            EXPECT_TRUE(ControllaSavegameBloccati());
+            if (c.nuovo)
+                EXPECT_FALSE(EsisteFileProva(Slot(1)));
+            else
+                EXPECT_EQ(Leggi(1).substr(0, 79), Gioco(1, 11).substr(0, 79));
+            EXPECT_EQ(Eseguiti, std::vector<int32_t>{7});
+        }
+    }
+}
+
 // The player saves where saving is forbidden and an equipment media edits
 // that newest savegame before the guardian's next check: the edit of a
 // savegame that was never frozen does not join the frozen ones, so the
