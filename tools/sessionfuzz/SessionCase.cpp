@@ -315,22 +315,7 @@ void AggiungiGuardiano(CasoSessione& c, NumeriSessione& g, std::set<int>& cdUsat
     const int32_t f = flags[g.Tra(0, static_cast<int>(sizeof flags / sizeof flags[0]) - 1)];
     if (f >= 0) m.Flags = f;
     if (g.Moneta(15)) m.Options = 0x1000;
-    if (g.Moneta(50)) {
-        // The notify media: the variables only, on a track never played.
-        MediaEquipaggiamento e;
-        e.Codice = 16;
-        do e.Cd = g.Tra(10, 40);
-        while (cdUsati.count(e.Cd));
-        cdUsati.insert(e.Cd);
-        e.Flags = 0x15;
-        RecordVariabile v;
-        v.Codice = g.Tra(763, 767);
-        v.Operazione = v.Codice == 767 ? 7 : 8;
-        v.Valore = g.Tra(1, 500);
-        e.Record.push_back(v);
-        c.Media.push_back(e);
-        m.CodiceNotifica = e.Codice;
-    }
+    if (g.Moneta(50)) m.CodiceNotifica = AggiungiMediaNotifica(c, 16, g, cdUsati);
     c.Guardiani.push_back(m);
     // A switch that changes media may name it too.
     if (!c.Switch.empty() && !(c.Switch[0].Flags.value_or(1) & 0x10) && g.Moneta(50))

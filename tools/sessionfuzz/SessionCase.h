@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,27 @@ struct CasoSessione {
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);
+
+// The media a guardian tells the player by, as <codice>: it changes one
+// variable, on a track of its own that the session never plays. Drawn from
+// the guardian's numbers (any generator with Tra), so that each kind of
+// guardian keeps its own.
+template <class Numeri>
+int32_t AggiungiMediaNotifica(CasoSessione& c, int32_t codice, Numeri& n, std::set<int>& cdUsati) {
+    MediaEquipaggiamento e;
+    e.Codice = codice;
+    do e.Cd = n.Tra(10, 40);
+    while (cdUsati.count(e.Cd));
+    cdUsati.insert(e.Cd);
+    e.Flags = 0x15;
+    RecordVariabile v;
+    v.Codice = n.Tra(763, 767);
+    v.Operazione = v.Codice == 767 ? 7 : 8;
+    v.Valore = n.Tra(1, 500);
+    e.Record.push_back(v);
+    c.Media.push_back(e);
+    return e.Codice;
+}
 
 // The byte image of a savegame as the game writes it, with its private
 // variables, its checksum closed.
