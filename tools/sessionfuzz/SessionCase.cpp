@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/sessionfuzz/SessionZones.h"
+#include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
@@ -172,6 +173,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiFilmato(c, cdUsati);
     AggiungiByteSavegame(c);
     AggiungiSplash(c);
+    AggiungiTrucchiInventario(c);
     return c;
 }
 
@@ -471,6 +473,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::TracciaLunga:
                 s += ScriptTracciaLunga(caso, i, prefisso);
                 break;
+            case Passo::Digita:
+                s += ScriptDigita(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -491,6 +496,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::Trucco: return "type DOZY";
         case Passo::TracciaLunga: return "cd " + std::to_string(p.Valore) + " lasting, saved on";
         case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
+        case Passo::Digita: return "type word " + std::to_string(p.Valore + 1);
     }
     return "?";
 }
@@ -535,6 +541,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     }
     d += DescriviZone(caso);
     d += DescriviSplash(caso);
+    d += DescriviDigitate(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

@@ -165,6 +165,16 @@ struct MediaSplash {
     int32_t Options = 0;
 };
 
+// Letters the player types in a level, one key at a time, in the
+// inventory or out of it: whole cheat words, a few of their letters, other
+// words; each pause before a letter is short, or longer than the 2 s after
+// which the guardian forgets what it has captured.
+struct ParolaDigitata {
+    std::string Lettere;     // capital letters
+    std::vector<int> Pause;  // ms before each letter after the first
+    bool Inventario = false;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -178,6 +188,7 @@ enum class Passo {
     Trucco,          // the player types the fly cheat DOZY
     TracciaLunga,    // a track whose media lasts while it sounds (a no-saving zone, an alert); the player saves meanwhile
     NuovaPartitaDaiTitoli,  // a new game from the titles a splash led to, a while after them
+    Digita,          // the player types letters (Digitate[Valore])
 };
 
 struct PassoSessione {
@@ -215,6 +226,7 @@ struct CasoSessione {
     std::vector<MediaAvviso> Avvisi;
     std::vector<MediaFilmato> Filmati;
     std::vector<MediaSplash> Splash;
+    std::vector<ParolaDigitata> Digitate;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with
