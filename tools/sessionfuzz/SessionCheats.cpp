@@ -86,8 +86,11 @@ void AggiungiTrucchiInventario(CasoSessione& c) {
         p.Inventario = n.Moneta(60);
         for (size_t j = 1; j < p.Lettere.size(); ++j) p.Pause.push_back(n.Moneta(20) ? PausaLunga : PausaBreve);
         c.Digitate.push_back(p);
-        // In a level: never between a splash to the titles and the new game after it.
-        int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
+        // In the second half of the session, which a cheat ends: the steps
+        // before it are still run. In a level: never between a splash to the
+        // titles and the new game after it.
+        const int passi = static_cast<int>(c.Passi.size());
+        int dove = n.Tra(passi / 2 > 2 ? passi / 2 : 2, passi);
         if (CdAiTitoli(c, c.Passi[static_cast<size_t>(dove - 1)])) --dove;
         c.Passi.insert(c.Passi.begin() + dove, {Passo::Digita, static_cast<int>(c.Digitate.size()) - 1});
     }

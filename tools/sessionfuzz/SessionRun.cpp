@@ -107,6 +107,10 @@ private:
     std::string SequenzaMedia(size_t k, int cd);
     std::string PassoTracciaLunga(size_t k);
     std::string PassoDigita(size_t k);
+    // "" when the program's log tells of the cheat <messaggio> detected.
+    std::string ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const;
+    // The letters the guardian captured in the whole run against the model's.
+    std::string ControllaCatture() const;
     // The player's save of the game's line <i>, told to the model; "" or the fault.
     std::string SalvataggioGiocatore(const std::vector<std::string>& righe, long i, bool nuovoSlot);
     std::string ControllaSlot(const std::string& quando);
@@ -168,6 +172,7 @@ private:
     std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
     std::vector<HANDLE> eventiZona_;     // the game's stop after a save on a lasting track
     std::map<size_t, std::vector<HANDLE>> eventiLettere_;  // the release of each letter a step types
+    std::vector<std::string> cattureAttese_;  // the captured letters the program logs, one line per letter
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
@@ -483,6 +488,8 @@ std::string Sessione::Passo(size_t k) {
                     return "the game was closed though no guardian watches DOZY";
                 break;
             }
+            // The hook, installed with the watch, captured the letters one by one.
+            for (const char* t : {"D", "DO", "DOZ", "DOZY"}) cattureAttese_.push_back(t);
             // The program closes the game (ending its process, maybe before
             // the game has written its end) and then ends its run.
             if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine,
@@ -653,10 +660,30 @@ std::string Sessione::PassoDigita(size_t k) {
             return ludovane_.Attendi(0) != -1 ? "the game was closed before the " + lettera + ", though the model detects no cheat"
                                              : "the game did not type the " + lettera;
         const long long premuta = std::atoll(righe[static_cast<size_t>(orologio)].c_str() + 12);
-        // Well over 2 s since the last letter that reached the capture: its
-        // release and this key down say so for sure. Otherwise the program's
-        // log says which, and a forgetting is allowed only when 2 s may have
-        // passed between the two keys.
+        if (!p.Inventario) {
+            // The hook takes the key down as it comes, at its own time: the
+            // two keys down tell the pause. The program logs what it
+            // captured only with its next line, which may come long after:
+            // the run's end compares them all.
+            const bool dimentica = premutaPrima < 0 || premuta - premutaPrima > 2000000;
+            Sleep(150);
+            const ModelloSessione::LetteraCatturata e = modello_.Lettera(l, false, dimentica);
+            if (e.Catturata) cattureAttese_.push_back(e.Tasti);
+            if (e.Passata) premutaPrima = premuta;
+            SetEvent(eventiLettere_[k][j]);
+            da = i + 1;
+            if (e.Trucco.empty()) continue;
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
+                return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
+            giocoChiuso_ = true;
+            return ControllaDettoTrucco(e.Messaggio, lettera);
+        }
+        // In the inventory the watch logs the screen's test every pass, which
+        // writes the log out at least every 2 s. Well over 2 s since the last
+        // letter that reached the capture: its release and this key down say
+        // so for sure. Otherwise the program's log says which, and a
+        // forgetting is allowed only when 2 s may have passed between the
+        // two keys.
         const bool dimenticaCerta = rilasciataPrima < 0 || premuta - rilasciataPrima > 2300000;
         const ModelloSessione::LetteraCatturata breve = modello_.AnteprimaLettera(l, p.Inventario, dimenticaCerta);
         const ModelloSessione::LetteraCatturata lunga = modello_.AnteprimaLettera(l, p.Inventario, true);
@@ -681,7 +708,10 @@ std::string Sessione::PassoDigita(size_t k) {
             Sleep(100);
         }
         const ModelloSessione::LetteraCatturata e = modello_.Lettera(l, p.Inventario, dimentica);
-        if (e.Catturata) ++fatte;
+        if (e.Catturata) {
+            ++fatte;
+            cattureAttese_.push_back(e.Tasti);
+        }
         SetEvent(eventiLettere_[k][j]);
         if (e.Passata) {
             premutaPrima = premuta;
@@ -693,20 +723,34 @@ std::string Sessione::PassoDigita(size_t k) {
         // then ends its run.
         if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
             return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
-        bool detto = false;
-        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) detto = detto || r == e.Messaggio;
-        if (!detto) return "the program's log does not say \"" + e.Messaggio + "\" after the " + lettera;
         giocoChiuso_ = true;
-        return "";
+        return ControllaDettoTrucco(e.Messaggio, lettera);
     }
-    // The end of the step, a while after the last letter: nothing captured
-    // late, and the game goes on.
+    // The end of the step, a while after the last letter: the game goes on.
     if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceCheckpoint(LogGioco(), k) >= 0; }))
         return ludovane_.Attendi(0) != -1 ? "the game was closed after the letters " + p.Lettere + ", though the model detects no cheat"
                                          : "the game did not reach the end of the step";
-    const std::vector<std::string> c = catture();
-    if (c.size() != fatte) return "the program's guardian captured \"" + c.back() + "\" after the last letter of " + p.Lettere;
     return "";
+}
+
+std::string Sessione::ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const {
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r == messaggio) return "";
+    return "the program's log does not say \"" + messaggio + "\" after the " + lettera;
+}
+
+std::string Sessione::ControllaCatture() const {
+    // Every letter the guardian captured in the run, as the model has them.
+    const std::string inizio = "Last captured keys by guardian: \"";
+    std::vector<std::string> lette;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r.rfind(inizio, 0) == 0 && r.size() > inizio.size()) lette.push_back(r.substr(inizio.size(), r.size() - inizio.size() - 1));
+    if (lette == cattureAttese_) return "";
+    std::string d = "  the guardian captured";
+    for (const std::string& t : lette) d += " \"" + t + "\"";
+    d += "; the model has";
+    for (const std::string& t : cattureAttese_) d += " \"" + t + "\"";
+    return d + "\n";
 }
 
 std::string Sessione::ControllaFine() {
@@ -760,6 +804,7 @@ std::string Sessione::ControllaFine() {
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
+    guasti += ControllaCatture();
     // The end of the run writes media.mcf back with the player's bits (a
     // switch's enabled and disabled media) and without the run's own marks.
     std::string atteso = mcfPrima_;
