@@ -101,7 +101,8 @@ struct MediaSwitch {
 
 // A guardian media: not fired by a track; while it is enabled and of the
 // level being played its #FLAGS# are in force (0x10 with 0x4: the fly
-// cheat DOZY closes the game, after its #CODE# media when not -1).
+// cheat DOZY closes the game, after its #CODE# media when not -1; with
+// 0x20, 0x40, 0x80 the inventory's GUNS, HELP, WEAPONS do).
 struct MediaGuardiano {
     int32_t Codice = 50;
     int32_t Livello = -1;
