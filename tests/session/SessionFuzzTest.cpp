@@ -57,3 +57,15 @@ TEST(SessionFuzz, AnAlertResumedAMovieAnsweredNoAndAByteOfTheNewestSavegame) { E
 // game loads the edited savegame with the variables the media set, and the
 // backup puts the player's savegames back at the end.
 TEST(SessionFuzz, SplashesThatSaveEditAndLoadKeepThePlayersData) { EseguiCasi(1, {24}); }
+// Guardians that forbid the inventory's cheats, each with its media that
+// changes a variable. In the first session the fly cheat's watch of the
+// level brings the keyboard hook, which captures G and U typed out of the
+// inventory: two letters of GUNS, which the program detects; it performs
+// the guardian's media and closes the game. In the second the player types
+// S, U and N in the inventory, pausing over 2 s after the S: the capture
+// forgets it, and U, N make GUNS. Each captured letter, as the program logs
+// it, and the variables after the media are the model's.
+TEST(SessionFuzz, TheInventorysCheatWordsCloseTheGameAfterTheGuardiansMedia) {
+    EseguiCasi(4, {14});
+    EseguiCasi(6, {39});
+}

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/sessionfuzz/SessionZones.h"
+#include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
@@ -160,6 +161,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiFilmato(c, cdUsati);
     AggiungiByteSavegame(c);
     AggiungiSplash(c);
+    AggiungiTrucchiInventario(c);
     return c;
 }
 
@@ -306,22 +308,7 @@ void AggiungiGuardiano(CasoSessione& c, NumeriSessione& g, std::set<int>& cdUsat
     const int32_t f = flags[g.Tra(0, static_cast<int>(sizeof flags / sizeof flags[0]) - 1)];
     if (f >= 0) m.Flags = f;
     if (g.Moneta(15)) m.Options = 0x1000;
-    if (g.Moneta(50)) {
-        // The notify media: the variables only, on a track never played.
-        MediaEquipaggiamento e;
-        e.Codice = 16;
-        do e.Cd = g.Tra(10, 40);
-        while (cdUsati.count(e.Cd));
-        cdUsati.insert(e.Cd);
-        e.Flags = 0x15;
-        RecordVariabile v;
-        v.Codice = g.Tra(763, 767);
-        v.Operazione = v.Codice == 767 ? 7 : 8;
-        v.Valore = g.Tra(1, 500);
-        e.Record.push_back(v);
-        c.Media.push_back(e);
-        m.CodiceNotifica = e.Codice;
-    }
+    if (g.Moneta(50)) m.CodiceNotifica = AggiungiMediaNotifica(c, 16, g, cdUsati);
     c.Guardiani.push_back(m);
     // A switch that changes media may name it too.
     if (!c.Switch.empty() && !(c.Switch[0].Flags.value_or(1) & 0x10) && g.Moneta(50))
@@ -477,6 +464,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::TracciaLunga:
                 s += ScriptTracciaLunga(caso, i, prefisso);
                 break;
+            case Passo::Digita:
+                s += ScriptDigita(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -497,6 +487,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::Trucco: return "type DOZY";
         case Passo::TracciaLunga: return "cd " + std::to_string(p.Valore) + " lasting, saved on";
         case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
+        case Passo::Digita: return "type word " + std::to_string(p.Valore + 1);
     }
     return "?";
 }
@@ -541,6 +532,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     }
     d += DescriviZone(caso);
     d += DescriviSplash(caso);
+    d += DescriviDigitate(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

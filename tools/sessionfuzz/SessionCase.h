@@ -101,7 +101,8 @@ struct MediaSwitch {
 
 // A guardian media: not fired by a track; while it is enabled and of the
 // level being played its #FLAGS# are in force (0x10 with 0x4: the fly
-// cheat DOZY closes the game, after its #CODE# media when not -1).
+// cheat DOZY closes the game, after its #CODE# media when not -1; with
+// 0x20, 0x40, 0x80 the inventory's GUNS, HELP, WEAPONS do).
 struct MediaGuardiano {
     int32_t Codice = 50;
     int32_t Livello = -1;
@@ -165,6 +166,16 @@ struct MediaSplash {
     int32_t Options = 0;
 };
 
+// Letters the player types in a level, one key at a time, in the
+// inventory or out of it: whole cheat words, a few of their letters, other
+// words; each pause before a letter is short, or longer than the 2 s after
+// which the guardian forgets what it has captured.
+struct ParolaDigitata {
+    std::string Lettere;     // capital letters
+    std::vector<int> Pause;  // ms before each letter after the first
+    bool Inventario = false;
+};
+
 enum class Passo {
     Titoli,          // boot, the title level and its CD
     NuovaPartita,    // the first level from the title
@@ -178,6 +189,7 @@ enum class Passo {
     Trucco,          // the player types the fly cheat DOZY
     TracciaLunga,    // a track whose media lasts while it sounds (a no-saving zone, an alert); the player saves meanwhile
     NuovaPartitaDaiTitoli,  // a new game from the titles a splash led to, a while after them
+    Digita,          // the player types letters (Digitate[Valore])
 };
 
 struct PassoSessione {
@@ -215,6 +227,7 @@ struct CasoSessione {
     std::vector<MediaAvviso> Avvisi;
     std::vector<MediaFilmato> Filmati;
     std::vector<MediaSplash> Splash;
+    std::vector<ParolaDigitata> Digitate;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with
@@ -233,6 +246,27 @@ int CdLibero(NumeriSessione& n, std::set<int>& cdUsati);
 int32_t FlagsCasuali(NumeriSessione& n);
 // One to three records on the level's variables, any operator.
 std::vector<RecordVariabile> RecordCasuali(NumeriSessione& n);
+
+// The media a guardian tells the player by, as <codice>: it changes one
+// variable, on a track of its own that the session never plays. Drawn from
+// the guardian's numbers (any generator with Tra), so that each kind of
+// guardian keeps its own.
+template <class Numeri>
+int32_t AggiungiMediaNotifica(CasoSessione& c, int32_t codice, Numeri& n, std::set<int>& cdUsati) {
+    MediaEquipaggiamento e;
+    e.Codice = codice;
+    do e.Cd = n.Tra(10, 40);
+    while (cdUsati.count(e.Cd));
+    cdUsati.insert(e.Cd);
+    e.Flags = 0x15;
+    RecordVariabile v;
+    v.Codice = n.Tra(763, 767);
+    v.Operazione = v.Codice == 767 ? 7 : 8;
+    v.Valore = n.Tra(1, 500);
+    e.Record.push_back(v);
+    c.Media.push_back(e);
+    return e.Codice;
+}
 
 // The byte image of a savegame as the game writes it, with its private
 // variables, its checksum closed.

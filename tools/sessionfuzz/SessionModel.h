@@ -124,6 +124,24 @@ public:
     // differs from the prediction.
     std::string SalvataggioVietato(int slot, uint32_t numero, bool nuovoSlot);
 
+    // Cheat words (SessionCheats.cpp). What the guardian makes of one
+    // letter the player types.
+    struct LetteraCatturata {
+        bool Passata = false;    // it reaches the capture (its time is the last letter's)
+        bool Catturata = false;  // added: the program logs the captured letters
+        std::string Tasti;       // the captured letters after it
+        std::string Trucco;      // the word detected, "" none
+        std::string Messaggio;   // the line that tells of it
+        int32_t Notifica = -1;   // its guardian's media
+    };
+    // <dimentica>: more than 2 s since the last letter that reached the
+    // capture. The preview changes nothing; Lettera takes the letter, and
+    // on a cheat performs the guardian's media (the game is then closed).
+    LetteraCatturata AnteprimaLettera(char lettera, bool inventario, bool dimentica) const;
+    LetteraCatturata Lettera(char lettera, bool inventario, bool dimentica);
+    // The words the guardians watch now, each with its media.
+    std::map<std::string, int32_t> ParoleSorvegliate() const;
+
 private:
     void Annota(const std::string& riga);
     // The result of a check media's list on the variables as they are.
@@ -160,4 +178,5 @@ private:
     ByteSlotModello byte_;
     std::optional<ByteSlotModello> byteBackup_;
     bool byteIncerti_ = false;
+    std::string tasti_;  // the letters the guardian has captured
 };

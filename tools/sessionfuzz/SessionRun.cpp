@@ -18,6 +18,7 @@
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
+#include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
 #include "tools/sessionfuzz/SessionZones.h"
 
@@ -105,6 +106,11 @@ private:
     std::string Passo(size_t k);
     std::string SequenzaMedia(size_t k, int cd);
     std::string PassoTracciaLunga(size_t k);
+    std::string PassoDigita(size_t k);
+    // "" when the program's log tells of the cheat <messaggio> detected.
+    std::string ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const;
+    // The letters the guardian captured in the whole run against the model's.
+    std::string ControllaCatture() const;
     // The player's save of the game's line <i>, told to the model; "" or the fault.
     std::string SalvataggioGiocatore(const std::vector<std::string>& righe, long i, bool nuovoSlot);
     std::string ControllaSlot(const std::string& quando);
@@ -172,6 +178,8 @@ private:
     std::vector<HANDLE> eventi_;
     std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
     std::vector<HANDLE> eventiZona_;     // the game's stop after a save on a lasting track
+    std::map<size_t, std::vector<HANDLE>> eventiLettere_;  // the release of each letter a step types
+    std::vector<std::string> cattureAttese_;  // the captured letters the program logs, one line per letter
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
@@ -227,6 +235,13 @@ std::string Sessione::Prepara() {
         if (t) eventiTraccia_.push_back(t);
         if (z) eventiZona_.push_back(z);
         if (!e || !t || !z) return "cannot make the game's events";
+        if (caso_.Passi[k].Tipo != Passo::Digita) continue;
+        const ParolaDigitata& p = caso_.Digitate[static_cast<size_t>(caso_.Passi[k].Valore)];
+        for (size_t j = 0; j < p.Lettere.size(); ++j) {
+            HANDLE l = CreateEventA(nullptr, FALSE, FALSE, NomeEventoLettera(prefisso_, k, j).c_str());
+            if (!l) return "cannot make the game's events";
+            eventiLettere_[k].push_back(l);
+        }
     }
     return "";
 }
@@ -351,7 +366,7 @@ std::string Sessione::Passo(size_t k) {
     // A track with media stops the game once before the witness's track;
     // the cheat once after it.
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
-                           p.Tipo == Passo::TracciaLunga;
+                           p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -480,6 +495,8 @@ std::string Sessione::Passo(size_t k) {
                     return "the game was closed though no guardian watches DOZY";
                 break;
             }
+            // The hook, installed with the watch, captured the letters one by one.
+            for (const char* t : {"D", "DO", "DOZ", "DOZY"}) cattureAttese_.push_back(t);
             // The program closes the game (ending its process, maybe before
             // the game has written its end) and then ends its run.
             if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine,
@@ -489,6 +506,10 @@ std::string Sessione::Passo(size_t k) {
             return "";
         case Passo::TracciaLunga:
             guasto = PassoTracciaLunga(k);
+            break;
+        case Passo::Digita:
+            guasto = PassoDigita(k);
+            if (giocoChiuso_) return guasto;
             break;
     }
     if (!guasto.empty()) return guasto;
@@ -591,6 +612,154 @@ std::string Sessione::PassoTracciaLunga(size_t k) {
     return "";
 }
 
+// The player types letters, in the inventory or out of it. Each key is
+// held until the program's log names the letters its guardian has captured
+// with it, or for a moment when the model says the letter reaches no
+// capture; a cheat word closes the game after the guardian's media.
+std::string Sessione::PassoDigita(size_t k) {
+    const ParolaDigitata& p = caso_.Digitate[static_cast<size_t>(caso_.Passi[k].Valore)];
+    const std::string inizioCattura = "Last captured keys by guardian: \"";
+    const auto catture = [&] {
+        std::vector<std::string> c;
+        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+            if (r.rfind(inizioCattura, 0) == 0 && r.size() > inizioCattura.size())
+                c.push_back(r.substr(inizioCattura.size(), r.size() - inizioCattura.size() - 1));
+        return c;
+    };
+    // The clock the game stand-in writes, in microseconds.
+    const auto adesso = [] {
+        LARGE_INTEGER f, t;
+        QueryPerformanceFrequency(&f);
+        QueryPerformanceCounter(&t);
+        return static_cast<long long>(t.QuadPart / f.QuadPart * 1000000LL + t.QuadPart % f.QuadPart * 1000000LL / f.QuadPart);
+    };
+    if (p.Inventario) {
+        // The inventory's watch runs: the program tells of the screen it tests.
+        const auto fasi = [&] {
+            int n = 0;
+            for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+                n += r == "Inventory phase";
+            return n;
+        };
+        const int prima = fasi();
+        if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] { return fasi() > prima; }))
+            return "the program never watched the inventory the player opened";
+    }
+    long da = IndiceRiga(LogGioco(), "checkpoint " + prefisso_ + "t" + std::to_string(k));
+    SetEvent(eventiTraccia_[k]);
+    size_t fatte = catture().size();
+    // The last letter that reached the capture: its key down and its release.
+    long long premutaPrima = -1, rilasciataPrima = -1;
+    for (size_t j = 0; j < p.Lettere.size(); ++j) {
+        const char l = p.Lettere[j];
+        const std::string lettera = std::string("letter ") + l + " (" + std::to_string(j + 1) + " of " + p.Lettere + ")";
+        const std::string press = std::string("press ") + static_cast<char>(l - 'A' + 'a');
+        std::vector<std::string> righe;
+        long i = -1, orologio = -1;
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+                righe = LogGioco();
+                i = -1;
+                for (size_t r = static_cast<size_t>(da < 0 ? 0 : da); r < righe.size() && i < 0; ++r)
+                    if (righe[r] == press) i = static_cast<long>(r);
+                orologio = i < 0 ? -1 : Cerca(righe, i, "press clock ");
+                return orologio >= 0;
+            }))
+            return ludovane_.Attendi(0) != -1 ? "the game was closed before the " + lettera + ", though the model detects no cheat"
+                                             : "the game did not type the " + lettera;
+        const long long premuta = std::atoll(righe[static_cast<size_t>(orologio)].c_str() + 12);
+        if (!p.Inventario) {
+            // The hook takes the key down as it comes, at its own time: the
+            // two keys down tell the pause. The program logs what it
+            // captured only with its next line, which may come long after:
+            // the run's end compares them all.
+            const bool dimentica = premutaPrima < 0 || premuta - premutaPrima > 2000000;
+            Sleep(150);
+            const ModelloSessione::LetteraCatturata e = modello_.Lettera(l, false, dimentica);
+            if (e.Catturata) cattureAttese_.push_back(e.Tasti);
+            if (e.Passata) premutaPrima = premuta;
+            SetEvent(eventiLettere_[k][j]);
+            da = i + 1;
+            if (e.Trucco.empty()) continue;
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
+                return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
+            giocoChiuso_ = true;
+            return ControllaDettoTrucco(e.Messaggio, lettera);
+        }
+        // In the inventory the watch logs the screen's test every pass, which
+        // writes the log out at least every 2 s. Well over 2 s since the last
+        // letter that reached the capture: its release and this key down say
+        // so for sure. Otherwise the program's log says which, and a
+        // forgetting is allowed only when 2 s may have passed between the
+        // two keys.
+        const bool dimenticaCerta = rilasciataPrima < 0 || premuta - rilasciataPrima > 2300000;
+        const ModelloSessione::LetteraCatturata breve = modello_.AnteprimaLettera(l, p.Inventario, dimenticaCerta);
+        const ModelloSessione::LetteraCatturata lunga = modello_.AnteprimaLettera(l, p.Inventario, true);
+        bool dimentica = dimenticaCerta;
+        if (breve.Catturata || lunga.Catturata) {
+            std::vector<std::string> c;
+            AttendiCondizione(File("store"), ludovane_.handle, breve.Catturata && lunga.Catturata ? AttesaPasso : 5000,
+                              [&] { return (c = catture()).size() > fatte; });
+            const auto come = [&](const ModelloSessione::LetteraCatturata& e) {
+                return e.Catturata ? c.size() == fatte + 1 && c.back() == e.Tasti : c.size() == fatte;
+            };
+            if (!come(breve) && come(lunga) && premutaPrima >= 0 && adesso() - premutaPrima > 1700000) dimentica = true;
+            const ModelloSessione::LetteraCatturata& attesa = dimentica ? lunga : breve;
+            if (!come(attesa)) {
+                std::string lette;
+                for (size_t n = fatte; n < c.size(); ++n) lette += " \"" + c[n] + "\"";
+                return "on the " + lettera + " the program's guardian captured" + (lette.empty() ? " nothing" : lette) +
+                       ", the model " + (attesa.Catturata ? "\"" + attesa.Tasti + "\"" : std::string("nothing"));
+            }
+        } else {
+            // Held as a player holds a key: nothing to wait for.
+            Sleep(100);
+        }
+        const ModelloSessione::LetteraCatturata e = modello_.Lettera(l, p.Inventario, dimentica);
+        if (e.Catturata) {
+            ++fatte;
+            cattureAttese_.push_back(e.Tasti);
+        }
+        SetEvent(eventiLettere_[k][j]);
+        if (e.Passata) {
+            premutaPrima = premuta;
+            rilasciataPrima = adesso();
+        }
+        da = i + 1;
+        if (e.Trucco.empty()) continue;
+        // The program performs the guardian's media, closes the game and
+        // then ends its run.
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
+            return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
+        giocoChiuso_ = true;
+        return ControllaDettoTrucco(e.Messaggio, lettera);
+    }
+    // The end of the step, a while after the last letter: the game goes on.
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceCheckpoint(LogGioco(), k) >= 0; }))
+        return ludovane_.Attendi(0) != -1 ? "the game was closed after the letters " + p.Lettere + ", though the model detects no cheat"
+                                         : "the game did not reach the end of the step";
+    return "";
+}
+
+std::string Sessione::ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const {
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r == messaggio) return "";
+    return "the program's log does not say \"" + messaggio + "\" after the " + lettera;
+}
+
+std::string Sessione::ControllaCatture() const {
+    // Every letter the guardian captured in the run, as the model has them.
+    const std::string inizio = "Last captured keys by guardian: \"";
+    std::vector<std::string> lette;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r.rfind(inizio, 0) == 0 && r.size() > inizio.size()) lette.push_back(r.substr(inizio.size(), r.size() - inizio.size() - 1));
+    if (lette == cattureAttese_) return "";
+    std::string d = "  the guardian captured";
+    for (const std::string& t : lette) d += " \"" + t + "\"";
+    d += "; the model has";
+    for (const std::string& t : cattureAttese_) d += " \"" + t + "\"";
+    return d + "\n";
+}
+
 std::string Sessione::ControllaFine() {
     std::string guasti;
     // The savegames the program took from a slot are kept.
@@ -628,6 +797,7 @@ std::string Sessione::ControllaFine() {
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
+    guasti += ControllaCatture();
     // The end of the run writes media.mcf back with the player's bits (a
     // switch's enabled and disabled media) and without the run's own marks.
     std::string atteso = mcfPrima_;
@@ -934,6 +1104,9 @@ std::string Sessione::Esegui() {
     for (HANDLE e : eventi_) CloseHandle(e);
     for (HANDLE e : eventiTraccia_) CloseHandle(e);
     for (HANDLE e : eventiZona_) CloseHandle(e);
+    for (const auto& [k, lettere] : eventiLettere_)
+        for (HANDLE e : lettere) CloseHandle(e);
+    eventiLettere_.clear();
     eventiZona_.clear();
     eventi_.clear();
     eventiTraccia_.clear();

@@ -61,20 +61,7 @@ void AggiungiZoneEAvvisi(CasoSessione& c, std::set<int>& cdUsati) {
             for (int i = 0; i < salvataggi; ++i) inserisci({z.Moneta(60) ? Passo::Salva : Passo::SalvaNuovoSlot, 0});
         }
         if (z.Moneta(10)) m.Options = 0x1000;
-        if (z.Moneta(50)) {
-            // What the player is told by: the variables only, on a track never played.
-            MediaEquipaggiamento e;
-            e.Codice = 17;
-            e.Cd = cdLibero();
-            e.Flags = 0x15;
-            RecordVariabile v;
-            v.Codice = z.Tra(763, 767);
-            v.Operazione = v.Codice == 767 ? 7 : 8;
-            v.Valore = z.Tra(1, 500);
-            e.Record.push_back(v);
-            c.Media.push_back(e);
-            m.CodiceNotifica = e.Codice;
-        }
+        if (z.Moneta(50)) m.CodiceNotifica = AggiungiMediaNotifica(c, 17, z, cdUsati);
         c.Zone.push_back(m);
         return;
     }
