@@ -5,7 +5,9 @@
 // answer each other's boxes), appends each one's caption and
 // text to the record file and presses the button asked for (OK, YES, NO,
 // CANCEL or a control id; a list such as OK,YES,NO answers the boxes in
-// their order, its last button the boxes after). Ends after <count> boxes,
+// their order, its last button the boxes after; a button written ?YES
+// waits for a box that has it, pressing OK on those before it, so that a
+// box the code under test may or may not show first takes no answer). Ends after <count> boxes,
 // or once the named process has ended or the named event is set (the code
 // under test has returned, so that no box of it can still come): a last
 // look answers what is still up. The timeout (default 60000 ms) is only a
@@ -75,9 +77,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (__argc < 3) return 2;
     const std::string registro = __argv[1];
     std::vector<int> pulsanti;
+    std::vector<bool> attendono;
     for (std::string elenco = __argv[2];;) {
         const size_t virgola = elenco.find(',');
-        pulsanti.push_back(IdPulsante(elenco.substr(0, virgola)));
+        std::string nome = elenco.substr(0, virgola);
+        attendono.push_back(!nome.empty() && nome[0] == '?');
+        if (attendono.back()) nome.erase(0, 1);
+        pulsanti.push_back(IdPulsante(nome));
         if (virgola == std::string::npos) break;
         elenco.erase(0, virgola + 1);
     }
@@ -91,6 +97,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
     const DWORD inizio = GetTickCount();
     int fatti = 0;
+    size_t risposta = 0;
     bool ultima = false;
     while (fatti < quanti && !ultima && GetTickCount() - inizio < attesa) {
         // Come before this look: whatever the look finds is the last.
@@ -109,8 +116,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                 std::fclose(f);
             }
             gestiti.insert(h);
-            const int pulsante = pulsanti[std::min<size_t>(static_cast<size_t>(fatti), pulsanti.size() - 1)];
+            const size_t i = std::min(risposta, pulsanti.size() - 1);
+            int pulsante = pulsanti[i];
             HWND bottone = GetDlgItem(h, pulsante);
+            if (attendono[i] && !bottone) {
+                pulsante = IDOK;
+                bottone = GetDlgItem(h, pulsante);
+            } else {
+                ++risposta;
+            }
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(pulsante, BN_CLICKED), reinterpret_cast<LPARAM>(bottone));
             if (++fatti >= quanti) break;
         }

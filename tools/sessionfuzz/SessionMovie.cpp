@@ -69,7 +69,9 @@ VerificaFilmato VerificaAllAvvio(const MediaFilmato& m, int32_t stato) {
 
 std::string RisposteFilmato(const VerificaFilmato& v, bool rispostaSi) {
     if (!v.Domanda) return "OK";
-    return rispostaSi ? "OK,YES,OK" : "OK,NO,OK";
+    // Other boxes may come before the question (a guardian without its
+    // flags, the connection's): each takes OK.
+    return rispostaSi ? "?YES,OK" : "?NO,OK";
 }
 
 std::vector<std::string> BoxFilmato(const VerificaFilmato& v) {
