@@ -746,7 +746,10 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
         if (!tutteEseguite && op.AnimazioniAbilitate && TickProssimoFotogrammaSplash(fotogramma) &&
             static_cast<int32_t>(fotogramma - dovuto) < 0)
             dovuto = fotogramma;
-        ClockSleep(static_cast<uint32_t>(std::max(static_cast<int32_t>(dovuto - ClockTick()), PassoMinimo)));
+        // The pass rests at least half its own work as well: on a slow
+        // machine the frames come later rather than keep the processor.
+        const int32_t passo = std::max(static_cast<int32_t>(dovuto - segno), 0);
+        ClockSleep(std::max(ClockRestoPasso(segno, static_cast<uint32_t>(passo)), static_cast<uint32_t>(PassoMinimo)));
         if (!RichiestaAbort() && !IsPreviewMode()) {
             // A game that ended took the operation with it.
             if (!op.Completata) risultato = false;
