@@ -176,7 +176,8 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
     // Holds the line on screen for <durata> from <da>, blinking the cursor.
     const auto tieni = [&](uint32_t da, uint32_t durata) {
         for (;;) {
-            const uint32_t passati = ClockTick() - da;
+            const uint32_t passata = ClockTick();
+            const uint32_t passati = passata - da;
             if (passati >= durata) return true;
             azioni.Eventi();
             if (azioni.Escape()) return false;
@@ -185,7 +186,8 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
                 azioni.Scrivi(cursoreMostrato ? riga + "_" : riga);
                 ultimoCambio = ClockTick();
             }
-            ClockSleep(std::min<uint32_t>(10, durata - passati));
+            // Slices of the hold, each at least half the pass's work.
+            ClockSleep(std::max(std::min<uint32_t>(10, durata - passati), ClockRestoPasso(passata, 0)));
         }
     };
     for (size_t n = 1; n <= parole.size(); ++n) {

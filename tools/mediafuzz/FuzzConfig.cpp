@@ -288,7 +288,10 @@ public:
         // pace then keeps the processor. Drawn from a stream of its own, so
         // that the cases of the seeds run before stay as they were.
         const uint32_t lento = std::uniform_int_distribution<uint32_t>(0, 5)(lento_);
-        if (caso.OrologioReale && lento < 3) caso.Lento = lento == 0 ? 8 : lento == 1 ? 12 : 20;
+        // The work follows every read, and a pass may read the clock a few
+        // times: beyond some 12 ms a read even a loop that rests half its
+        // step's work would seem to spin.
+        if (caso.OrologioReale && lento < 3) caso.Lento = lento == 0 ? 4 : lento == 1 ? 8 : 12;
         const int32_t numero = Tra(1, 4);
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Media.push_back(Media(codice, numero));
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Ordine.push_back(codice);
