@@ -77,11 +77,7 @@ char CarattereTasto(int32_t tasto) {
 // thread waits for messages the system puts what was drawn on the screen,
 // so every step waits, however long it took.
 void AttendiPasso(uint32_t inizio) {
-    const uint32_t resto = ClockRestoPasso(inizio, PassoAttesa);
-    if (ClockIsManual())
-        ClockSleep(resto);
-    else
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, resto, QS_ALLINPUT);
+    ClockAttendiInput(ClockRestoPasso(inizio, PassoAttesa));
 }
 
 // The direction whose game control is bound to the virtual key, or 0.

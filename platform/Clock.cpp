@@ -120,6 +120,19 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     }
     return WaitForSingleObject(h, ms) == WAIT_OBJECT_0;
 }
+
+void ClockAttendiInput(uint32_t ms) {
+    if (manuale) {
+        ClockSleep(ms);
+        return;
+    }
+    const DWORD inizio = GetTickCount();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    if (ms > 0) {
+        ++attese;
+        riposo += static_cast<uint32_t>(GetTickCount() - inizio);
+    }
+}
 #endif
 
 void ClockUseManual(bool manual, uint32_t start) {

@@ -30,6 +30,11 @@ constexpr uint32_t RiposoLavoroMassimo = 500;
 // time (0xFFFFFFFF without end); True when it was signalled. Like the sleep,
 // it runs no window procedure: messages wait for the loop that pumps them.
 bool ClockAttendiOggetto(void* handle, uint32_t ms);
+// Rests up to ms, ended early by input for the thread's windows (no window
+// procedure runs meanwhile; while the thread waits the system brings what
+// was drawn to the screen). The manual clock sleeps it all. The time
+// rested counts among the sleeps.
+void ClockAttendiInput(uint32_t ms);
 
 void ClockUseManual(bool manual, uint32_t start = 0);
 bool ClockIsManual();
