@@ -13,8 +13,8 @@ uint32_t ClockRiposo();            // the milliseconds those sleeps asked for, w
 // <passo> ms: what is left of the pace, yet never less than half the work
 // done since <inizio> (that half at most RiposoLavoroMassimo) nor than 1 ms.
 // A step whose work outlasts its pace stretches the pace rather than keep
-// the processor: a slow machine gives the game two thirds of a core at
-// least. A start still ahead of the clock counts as no work yet.
+// the processor: on a slow machine the loop keeps two thirds of a core at
+// most. A start still ahead of the clock counts as no work yet.
 uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo);
 // Rests <ms> in parts of at most <parte> ms timed from the first, so that
 // what runs between them does not lengthen the rest; between parts
