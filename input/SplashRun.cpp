@@ -660,6 +660,10 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     for (;;) {
         SegnaTempo();
         const uint32_t segno = ClockTick();
+        // The pass's own work starts here, moved on by the time the
+        // operation took: a media it performs, or the game it waits for,
+        // is no work of the splash's.
+        uint32_t inizioLavoro = segno;
         // Once its input is complete an input box lets pending events run
         // as every other splash does.
         if (Modo(ModoInput) && !op.Completata) {
@@ -703,7 +707,10 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
         }
         if (!op.Completata && op.OperazioniAbilitate) {
             bool esci = false;
-            if (!ControllaOperazioneSplash(inizio, risultato, esci, TestError)) return Termina(st, false);
+            const uint32_t primaOperazione = ClockTick();
+            const bool eseguita = ControllaOperazioneSplash(inizio, risultato, esci, TestError);
+            inizioLavoro += ClockTick() - primaOperazione;
+            if (!eseguita) return Termina(st, false);
             if (esci) break;
         }
         if (!durataCompleta) {
@@ -746,7 +753,10 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
         if (!tutteEseguite && op.AnimazioniAbilitate && TickProssimoFotogrammaSplash(fotogramma) &&
             static_cast<int32_t>(fotogramma - dovuto) < 0)
             dovuto = fotogramma;
-        ClockSleep(static_cast<uint32_t>(std::max(static_cast<int32_t>(dovuto - ClockTick()), PassoMinimo)));
+        // The pass rests at least half its own work as well: on a slow
+        // machine the frames come later rather than keep the processor.
+        const int32_t passo = std::max(static_cast<int32_t>(dovuto - inizioLavoro), 0);
+        ClockSleep(std::max(ClockRestoPasso(inizioLavoro, static_cast<uint32_t>(passo)), static_cast<uint32_t>(PassoMinimo)));
         if (!RichiestaAbort() && !IsPreviewMode()) {
             // A game that ended took the operation with it.
             if (!op.Completata) risultato = false;

@@ -288,9 +288,9 @@ void Dialog_Titoli::MostraComunicator() {
                     Picture1.Refresh();
                     if (!suoniLogger && HaBit(c.Flags, FlagSuoni))
                         SuonaBeep(50 + NumeroCasuale(100), 10);
-                    // A beep that could not sound takes its time all the same.
-                    const uint32_t trascorsi = ClockTick() - passo;
-                    ClockSleep(trascorsi < 10 ? 10 - trascorsi : 0);
+                    // A beep that could not sound takes its time all the same,
+                    // and a slow drawing rests half its time.
+                    ClockSleep(ClockRestoPasso(passo, 10));
                     DoEvents();
                 }
                 if (ClipRitrattoComunicator) AnnullaClipRegion();

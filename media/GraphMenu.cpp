@@ -72,18 +72,12 @@ char CarattereTasto(int32_t tasto) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
-// The rest of a step of the menu's loop. A key message ends it at once, and
-// while the thread waits for messages the system puts what was drawn on
-// the screen.
+// The rest of a step of the menu's loop: what is left of its pace, and at
+// least half its drawing. A key message ends it at once, and while the
+// thread waits for messages the system puts what was drawn on the screen,
+// so every step waits, however long it took.
 void AttendiPasso(uint32_t inizio) {
-    const uint32_t passati = ClockTick() - inizio;
-    const uint32_t resto = passati >= PassoAttesa ? 0 : PassoAttesa - passati;
-    // A step that took its whole time still waits once, for no time at all:
-    // the screen is brought up to date only while the thread waits.
-    if (ClockIsManual())
-        ClockSleep(resto);
-    else
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, resto, QS_ALLINPUT);
+    ClockAttendiInput(ClockRestoPasso(inizio, PassoAttesa));
 }
 
 // The direction whose game control is bound to the virtual key, or 0.

@@ -178,28 +178,18 @@ void Dialog_Titoli::MostraTestoScorrevole() {
                 }
             }
             if (!cambiata) DoEvents();
-            // A pace of 0 or less scrolls as fast as the drawing goes, yet
-            // every step rests, so that the game keeps its processor.
-            if (MediaCorrente.Formato.ScrollDelay <= 0) {
-                ClockSleep(1);
-                continue;
-            }
-            const uint32_t passo = static_cast<uint32_t>(MediaCorrente.Formato.ScrollDelay);
+            // Each step rests what is left of its pace, and never less than
+            // half its own drawing: a pace of 0 or less scrolls as fast as
+            // the drawing goes, and on a slow machine the pace stretches, so
+            // that the game keeps its processor. A long rest goes in parts
+            // that answer the window and read Escape.
+            const uint32_t passo = static_cast<uint32_t>(std::max(MediaCorrente.Formato.ScrollDelay, 0));
             bool interrotto = false;
-            for (;;) {
-                const uint32_t passati = ClockTick() - inizioPasso;
-                if (passati >= passo) break;
-                if (passo - passati <= ParteRiposo) {
-                    ClockSleep(passo - passati);
-                    break;
-                }
-                ClockSleep(ParteRiposo);
+            ClockRiposaInParti(ClockRestoPasso(inizioPasso, passo), ParteRiposo, [&] {
                 DoEvents();
-                if (ControllaTastoEscape(fine)) {
-                    interrotto = true;
-                    break;
-                }
-            }
+                interrotto = ControllaTastoEscape(fine);
+                return !interrotto;
+            });
             if (interrotto) break;
         }
 

@@ -80,13 +80,13 @@ bool UgualeRisposta(const std::string& a, const std::string& b, bool conCaso) {
                           static_cast<int>(b16.size())) == CSTR_EQUAL;
 }
 
-// Up to one poll after the mark, ended by a key waiting in the queue: a key
-// is drawn within a short slice, not a whole poll later.
+// Up to one poll after the mark, and at least half the pass's work, ended
+// by a key waiting in the queue: a key is drawn within a short slice, not a
+// whole poll later.
 void AttendiTasto(uint32_t segno) {
-    while (ClockTick() - segno < PassoMenu) {
-        if (HIWORD(GetQueueStatus(QS_KEY)) != 0) return;
-        ClockSleep(FettaMenu);
-    }
+    const auto senzaTasti = [] { return HIWORD(GetQueueStatus(QS_KEY)) == 0; };
+    if (!senzaTasti()) return;
+    ClockRiposaInParti(ClockRestoPasso(segno, PassoMenu), FettaMenu, senzaTasti);
 }
 
 }  // namespace

@@ -45,21 +45,20 @@ constexpr uint32_t ParteRiposo = 100;
 
 // Rests <durata> on the clock; False when Escape ended the rest.
 bool Riposa(uint32_t durata, const AzioniTesto& azioni) {
-    const uint32_t inizio = ClockTick();
-    for (;;) {
-        const uint32_t passati = ClockTick() - inizio;
-        if (passati >= durata) return true;
-        if (durata - passati <= ParteRiposo) {
-            ClockSleep(durata - passati);
-            return true;
-        }
-        ClockSleep(ParteRiposo);
+    return ClockRiposaInParti(durata, ParteRiposo, [&] {
         azioni.Eventi();
-        if (azioni.Escape()) return false;
-    }
+        return !azioni.Escape();
+    });
 }
 
-// The rest of a step paced from its start; False when Escape ended it.
+// The rest of a step begun at <inizio> and paced <durata>: what is left of
+// it, yet at least half the step's own work; False when Escape ended it.
+bool RiposaPasso(uint32_t inizio, uint32_t durata, const AzioniTesto& azioni) {
+    return Riposa(ClockRestoPasso(inizio, durata), azioni);
+}
+
+// What is left of a step paced from <inizio> whose work has rested
+// already; False when Escape ended it.
 bool AttendiDa(uint32_t inizio, uint32_t durata, const AzioniTesto& azioni) {
     const uint32_t passati = ClockTick() - inizio;
     return passati >= durata || Riposa(durata - passati, azioni);
@@ -83,6 +82,8 @@ bool BattiCaratteri(const std::string& testo, const AzioniTesto& azioni) {
     const auto fineRiga = [](const std::string& c) { return c == "\r" || c == "\n" || c == " "; };
     uint32_t dovuto = ClockTick();
     for (int32_t p = 1; p <= n;) {
+        uint32_t inizioPasso = ClockTick();
+        bool pausa = false;
         const std::string c = carattere(p);
         azioni.Eventi();
         if (azioni.Escape()) return false;
@@ -107,7 +108,6 @@ bool BattiCaratteri(const std::string& testo, const AzioniTesto& azioni) {
             int32_t dopo = p + 1;
             while (dopo <= n && fineRiga(carattere(dopo))) ++dopo;
             if (dopo > n) break;
-            bool pausa = false;
             // The first character has no line before it to end.
             if (p > 1 && carattere(p - 1) != "\n") {
                 const std::string riga = testo.substr(0, inizi[p - 1]);
@@ -132,11 +132,21 @@ bool BattiCaratteri(const std::string& testo, const AzioniTesto& azioni) {
             // The line feed after it goes with this step.
             p += 2;
             dovuto += passo;
-            // The next line's time runs from the end of the pause.
-            if (pausa && TrascorsiDa(dovuto) > 0) dovuto = ClockTick();
+            // The next line's time runs from the end of the pause, which
+            // rested the step's work already.
+            if (pausa) {
+                inizioPasso = ClockTick();
+                if (TrascorsiDa(dovuto) > 0) dovuto = inizioPasso;
+            }
         }
-        const int32_t attesa = -TrascorsiDa(dovuto);
-        if (attesa > 0 && !Riposa(static_cast<uint32_t>(attesa), azioni)) return false;
+        // What is left to the next character's time, yet at least half the
+        // step's drawing: on a machine too slow for the pace each drawing
+        // puts more characters on screen, and the game keeps its processor.
+        // A line end's pause rested its work already.
+        const int32_t dovutoDaInizio = static_cast<int32_t>(dovuto - inizioPasso);
+        if ((!pausa || dovutoDaInizio > 0) &&
+            !RiposaPasso(inizioPasso, static_cast<uint32_t>(std::max(dovutoDaInizio, 0)), azioni))
+            return false;
     }
     azioni.Scrivi(testo);
     azioni.Suona(5, false);
@@ -166,7 +176,8 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
     // Holds the line on screen for <durata> from <da>, blinking the cursor.
     const auto tieni = [&](uint32_t da, uint32_t durata) {
         for (;;) {
-            const uint32_t passati = ClockTick() - da;
+            const uint32_t passata = ClockTick();
+            const uint32_t passati = passata - da;
             if (passati >= durata) return true;
             azioni.Eventi();
             if (azioni.Escape()) return false;
@@ -175,7 +186,8 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
                 azioni.Scrivi(cursoreMostrato ? riga + "_" : riga);
                 ultimoCambio = ClockTick();
             }
-            ClockSleep(std::min<uint32_t>(10, durata - passati));
+            // Slices of the hold, each at least half the pass's work.
+            ClockSleep(std::max(std::min<uint32_t>(10, durata - passati), ClockRestoPasso(passata, 0)));
         }
     };
     for (size_t n = 1; n <= parole.size(); ++n) {
@@ -186,12 +198,19 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
         cursoreMostrato = cursore;
         ultimoCambio = ClockTick();
         const uint32_t disegnata = ultimoCambio;
-        if (parola.empty())
-            ClockSleep(5);
-        else if (HaBit(formato.Flags, 0x1))
+        // The word rests at least half its drawing, however long that took.
+        const uint32_t minimo = ClockRestoPasso(inizio, 0);
+        if (parola.empty()) {
+            ClockSleep(std::max<uint32_t>(5, minimo));
+        } else if (HaBit(formato.Flags, 0x1)) {
+            const uint32_t suono = ClockTick();
             azioni.Suona(8, true);
-        else
-            ClockSleep(100);
+            // A sound that could not play rests all the same.
+            const uint32_t suonato = ClockTick() - suono;
+            if (suonato < minimo) ClockSleep(minimo - suonato);
+        } else {
+            ClockSleep(std::max<uint32_t>(100, minimo));
+        }
         if (azioni.Escape()) return false;
         if (!tieni(disegnata, Millisecondi(static_cast<int64_t>(passo) * NumeroCaratteri(parola)))) return false;
         if (n < parole.size() && !parole[n].empty() && parole[n][0] == '\r') {

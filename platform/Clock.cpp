@@ -1,6 +1,8 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,9 +17,9 @@ std::atomic<bool> manuale{false};
 std::atomic<uint32_t> tickManuale{0};
 std::atomic<uint32_t> attese{0};
 std::atomic<uint32_t> riposo{0};
-}  // namespace
+thread_local uint32_t lavoroPerLettura = 0;
 
-uint32_t ClockTick() {
+uint32_t Lettura() {
     if (manuale) return tickManuale;
 #ifdef _WIN32
     return GetTickCount();
@@ -26,6 +28,67 @@ uint32_t ClockTick() {
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 #endif
 }
+
+#ifdef _WIN32
+uint64_t ProcessoreThread() {
+    FILETIME creato, finito, kernel, utente;
+    if (!GetThreadTimes(GetCurrentThread(), &creato, &finito, &kernel, &utente)) return 0;
+    const auto u = [](const FILETIME& f) { return (uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime; };
+    return (u(kernel) + u(utente)) / 10000;
+}
+#endif
+
+void Lavora(uint32_t ms) {
+    if (manuale) {
+        tickManuale += ms;
+        return;
+    }
+#ifdef _WIN32
+    // Processor time, not real time, so that a loaded machine still sees
+    // the work; the real time is bounded in case the thread times are
+    // coarse.
+    const uint64_t da = ProcessoreThread();
+    const DWORD inizio = GetTickCount();
+    while (ProcessoreThread() - da < ms && GetTickCount() - inizio < 10 * ms + 100) {
+    }
+#endif
+}
+}  // namespace
+
+uint32_t ClockTick() {
+    const uint32_t t = Lettura();
+    if (lavoroPerLettura) Lavora(lavoroPerLettura);
+    return t;
+}
+
+uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo) {
+    // Signed, so that the wrap of the tick is no step of days.
+    const int64_t trascorsi = static_cast<int32_t>(Lettura() - inizio);
+    const int64_t lavoro = std::max<int64_t>(trascorsi, 0);
+    const int64_t resto = static_cast<int64_t>(passo) - trascorsi;
+    const int64_t meta = std::min<int64_t>((lavoro + 1) / 2, RiposoLavoroMassimo);
+    return static_cast<uint32_t>(std::min<int64_t>(std::max({resto, meta, int64_t{1}}), UINT32_MAX));
+}
+
+bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>& traParti) {
+    if (ms == 0) return true;
+    if (parte == 0) parte = 1;
+    // The clock's own reads are no work of the caller's.
+    const uint32_t inizio = Lettura();
+    for (uint32_t resto = ms;;) {
+        if (resto <= parte) {
+            ClockSleep(resto);
+            return true;
+        }
+        ClockSleep(parte);
+        if (!traParti()) return false;
+        const uint32_t passati = Lettura() - inizio;
+        if (passati >= ms) return true;
+        resto = ms - passati;
+    }
+}
+
+void ClockLavoroPerLettura(uint32_t ms) { lavoroPerLettura = ms; }
 
 void ClockSleep(uint32_t ms) {
     // A yield lets no time pass.
@@ -56,6 +119,19 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
         return false;
     }
     return WaitForSingleObject(h, ms) == WAIT_OBJECT_0;
+}
+
+void ClockAttendiInput(uint32_t ms) {
+    if (manuale) {
+        ClockSleep(ms);
+        return;
+    }
+    const DWORD inizio = GetTickCount();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    if (ms > 0) {
+        ++attese;
+        riposo += static_cast<uint32_t>(GetTickCount() - inizio);
+    }
 }
 #endif
 

@@ -2,17 +2,47 @@
 // The one source of time of the program. Tests switch it to a manual clock
 // so that long waits run at once.
 #include <cstdint>
+#include <functional>
 
 uint32_t ClockTick();              // milliseconds, wraps like the system tick count
 void ClockSleep(uint32_t ms);      // a real sleep, or an advance of the manual clock
 uint32_t ClockAttese();            // the sleeps of some length made so far: what was read before one may be old
 uint32_t ClockRiposo();            // the milliseconds those sleeps asked for, wrapping like the tick
 
+// The rest of a paced step begun at the tick <inizio> with a pace of
+// <passo> ms: what is left of the pace, yet never less than half the work
+// done since <inizio> (that half at most RiposoLavoroMassimo) nor than 1 ms.
+// A step whose work outlasts its pace stretches the pace rather than keep
+// the processor: on a slow machine the loop keeps two thirds of a core at
+// most. A start still ahead of the clock counts as no work yet.
+uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo);
+// Rests <ms> in parts of at most <parte> ms timed from the first, so that
+// what runs between them does not lengthen the rest; between parts
+// <traParti> answers the window and reads Escape: its False ends the rest,
+// and the result is False.
+bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>& traParti);
+// The half of a long work rested at most: a step that took seconds (the
+// machine was suspended, a file came slowly) is no spin, and a longer
+// rest would only keep the player waiting.
+constexpr uint32_t RiposoLavoroMassimo = 500;
+
 // Waits for a handle (nullptr: none, only the time) up to ms, always in real
 // time (0xFFFFFFFF without end); True when it was signalled. Like the sleep,
 // it runs no window procedure: messages wait for the loop that pumps them.
 bool ClockAttendiOggetto(void* handle, uint32_t ms);
+// Rests up to ms, ended early by input for the thread's windows (no window
+// procedure runs meanwhile; while the thread waits the system brings what
+// was drawn to the screen). The manual clock sleeps it all. The time
+// rested counts among the sleeps.
+void ClockAttendiInput(uint32_t ms);
 
 void ClockUseManual(bool manual, uint32_t start = 0);
 bool ClockIsManual();
 void ClockAdvance(uint32_t ms);
+
+// Test seam, for the calling thread only: every read of the tick is
+// followed by <ms> of work (the manual clock moves on by it, the real one
+// keeps the thread busy for that much processor time), as every pass of a
+// loop is long on a slow machine. The read of ClockRestoPasso ends a step
+// and costs nothing. 0 ends the seam.
+void ClockLavoroPerLettura(uint32_t ms);

@@ -564,6 +564,47 @@ TEST_F(MenuGrafico, HeldActionOrEnterOnAnItemThatCannotBeChosenRepeatsAtTheHeldK
     EXPECT_FALSE(HaRigaCheInizia("Perform media with code = "));
 }
 
+TEST_F(MenuGrafico, OnASlowMachineEveryStepOfTheMenuRestsAtLeastHalfItsWork) {
+    MediaTrigger menu{};
+    menu.MediaCode = 1;
+    menu.TypeFlags = static_cast<int32_t>(BitGraphMenu) | BackgroundImage;
+    menu.MediaFile = Bitmap("menu.bmp", 8, 8, SfondoMenu);
+    menu.Options = EscapeBreaks;
+    menu.Level = -1;
+    menu.Syntax = "<GRAPH_MENU>#FLAGS#=8\r\n#PEN_COLOR#=255\r\n#PEN_SIZE#=3\r\n#BLINK_DELAY#=0\r\n#TOT_MENU#=1\r\n"
+                  "#COLUMNS#=1\r\n#S_MENU#=0\r\n<MENU1>#BOUND#=0:0:500:500\r\n#MEDIA_CODE#=10\r\n<END_MENU1>"
+                  "<END_GRAPH_MENU>";
+    ListaMedia = {menu};
+    HeaderMcf.TriggerCount = 1;
+    MediaCorrente = menu;
+    // Every read of the tick on the menu's thread is followed by 40 ms of
+    // work, four times the step's pace; the player's Escape comes after
+    // some seconds of the menu's clock.
+    ClockUseManual(true, 1000);
+    const uint32_t inizio = ClockTick(), riposo = ClockRiposo();
+    std::atomic<bool> finito{false};
+    std::thread giocatore([&] {
+        AttendiStato([&] { return finito || (MenuInAscolto() && ClockTick() - inizio >= 10000); });
+        while (!finito) {
+            Tasto(VK_ESCAPE, true);
+            Tasto(VK_ESCAPE, false);
+            AttendiStato([&] { return finito.load(); }, 2000);
+        }
+    });
+    ClockLavoroPerLettura(40);
+    bool breakEscape = false, errore = false;
+    EXPECT_FALSE(ShowMedia(breakEscape, errore));
+    ClockLavoroPerLettura(0);
+    finito = true;
+    giocatore.join();
+    const uint32_t trascorsi = ClockTick() - inizio, riposati = ClockRiposo() - riposo;
+    EXPECT_TRUE(breakEscape);
+    EXPECT_GE(trascorsi, 10000u);
+    // A step's work is its reads of the tick, half of which it rests: over
+    // the menu's run, a quarter of its time at least.
+    EXPECT_GE(riposati * 4, trascorsi) << riposati << " ms of rest";
+}
+
 TEST_F(MenuGrafico, TheEndOfTheGameEndsTheMenuWithoutAChoice) {
     // Out of preview, a game that has ended: the menu gives up at once, as
     // the dispatcher then does, with no media performed.

@@ -359,6 +359,35 @@ TEST_F(MediaKinds, AScrollPaceOfZeroStillRestsAtEveryStep) {
     EXPECT_GE(ClockAttese() - prima, static_cast<uint32_t>(passi));
 }
 
+TEST_F(MediaKinds, EveryScrollStepRestsAtLeastHalfItsDrawingHoweverShortItsPace) {
+    // A slow machine on the manual clock: every read of the tick is
+    // followed by 40 ms of work, so that each step's drawing, begun with
+    // one, takes 40 ms at least.
+    constexpr uint32_t Lavoro = 40;
+    for (int32_t pace : {0, -5, 10, 39}) {
+        SCOPED_TRACE(pace);
+        MediaCorrente.TypeFlags = ScrollText;
+        MediaCorrente.BackColor = static_cast<int32_t>(Blu);
+        MediaCorrente.Text = "<TEXT>MMMM<END_TEXT>";
+        Formato().BoundRect = {0, 900, 1000, 1000};
+        Formato().ScrollStep = 0;
+        Formato().ScrollDelay = pace;
+        const uint32_t passi = static_cast<uint32_t>(GetSystemMetrics(SM_CYSCREEN) / 10);
+        ClockUseManual(true, 1000);
+        const uint32_t attese = ClockAttese(), riposo = ClockRiposo();
+        ClockLavoroPerLettura(Lavoro);
+        std::vector<Cattura> catture;
+        const Esito e = Esegui({}, catture);
+        ClockLavoroPerLettura(0);
+        const uint32_t riposati = ClockRiposo() - riposo, pause = ClockAttese() - attese;
+        ClockUseManual(false);
+        EXPECT_FALSE(e.errore);
+        EXPECT_GE(pause, passi);
+        // One rest a step, each half the step's work at least.
+        EXPECT_GE(riposati, passi * Lavoro / 2) << pause << " rests";
+    }
+}
+
 TEST_F(MediaKinds, AScrollPaceOfAMinuteKeepsTheWindowAnsweringAndEndsAtItsClose) {
     MediaCorrente.TypeFlags = ScrollText;
     MediaCorrente.BackColor = static_cast<int32_t>(Blu);

@@ -136,13 +136,15 @@ TEST_F(Battitura, ASlowSurfaceGetsTheCharactersDueTogether) {
         std::vector<int32_t> suoni;
         uint32_t totale;
     };
-    // Each drawing takes 25 ms, the steps 10 ms.
+    // Each drawing takes 25 ms, the steps 10 ms: each drawing rests half
+    // its time, 13 ms, and the characters due meanwhile go on together.
     const Caso casi[] = {
-        {"abcdef", 0, {{0, "a_"}, {25, "abc_"}, {50, "abcdef_"}, {75, "abcdef"}}, {1, 1, 1, 5}, 100},
-        // Blanks in a group do not silence its letters; a group stops at a line end.
+        {"abcdef", 0, {{0, "a_"}, {38, "abcd_"}, {76, "abcdef_"}, {114, "abcdef"}}, {1, 1, 1, 5}, 139},
+        // Blanks in a group do not silence its letters; a group stops at a
+        // line end, whose pause is its rest.
         {"a b\r\ncd", 0x10,
-         {{0, "a"}, {25, "a b"}, {50, "a b"}, {75, "a b"}, {500, "a b\r\nc"}, {525, "a b\r\ncd"}, {550, "a b\r\ncd"}},
-         {1, 1, 5, 1, 1, 5}, 575},
+         {{0, "a"}, {38, "a b"}, {76, "a b"}, {101, "a b"}, {526, "a b\r\nc"}, {564, "a b\r\ncd"}, {602, "a b\r\ncd"}},
+         {1, 1, 5, 1, 1, 5}, 627},
     };
     costoScrittura = 25;
     for (const Caso& c : casi) {
@@ -154,6 +156,40 @@ TEST_F(Battitura, ASlowSurfaceGetsTheCharactersDueTogether) {
         EXPECT_EQ(scritti, c.scritti);
         EXPECT_EQ(suoni, c.suoni);
         EXPECT_EQ(Trascorsi(), c.totale);
+    }
+}
+
+TEST_F(Battitura, EveryStepOnASlowSurfaceRestsAtLeastHalfItsDrawing) {
+    struct Caso {
+        const char* nome;
+        std::string testo;
+        int32_t flags, ritardo;
+        uint32_t costo;
+    };
+    const Caso casi[] = {
+        {"characters behind their pace", "abcdefgh", 0, 10, 25},
+        {"characters at no pace", "ab cd ef", 0, 0, 40},
+        {"characters far behind", "abcdef", 0x10, 5, 300},
+        {"words with sounds that do not wait", "ab cd ef", 0x41, 0, 40},
+        {"empty words", "a   b", 0x40, 0, 40},
+        {"empty words far behind", "a   b", 0x40, 20, 300},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        costoScrittura = c.costo;
+        std::vector<uint32_t> riposi;
+        AzioniTesto azioni = Azioni();
+        azioni.Scrivi = [&](const std::string&) {
+            riposi.push_back(ClockRiposo());
+            ClockAdvance(costoScrittura);
+        };
+        FormatoTestoCorrente.Flags = c.flags;
+        FormatoTestoCorrente.DelayMicros = c.ritardo;
+        EXPECT_TRUE(MostraTestoEffetto(c.testo, azioni));
+        ASSERT_GE(riposi.size(), 3u);
+        // Between one drawing and the next, the first one's rest.
+        for (size_t i = 1; i < riposi.size(); ++i)
+            EXPECT_GE(riposi[i] - riposi[i - 1], (c.costo + 1) / 2) << "after drawing " << i;
     }
 }
 

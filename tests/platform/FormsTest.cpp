@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -407,6 +408,58 @@ TEST(Clock, ManualClockMakesWaitsInstant) {
     const uint32_t prima = ClockTick();
     ClockSleep(100);
     EXPECT_GE(ClockTick() - prima, 50u);
+}
+
+TEST(Clock, APacedStepRestsWhatIsLeftOfItsPaceButNeverLessThanHalfItsWork) {
+    struct Caso {
+        const char* nome;
+        uint32_t inizio;
+        int32_t lavoro;  // negative: the step's start lies ahead
+        uint32_t passo;
+        uint32_t riposo;
+    };
+    const Caso casi[] = {
+        {"work well under the pace", 1000, 3, 10, 7},
+        {"work just under two thirds", 1000, 6, 10, 4},
+        {"work equal to the pace", 1000, 10, 10, 5},
+        {"work over the pace", 1000, 30, 10, 15},
+        {"odd work rounds its half up", 1000, 31, 10, 16},
+        {"work far over the pace", 1000, 5000, 10, RiposoLavoroMassimo},
+        {"a pace of days far over the work", 1000, 5000, 86400000, 86395000},
+        {"a pace of 0 with no work", 1000, 0, 0, 1},
+        {"a pace of 0 after a little work", 1000, 1, 0, 1},
+        {"a pace of 0 after long work", 1000, 40, 0, 20},
+        {"the tick wraps under the pace", 0xFFFFFFF0u, 40, 100, 60},
+        {"the tick wraps over the pace", 0xFFFFFFF0u, 40, 10, 20},
+        {"the start still ahead", 1000, -5, 10, 15},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ClockUseManual(true, c.inizio);
+        ClockAdvance(static_cast<uint32_t>(c.lavoro));
+        const uint32_t prima = ClockTick();
+        EXPECT_EQ(ClockRestoPasso(c.inizio, c.passo), c.riposo);
+        EXPECT_EQ(ClockTick(), prima) << "the routine only reads the clock";
+    }
+    ClockUseManual(false);
+}
+
+TEST(Clock, TheSlowMachineSeamMakesEveryReadOfTheTickWorkOnItsOwnThreadOnly) {
+    ClockUseManual(true, 1000);
+    ClockLavoroPerLettura(30);
+    const uint32_t inizio = ClockTick();
+    EXPECT_EQ(inizio, 1000u);
+    EXPECT_EQ(ClockTick(), 1030u);
+    // The routine's read ends the step: 60 ms of work, nothing more.
+    EXPECT_EQ(ClockRestoPasso(inizio, 10), 30u);
+    uint32_t altroThread = 0;
+    std::thread([&] { altroThread = ClockTick(); }).join();
+    EXPECT_EQ(altroThread, 1060u);
+    EXPECT_EQ(ClockTick(), 1060u);
+    ClockLavoroPerLettura(0);
+    EXPECT_EQ(ClockTick(), 1090u);
+    EXPECT_EQ(ClockTick(), 1090u);
+    ClockUseManual(false);
 }
 
 TEST(Forms, InstanceNameIsTheSameForEverySpellingOfTheProgramPath) {

@@ -272,7 +272,8 @@ const char* const FileCaso[] = {"rosso.bmp", "verde.bmp", "nessuno.bmp", "rotto.
 class Generatore {
 public:
     Generatore(uint32_t seme, uint32_t indice)
-        : rng_(seme * 1000003u + indice * 7919u + 17u), altro_(seme * 999983u + indice * 104729u + 31u) {}
+        : rng_(seme * 1000003u + indice * 7919u + 17u), altro_(seme * 999983u + indice * 104729u + 31u),
+          lento_(seme * 2654435761u + indice * 40503u + 7u) {}
 
     CasoFuzz Caso(uint32_t seme, uint32_t indice) {
         CasoFuzz caso;
@@ -282,6 +283,15 @@ public:
         caso.OrologioReale = Moneta(6);
         caso.Pacchetto = Moneta(4);
         reale_ = caso.OrologioReale;
+        // One real-clock case in two on a slow machine, where every pass
+        // of a loop works long: a loop that rests only what is left of its
+        // pace then keeps the processor. Drawn from a stream of its own, so
+        // that the cases of the seeds run before stay as they were.
+        const uint32_t lento = std::uniform_int_distribution<uint32_t>(0, 5)(lento_);
+        // The work follows every read, and a pass may read the clock a few
+        // times: beyond some 12 ms a read even a loop that rests half its
+        // step's work would seem to spin.
+        if (caso.OrologioReale && lento < 3) caso.Lento = lento == 0 ? 4 : lento == 1 ? 8 : 12;
         const int32_t numero = Tra(1, 4);
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Media.push_back(Media(codice, numero));
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Ordine.push_back(codice);
@@ -529,6 +539,7 @@ private:
 
     std::mt19937 rng_;
     std::mt19937 altro_;
+    std::mt19937 lento_;
     int32_t allineamento_ = 0;
     int32_t codice_ = 0;
     int32_t totale_ = 0;
@@ -571,6 +582,7 @@ std::string DescriviModo(const CasoFuzz& caso) {
     std::string modo = caso.Indice % 2 == 0 ? "windowed game" : "full-screen game";
     if (caso.Hook) modo += ", keyboard hook installed";
     modo += caso.OrologioReale ? ", real clock" : ", manual clock";
+    if (caso.Lento) modo += ", slow machine (" + std::to_string(caso.Lento) + " ms of work a read of the clock)";
     if (caso.Pacchetto) modo += ", files in media.mpf";
     return modo;
 }

@@ -5,7 +5,8 @@
 // not numeric, the edges of 16 and 32 bits, codes naming any trigger of
 // the case, itself too). One case is one seed and an index, so that a case
 // is made again alone from the two numbers, with the way it is run: the
-// guardian's hook installed, the real clock, the files in a media.mpf.
+// guardian's hook installed, the real clock (on a slow machine), the files
+// in a media.mpf.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct CasoFuzz {
     bool Hook = false;                // the guardian's keyboard hook installed
     bool OrologioReale = false;       // on the real clock, its rests watched
     bool Pacchetto = false;           // the files packed in media.mpf
+    // On the real clock, a slow machine: the processor ms of work that
+    // follow each read of the tick on the main thread, 0 for none.
+    uint32_t Lento = 0;
 };
 
 // The case <indice> of the run <seme>; ListaMedia's codes are 1 to the

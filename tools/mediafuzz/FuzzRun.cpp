@@ -482,6 +482,7 @@ std::string PreparaPacchetto(const std::vector<FileFuzz>& file) {
 void StatoIniziale(const CasoFuzz& caso) {
     ClockUseManual(!caso.OrologioReale, 1000);
     SuOrologioReale = caso.OrologioReale;
+    ClockLavoroPerLettura(caso.Lento);
     AzzeraStatoRun();
     FuoriGioco = true;
     SistemaNT = true;
@@ -548,6 +549,7 @@ std::string StatoFinale() {
     SalvataggioPartita = EseguiSalvataggioPartita;
     BufferLog.clear();
     LogAbilitato = false;
+    ClockLavoroPerLettura(0);
     ClockUseManual(false);
     SuOrologioReale = false;
     return guasto;
