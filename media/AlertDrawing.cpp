@@ -152,7 +152,6 @@ bool DisegnaAlert(int32_t& esito) {
         bool fine = false;
         std::string testo = base;
         for (;;) {
-            const uint32_t inizioPassata = ClockTick();
             bool abort = false;
             const int32_t codice = Ganci.AnalisiGameProgress(abort, cdControllo, false);
             if (HaBit(ModificheAvvio, TempoInventarioInCorso))
@@ -166,9 +165,6 @@ bool DisegnaAlert(int32_t& esito) {
             const int32_t trascorsi = TrascorsiDa(inizio);
             testo = HaBit(flag, ConCountDown) ? TestoContatoreAlert(base, trascorsi, completo) : base;
             DisegnaTestoSchermo(dc, testo, rett);
-            // Half the pass's work at least, however long the game's check
-            // and the drawing took; the sound below is a wait, no work.
-            const uint32_t minimo = ClockRestoPasso(inizioPassata, 0);
             int32_t attesa = intervallo;
             const int32_t secondo = Arrotonda(trascorsi / 1000.0);
             if (secondo != ultimoSecondo && HaBit(flag, BeepSecondi)) {
@@ -177,7 +173,7 @@ bool DisegnaAlert(int32_t& esito) {
             }
             ultimoSecondo = secondo;
             // Every pass rests, the one that sounded too.
-            ClockSleep(std::max(static_cast<uint32_t>(std::max(attesa, 1)), minimo));
+            ClockSleep(static_cast<uint32_t>(std::max(attesa, 1)));
             const bool finito = TrascorsiDa(inizio) < durataMs ? completo : (HaBit(flag, ConCountDown) ? completo : true);
             if (!RichiestaAbort() || finito) break;
         }

@@ -187,10 +187,8 @@ void Dialog_Titoli::DisegnaImmagineTrasparente(const std::string& file, const Re
                            trasparente);
         Picture1.Refresh();
         const uint32_t trascorsi = ClockTick() - inizio;
-        uint32_t resto = ClockRestoPasso(inizio, 50);
-        // Little left of the step: a short rest, yet never less than half
-        // the drawing, so that a slow machine keeps no core busy.
-        if (resto < 20) resto = std::max<uint32_t>(2, ClockRestoPasso(inizio, 0));
+        uint32_t resto = trascorsi < 50 ? 50 - trascorsi : 0;
+        if (resto < 20) resto = 2;
         if (suono && !suoniLogger) {
             SuonaBeep(frequenza, static_cast<int32_t>(resto));
             // A beep that could not sound takes its time all the same.

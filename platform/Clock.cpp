@@ -17,7 +17,17 @@ std::atomic<bool> manuale{false};
 std::atomic<uint32_t> tickManuale{0};
 std::atomic<uint32_t> attese{0};
 std::atomic<uint32_t> riposo{0};
-thread_local uint32_t lavoroPerLettura = 0;
+// The seam's thread and work; unset, a read of the tick pays one load.
+std::atomic<uint32_t> lavoroPerLettura{0};
+std::atomic<uint32_t> threadLento{0};
+
+uint32_t ThreadCorrente() {
+#ifdef _WIN32
+    return GetCurrentThreadId();
+#else
+    return 0;
+#endif
+}
 
 uint32_t Lettura() {
     if (manuale) return tickManuale;
@@ -57,7 +67,7 @@ void Lavora(uint32_t ms) {
 
 uint32_t ClockTick() {
     const uint32_t t = Lettura();
-    if (lavoroPerLettura) Lavora(lavoroPerLettura);
+    if (const uint32_t ms = lavoroPerLettura; ms && threadLento == ThreadCorrente()) Lavora(ms);
     return t;
 }
 
@@ -65,7 +75,9 @@ uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo) {
     // Signed, so that the wrap of the tick is no step of days.
     const int64_t trascorsi = static_cast<int32_t>(Lettura() - inizio);
     const int64_t lavoro = std::max<int64_t>(trascorsi, 0);
-    const int64_t resto = static_cast<int64_t>(passo) - trascorsi;
+    // A start ahead of the clock is a step of more than 24 days read
+    // through the wrap: no more than the pace.
+    const int64_t resto = static_cast<int64_t>(passo) - lavoro;
     const int64_t meta = std::min<int64_t>((lavoro + 1) / 2, RiposoLavoroMassimo);
     return static_cast<uint32_t>(std::min<int64_t>(std::max({resto, meta, int64_t{1}}), UINT32_MAX));
 }
@@ -88,7 +100,10 @@ bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>
     }
 }
 
-void ClockLavoroPerLettura(uint32_t ms) { lavoroPerLettura = ms; }
+void ClockLavoroPerLettura(uint32_t ms) {
+    threadLento = ThreadCorrente();
+    lavoroPerLettura = ms;
+}
 
 void ClockSleep(uint32_t ms) {
     // A yield lets no time pass.

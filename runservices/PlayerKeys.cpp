@@ -41,9 +41,9 @@ bool AttivitaGiocatore() {
 void SegnaTempo() { Segno = ClockTick(); }
 
 void AttendiDaSegno(int32_t millisecondi) {
-    // At least half the step's work too, so that a loop paced on the mark
-    // keeps no core busy on a slow machine.
-    if (millisecondi > 0) ClockSleep(ClockRestoPasso(Segno, static_cast<uint32_t>(millisecondi)));
+    const uint32_t passati = ClockTick() - Segno;
+    if (millisecondi > 0 && passati < static_cast<uint32_t>(millisecondi))
+        ClockSleep(static_cast<uint32_t>(millisecondi) - passati);
 }
 
 bool PeekTastoPremuto(int32_t& tasto) {

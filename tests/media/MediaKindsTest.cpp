@@ -459,8 +459,11 @@ TEST_F(MediaKinds, AScrollingSequenceChangesItsPictureAtItsShareOfTheScroll) {
             "<END_SEQ_IMAGE>\r\n";
         MediaCorrente.Text = "<TEXT>MMMM\r\nWWWW<END_TEXT>";
         Formato().BoundRect = {200, 100, 800, 900};
-        Formato().ScrollStep = GetSystemMetrics(SM_CYSCREEN) / 2;
-        Formato().ScrollDelay = 10;
+        // Steps of 4 pixels 60 ms apart, about 12 s in all: a pace longer
+        // than a step's drawing, even on a loaded machine, so that the
+        // scroll's time is its pace's and the looks' halves are its own.
+        Formato().ScrollStep = GetSystemMetrics(SM_CYSCREEN) / 4;
+        Formato().ScrollDelay = 60;
         // A look every 150 ms: red for the first half of the scroll, then green.
         std::vector<uint32_t> istanti;
         for (uint32_t t = 150; t < 12000; t += 150) istanti.push_back(t);

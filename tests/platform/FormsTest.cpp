@@ -431,7 +431,8 @@ TEST(Clock, APacedStepRestsWhatIsLeftOfItsPaceButNeverLessThanHalfItsWork) {
         {"a pace of 0 after long work", 1000, 40, 0, 20},
         {"the tick wraps under the pace", 0xFFFFFFF0u, 40, 100, 60},
         {"the tick wraps over the pace", 0xFFFFFFF0u, 40, 10, 20},
-        {"the start still ahead", 1000, -5, 10, 15},
+        {"the start still ahead", 1000, -5, 10, 10},
+        {"a step of over 24 days, read as ahead", 1000, INT32_MIN, 10, 10},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
