@@ -165,6 +165,18 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     return c;
 }
 
+std::set<int> CdUsati(const CasoSessione& c) {
+    std::set<int> cdUsati;
+    for (const MediaEquipaggiamento& m : c.Media) cdUsati.insert(m.Cd);
+    for (const MediaControllo& m : c.Controlli) cdUsati.insert(m.Cd);
+    for (const MediaSwitch& m : c.Switch) cdUsati.insert(m.Cd);
+    for (const MediaZona& m : c.Zone) cdUsati.insert(m.Cd);
+    for (const MediaAvviso& m : c.Avvisi) cdUsati.insert(m.Cd);
+    for (const MediaFilmato& m : c.Filmati) cdUsati.insert(m.Cd);
+    for (const MediaSplash& m : c.Splash) cdUsati.insert(m.Cd);
+    return cdUsati;
+}
+
 int CdLibero(NumeriSessione& n, std::set<int>& cdUsati) {
     int cd;
     do cd = n.Tra(10, 40);

@@ -242,6 +242,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);
 // alike wherever it comes from. A track from 10 to 40 that no media of the
 // case uses yet, taken into <cdUsati>.
 int CdLibero(NumeriSessione& n, std::set<int>& cdUsati);
+// The tracks the media of the case use so far.
+std::set<int> CdUsati(const CasoSessione& c);
 // An equipment media's #FLAGS#: StoreResults and some of its other bits.
 int32_t FlagsCasuali(NumeriSessione& n);
 // One to three records on the level's variables, any operator.

@@ -42,14 +42,7 @@ void AggiungiTrucchiInventario(CasoSessione& c) {
     NumeriSessione n(c.Seme * 7949u ^ (c.Indice + 13) * 0x27D4EB2Fu);
     // The game may end on a cheat: a case with a kill keeps its kill.
     if (!n.Moneta(40) || c.Uccidi >= 0) return;
-    std::set<int> cdUsati;
-    for (const MediaEquipaggiamento& m : c.Media) cdUsati.insert(m.Cd);
-    for (const MediaControllo& m : c.Controlli) cdUsati.insert(m.Cd);
-    for (const MediaSwitch& m : c.Switch) cdUsati.insert(m.Cd);
-    for (const MediaZona& m : c.Zone) cdUsati.insert(m.Cd);
-    for (const MediaAvviso& m : c.Avvisi) cdUsati.insert(m.Cd);
-    for (const MediaFilmato& m : c.Filmati) cdUsati.insert(m.Cd);
-    for (const MediaSplash& m : c.Splash) cdUsati.insert(m.Cd);
+    std::set<int> cdUsati = CdUsati(c);
     const int guardiani = n.Moneta(65) ? 1 : 2;
     for (int i = 0; i < guardiani; ++i) {
         MediaGuardiano m;

@@ -109,6 +109,9 @@ private:
     std::string PassoDigita(size_t k);
     // "" when the program's log tells of the cheat <messaggio> detected.
     std::string ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const;
+    // The game closed on the cheat <e> that <lettera> made, and the program's
+    // word for it.
+    std::string ChiusoDalTrucco(const ModelloSessione::LetteraCatturata& e, const std::string& lettera);
     // The letters the guardian captured in the whole run against the model's.
     std::string ControllaCatture() const;
     // The player's save of the game's line <i>, told to the model; "" or the fault.
@@ -680,10 +683,7 @@ std::string Sessione::PassoDigita(size_t k) {
             SetEvent(eventiLettere_[k][j]);
             da = i + 1;
             if (e.Trucco.empty()) continue;
-            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
-                return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
-            giocoChiuso_ = true;
-            return ControllaDettoTrucco(e.Messaggio, lettera);
+            return ChiusoDalTrucco(e, lettera);
         }
         // In the inventory the watch logs the screen's test every pass, which
         // writes the log out at least every 2 s. Well over 2 s since the last
@@ -726,18 +726,22 @@ std::string Sessione::PassoDigita(size_t k) {
         }
         da = i + 1;
         if (e.Trucco.empty()) continue;
-        // The program performs the guardian's media, closes the game and
-        // then ends its run.
-        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
-            return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
-        giocoChiuso_ = true;
-        return ControllaDettoTrucco(e.Messaggio, lettera);
+        return ChiusoDalTrucco(e, lettera);
     }
     // The end of the step, a while after the last letter: the game goes on.
     if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceCheckpoint(LogGioco(), k) >= 0; }))
         return ludovane_.Attendi(0) != -1 ? "the game was closed after the letters " + p.Lettere + ", though the model detects no cheat"
                                          : "the game did not reach the end of the step";
     return "";
+}
+
+std::string Sessione::ChiusoDalTrucco(const ModelloSessione::LetteraCatturata& e, const std::string& lettera) {
+    // The program performs the guardian's media, closes the game and then
+    // ends its run.
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
+        return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
+    giocoChiuso_ = true;
+    return ControllaDettoTrucco(e.Messaggio, lettera);
 }
 
 std::string Sessione::ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const {

@@ -32,13 +32,7 @@ void AggiungiSplash(CasoSessione& c) {
     // stay the seed's.
     NumeriSessione n(c.Seme * 0x2545F491u ^ (c.Indice + 7) * 0x9E3779B1u);
     const int quanti = n.Moneta(20) ? 0 : (n.Moneta(60) ? 1 : 2);
-    std::set<int> cdUsati;
-    for (const MediaEquipaggiamento& m : c.Media) cdUsati.insert(m.Cd);
-    for (const MediaControllo& m : c.Controlli) cdUsati.insert(m.Cd);
-    for (const MediaSwitch& m : c.Switch) cdUsati.insert(m.Cd);
-    for (const MediaZona& m : c.Zone) cdUsati.insert(m.Cd);
-    for (const MediaAvviso& m : c.Avvisi) cdUsati.insert(m.Cd);
-    for (const MediaFilmato& m : c.Filmati) cdUsati.insert(m.Cd);
+    std::set<int> cdUsati = CdUsati(c);
     // A splash runs only beside a windowed game: an alert of the case is
     // then drawn in the cover.
     if (quanti > 0)
