@@ -12,6 +12,7 @@
 #include "input/Guardian.h"
 #include "runservices/CheatCapture.h"
 #include "runservices/KeyboardHook.h"
+#include "runservices/LoadingState.h"
 #include "runservices/LoggerClient.h"
 #include "runservices/RunHooks.h"
 #include "savegames/SavegameBackup.h"
@@ -597,6 +598,33 @@ TEST_F(ProvaGuardian, AZoneBegunBeforeASaveTheCacheHasReadKeepsTheProgramsEditOf
     EXPECT_EQ(mano::Differenza(Leggi(0), modificato), -1);
     EXPECT_EQ(Leggi(1).substr(0, 79), Gioco(1, 11).substr(0, 79));
     EXPECT_EQ(Eseguiti, std::vector<int32_t>{7});
+}
+
+// While the media of a track run, the player saves and then loads a level
+// whose zone begins at the load, seen outside the logger's read: the load
+// is the zone's event, and the save made before it stays the player's.
+TEST_F(ProvaGuardian, AZoneALevelsLoadBeginsWhileATracksMediaRunKeepsTheSaveMadeBeforeTheLoad) {
+    ConLogger();
+    Metti(0, 10);
+    Rileggi();
+    Registra({giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, StartCDSound)});
+    LeggiLogger();
+    const uint32_t traccia = OrdineLogger;
+    Metti(1, 11);
+    Registra({giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, AlreadyInScene)});
+    LeggiLogger();
+    Rileggi();
+    Lista({Guardian(4, Flag(GuardianEreditaSalvataggio, 7), 2)});
+    {
+        AgisceSuEventoLogger evento(traccia);
+        LivelloInCaricamento(2);
+    }
+    ASSERT_TRUE(HaBit(StatoGioco, StopSave));
+    Rileggi();
+    EXPECT_FALSE(ControllaSavegameBloccati());
+    // Still the player's save (a refresh stamps the variables into it).
+    EXPECT_EQ(Leggi(1).substr(0, 79), Gioco(1, 11).substr(0, 79));
+    EXPECT_TRUE(Eseguiti.empty());
 }
 
 // The player saves where saving is forbidden and an equipment media edits
