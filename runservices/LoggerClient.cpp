@@ -614,6 +614,11 @@ bool EventoLoggerInCorso(uint32_t& ordine) {
     return HaBit(StatoGioco, FlagLetturaLogger) || OrdineEventoInCorso != 0;
 }
 
+void SalvataggiDelProgramma(uint32_t da) {
+    OrdiniSalvataggi.erase(std::upper_bound(OrdiniSalvataggi.begin(), OrdiniSalvataggi.end(), da),
+                           OrdiniSalvataggi.end());
+}
+
 bool SalvataggioDettoTra(uint32_t da, uint32_t a) {
     const auto dopo = std::upper_bound(OrdiniSalvataggi.begin(), OrdiniSalvataggi.end(), da);
     return dopo != OrdiniSalvataggi.end() && *dopo <= a;

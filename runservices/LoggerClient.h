@@ -89,6 +89,9 @@ bool EventoLoggerInCorso(uint32_t& ordine);
 // True when the logger told of a save (the game back in its scene) in a
 // record numbered above <da> and up to <a>.
 bool SalvataggioDettoTra(uint32_t da, uint32_t a);
+// The saves told of in the records numbered above <da> were the program's
+// own: no freeze takes them for the player's.
+void SalvataggiDelProgramma(uint32_t da);
 
 // Acting on one event the logger told of, until the end of the scope.
 class AgisceSuEventoLogger {

@@ -464,4 +464,39 @@ TEST_F(ProvaOperazione, APlayersSaveToldOfBeforeTheProgramsSaveStaysThroughALate
     HeaderMcf.TriggerCount = 0;
 }
 
+// A media of a new track has the program save the game, and a guardian of
+// the same track then begins a no-saving zone: the program's save, told of
+// after the track, is not the player's, and stays.
+TEST_F(ProvaOperazione, TheProgramsSaveAfterTheTrackThatBeginsAZoneIsNotTheForbiddenSave) {
+    NuovoCaso(Reazioni{}, true);
+    StatoGioco = 0;
+    ImpostaBit(StatoGioco, FlagLoggerInUso);
+    SavegameCacheBloccata = SavegameCache{};
+    MediaStopSave = CodiceStopSave = -1;
+    MediaTrigger guardia = giocoprova::Trigger(4, TriggerCdNessuno, 0, QualsiasiLivello, BitGuardian);
+    guardia.Syntax = "<GUARDIAN>\r\n#FLAGS#=2\r\n#CODE#=7\r\n<END_GUARDIAN>\r\n";
+    ListaMedia = {guardia};
+    HeaderMcf.TriggerCount = 1;
+    Registra({Record(LoggerFase{}, 5, 1, StartCDSound)});
+    LeggiLogger();
+    const uint32_t traccia = OrdineLogger;
+    ASSERT_TRUE(EseguiSalvataggioPartita());
+    {
+        AgisceSuEventoLogger evento(traccia);
+        ControllaStopSalvataggio();
+    }
+    ASSERT_TRUE(HaBit(StatoGioco, StopSave));
+    AggiornaCacheRichiesto = true;
+    AggiornaCacheSavegame(0);
+    EXPECT_FALSE(ControllaSavegameBloccati());
+    EXPECT_FALSE(HaRiga("Guardian requires to perform media code 7"));
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(store / "savegame.0").substr(0, 79),
+                               mano::SavegameGioco("Prova", 8, 1, 5).substr(0, 79)),
+              -1);
+    StatoGioco = 0;
+    SavegameCacheBloccata = SavegameCache{};
+    ListaMedia.clear();
+    HeaderMcf.TriggerCount = 0;
+}
+
 }  // namespace
