@@ -160,9 +160,10 @@ SavegameCache CacheAllEventoLogger() {
     SavegameCache prima = CachePrimaDelSalvataggio;
     for (int32_t i = 0; i < prima.Count; ++i) {
         SavegameCacheEntry& voce = prima.Entries[static_cast<size_t>(i)];
-        const int32_t viva = IndiceSavegameCache(CacheSavegame, voce.Path);
-        if (viva >= 0 && NumeroImmagine(CacheSavegame.Entries[static_cast<size_t>(viva)].Bytes) == NumeroImmagine(voce.Bytes))
-            voce = CacheSavegame.Entries[static_cast<size_t>(viva)];
+        const int32_t indice = IndiceSavegameCache(CacheSavegame, voce.Path);
+        if (indice < 0) continue;
+        const SavegameCacheEntry& viva = CacheSavegame.Entries[static_cast<size_t>(indice)];
+        if (NumeroImmagine(viva.Bytes) == NumeroImmagine(voce.Bytes)) voce = viva;
     }
     return prima;
 }
