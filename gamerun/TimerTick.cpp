@@ -299,15 +299,21 @@ void Passaggio() {
         }
     }
     AbilitaLogDaTastiera();
-    if (cambiato && !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 &&
-        MediaStopSave != CdCorrente)
-        ControllaStopSalvataggio();
-    if (!HaBit(ModificheAvvio, NoAntiTrigger)) AbilitaAntiTrigger();
-    if (cambiato) {
-        FineTriggerCd(CdCorrente);
-        if (CdCorrente != -1) {
-            const std::vector<int32_t> scelti = SelezioneTrigger();
-            if (!scelti.empty()) EseguiTriggerScelti(scelti);
+    {
+        // What a new track begins, it begins where the game's order put the
+        // track: a save the player made after it is already forbidden. An
+        // action key or an alert's track acts now.
+        AgisceSuEventoLogger evento(LoggerAttivo() && CdCorrente != CdPrecedente ? OrdineUltimoCd : 0);
+        if (cambiato && !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 &&
+            MediaStopSave != CdCorrente)
+            ControllaStopSalvataggio();
+        if (!HaBit(ModificheAvvio, NoAntiTrigger)) AbilitaAntiTrigger();
+        if (cambiato) {
+            FineTriggerCd(CdCorrente);
+            if (CdCorrente != -1) {
+                const std::vector<int32_t> scelti = SelezioneTrigger();
+                if (!scelti.empty()) EseguiTriggerScelti(scelti);
+            }
         }
     }
     MediaWorking();
