@@ -299,21 +299,15 @@ void Passaggio() {
         }
     }
     AbilitaLogDaTastiera();
-    {
-        // What a new track begins, it begins where the game's order put the
-        // track: a save the player made after it is already forbidden. An
-        // action key or an alert's track acts now.
-        AgisceSuEventoLogger evento(LoggerAttivo() && CdCorrente != CdPrecedente ? OrdineUltimoCd : 0);
-        if (cambiato && !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 &&
-            MediaStopSave != CdCorrente)
-            ControllaStopSalvataggio();
-        if (!HaBit(ModificheAvvio, NoAntiTrigger)) AbilitaAntiTrigger();
-        if (cambiato) {
-            FineTriggerCd(CdCorrente);
-            if (CdCorrente != -1) {
-                const std::vector<int32_t> scelti = SelezioneTrigger();
-                if (!scelti.empty()) EseguiTriggerScelti(scelti);
-            }
+    if (cambiato && !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 &&
+        MediaStopSave != CdCorrente)
+        ControllaStopSalvataggio();
+    if (!HaBit(ModificheAvvio, NoAntiTrigger)) AbilitaAntiTrigger();
+    if (cambiato) {
+        FineTriggerCd(CdCorrente);
+        if (CdCorrente != -1) {
+            const std::vector<int32_t> scelti = SelezioneTrigger();
+            if (!scelti.empty()) EseguiTriggerScelti(scelti);
         }
     }
     MediaWorking();

@@ -90,7 +90,6 @@ void InitSaveGameOperation(bool azzera) {
     op.NomeOperazione = "Saving game";
     std::string descrizione;
     op.UltimoSavegame = UltimoSavegame(op.NumeroUltimoSavegame, descrizione);
-    op.OrdineLoggerInizio = OrdineLogger;
     if (op.UltimoSavegame.empty())
         StampaLog("No savegame in trle folder");
     else
@@ -238,8 +237,6 @@ bool VerificaSalvataggio(bool& TestError) {
     // guardian must neither undo it nor take it for the player's.
     const int32_t indice = nuovo.empty() ? -1 : IndiceSavegameCache(CacheSavegame, nuovo);
     if (indice >= 0) AggiornaSavegameBloccato(nuovo, CacheSavegame.Entries[static_cast<size_t>(indice)].Bytes);
-    // Nor a zone that begins later take it for one the player made.
-    SalvataggiDelProgramma(op.OrdineLoggerInizio);
     ImpostaBit(StatoSequenza, PartitaSalvata);
     StampaLog("Performed saving game in " + Passati(op.TickInizio) + " m.s.");
     if (HaBit(op.Codice, ModoSalvaMediaCarica)) {

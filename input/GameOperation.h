@@ -40,9 +40,6 @@ struct OperazioneGiocoCorrente {
     bool InitAnimazioneRichiesto = false;
     bool PrimoControllo = false;
     int32_t LunghezzaMaxInput = 0;
-    // The logger's number of the last record read when a save was prepared:
-    // the saves it tells of after it are the program's own.
-    uint32_t OrdineLoggerInizio = 0;
 };
 enum BitFlagOperazione : int32_t {
     CaricamentoCompletoAllInizio = 0x20,

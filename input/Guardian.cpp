@@ -184,11 +184,17 @@ void ControllaStopSalvataggio() {
 void CambiaStopSave(bool on) {
     StampaLog(std::string("ChangeStopSave=") + (on ? "True" : "False"));
     if (!on) return;
-    // The savegames as they stood when the zone began: a save made before
-    // it, even one not read yet, is the player's; one made after it, even if
-    // the cache has read it since, is the forbidden save that the first
-    // check undoes.
-    SavegameCacheBloccata = CacheAllEventoLogger();
+    // A save made since the last read would be missing from the frozen copy
+    // and undone on disk by the first check: the files are read again. While
+    // the logger's reports are read, in the game's order, only when one told
+    // of a save not yet read: a save it has not told of yet was made after
+    // the zone began, and is the player's forbidden save, already on disk
+    // when a level's load and a quick save come in one read.
+    if (!HaBit(StatoGioco, FlagLetturaLogger) || AggiornaCacheRichiesto) {
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+    }
+    SavegameCacheBloccata = CacheSavegame;
 }
 
 bool ControllaSavegameBloccati() {

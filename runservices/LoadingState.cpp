@@ -28,9 +28,6 @@ void LivelloInCaricamento(int32_t livello) {
                   "\" in progress");
     if (livello != 0) LivelloPrecedente = livello;
     if (livello != precedente) {
-        // The load is the event, even while the media of a track run: read
-        // outside the logger's read, it acts now.
-        AgisceSuEventoLogger adesso(0);
         Ganci.ControllaStopSalvataggio();
         Ganci.ImpostaGuardian();
     }

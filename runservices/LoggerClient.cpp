@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -53,9 +52,6 @@ bool FinestraGiocoSpostata = true;
 bool FineGiocoSegnalata = false;
 bool LoggerChiuso = false;
 bool LoggerHaRisposto = false;
-uint32_t OrdineLogger = 0;
-uint32_t OrdineUltimoCd = 0;
-uint32_t OrdineEventoInCorso = 0;
 
 namespace {
 
@@ -66,12 +62,6 @@ LoggerFase FasiPrecedenti{};
 // program's own load names its slot too, but only once that load is under
 // way: a load after it is another one.
 uint32_t TickSavegameNominato = 0;
-// The numbers of the records that told of a save, in order.
-std::vector<uint32_t> OrdiniSalvataggi;
-// The number of each track's record in BufferCd, side by side.
-std::vector<uint32_t> OrdiniBufferCd;
-// The track GetActiveCDFromBuffer last handed out.
-int32_t UltimoCdConsegnato = -1;
 
 // The level byte of a savegame.
 constexpr size_t OffsetLivello = 487;
@@ -236,11 +226,7 @@ void AzzeraLoggerClient() {
     StrutturaLoggerGrezza = StrutturaIniziale();
     StrutturaLogger = StatoLogger{};
     BufferCd.clear();
-    OrdiniBufferCd.clear();
     TotCdBuffer = 0;
-    OrdineLogger = OrdineUltimoCd = OrdineEventoInCorso = 0;
-    OrdiniSalvataggi.clear();
-    UltimoCdConsegnato = -1;
     UltimaVerificaLogger = 0;
     ErroriConsecutiviLogger = 0;
     CdAvvioLivello = -1;
@@ -437,7 +423,6 @@ bool LeggiLogger() {
     for (int32_t i = StruttureLette; i < n; ++i) {
         if (LeggiStruttura(i)) {
             ++letti;
-            ++OrdineLogger;
             AggiornaVariazioniLogger();
         } else {
             StampaLog("WARNING: error trying to read structure with index= " + std::to_string(i) + " from map file");
@@ -465,14 +450,12 @@ void AggiornaVariazioniLogger() {
         StampaLog("End loading: clear cd buffer");
         TotCdBuffer = 0;
         BufferCd.clear();
-        OrdiniBufferCd.clear();
     }
     if (codice == EndGame) FineGiocoSegnalata = true;
     if (s.CdTrack != -1 && (TotCdBuffer == 0 || s.CdTrack != BufferCd[TotCdBuffer - 1])) {
         StampaLog("Logger: Detected change in CD playing: put cd " + std::to_string(s.CdTrack) + " in buffer[" +
                   std::to_string(TotCdBuffer) + "]");
         BufferCd.push_back(s.CdTrack);
-        OrdiniBufferCd.push_back(OrdineLogger);
         ++TotCdBuffer;
     }
     if (codice == PreLoading) {
@@ -496,7 +479,6 @@ void AggiornaVariazioniLogger() {
         // is still unread: the refresh stays due, or the save goes unseen.
     }
     if (codice == AlreadyInScene || codice == Time_Init) {
-        OrdiniSalvataggi.push_back(OrdineLogger);
         AggiornaCacheRichiesto = true;
         StampaLog("Set 'check savegame change'");
     }
@@ -593,35 +575,11 @@ int32_t GetActiveCDFromBuffer() {
         for (int32_t i = 0; i < TotCdBuffer; ++i) testo += std::to_string(BufferCd[i]) + " ";
         StampaLog(testo);
     }
-    if (TotCdBuffer == 0) {
-        // The track that goes on sounding keeps the record that began it.
-        if (StrutturaLogger.CdTrack != UltimoCdConsegnato) OrdineUltimoCd = 0;
-        UltimoCdConsegnato = StrutturaLogger.CdTrack;
-        return StrutturaLogger.CdTrack;
-    }
+    if (TotCdBuffer == 0) return StrutturaLogger.CdTrack;
     const int32_t cd = BufferCd.front();
     BufferCd.erase(BufferCd.begin());
-    OrdineUltimoCd = OrdiniBufferCd.empty() ? 0 : OrdiniBufferCd.front();
-    if (!OrdiniBufferCd.empty()) OrdiniBufferCd.erase(OrdiniBufferCd.begin());
     --TotCdBuffer;
-    UltimoCdConsegnato = cd;
     return cd;
-}
-
-bool EventoLoggerInCorso(uint32_t& ordine) {
-    if (!LoggerAttivo()) return false;
-    ordine = HaBit(StatoGioco, FlagLetturaLogger) ? OrdineLogger : OrdineEventoInCorso;
-    return HaBit(StatoGioco, FlagLetturaLogger) || OrdineEventoInCorso != 0;
-}
-
-void SalvataggiDelProgramma(uint32_t da) {
-    OrdiniSalvataggi.erase(std::upper_bound(OrdiniSalvataggi.begin(), OrdiniSalvataggi.end(), da),
-                           OrdiniSalvataggi.end());
-}
-
-bool SalvataggioDettoTra(uint32_t da, uint32_t a) {
-    const auto dopo = std::upper_bound(OrdiniSalvataggi.begin(), OrdiniSalvataggi.end(), da);
-    return dopo != OrdiniSalvataggi.end() && *dopo <= a;
 }
 
 void FineTriggerCd(int32_t cd) {

@@ -70,40 +70,6 @@ int32_t NumeroStrutture();
 int32_t SegnaleLogger();
 void AggiornaVariazioniLogger();
 int32_t GetActiveCDFromBuffer();
-
-// The game's order of events, as the logger tells it: each record read gets
-// the next number of the run (never reset with the view), so that what the
-// run does later can still be placed before or after the save the player
-// made around it.
-extern uint32_t OrdineLogger;
-// The number of the record that began the track GetActiveCDFromBuffer last
-// handed out; 0 when it is not known.
-extern uint32_t OrdineUltimoCd;
-// Outside the read, the number of the logger's event the run is acting on
-// (the tick on a new track); 0 for the present moment.
-extern uint32_t OrdineEventoInCorso;
-// True, with its number, while the run acts on an event the logger told of:
-// the record being read, or OrdineEventoInCorso. False: the present moment,
-// or no logger.
-bool EventoLoggerInCorso(uint32_t& ordine);
-// True when the logger told of a save (the game back in its scene) in a
-// record numbered above <da> and up to <a>.
-bool SalvataggioDettoTra(uint32_t da, uint32_t a);
-// The saves told of in the records numbered above <da> were the program's
-// own: no freeze takes them for the player's.
-void SalvataggiDelProgramma(uint32_t da);
-
-// Acting on one event the logger told of, until the end of the scope.
-class AgisceSuEventoLogger {
-public:
-    explicit AgisceSuEventoLogger(uint32_t ordine) : prima_(OrdineEventoInCorso) { OrdineEventoInCorso = ordine; }
-    ~AgisceSuEventoLogger() { OrdineEventoInCorso = prima_; }
-    AgisceSuEventoLogger(const AgisceSuEventoLogger&) = delete;
-    AgisceSuEventoLogger& operator=(const AgisceSuEventoLogger&) = delete;
-
-private:
-    uint32_t prima_;
-};
 void FineTriggerCd(int32_t cd);
 std::string TestoStrutturaLogger();
 bool LoggerAttivo();

@@ -17,29 +17,6 @@ bool CacheAggiornata = false;
 
 namespace {
 
-// The live cache as it stood before the last read of the files that took in
-// a save the logger had told of.
-SavegameCache CachePrimaDelSalvataggio;
-
-// No save told of between the cache's read and the event numbered <ordine>,
-// on either side.
-bool CacheDellEvento(const SavegameCache& cache, uint32_t ordine) {
-    return cache.OrdineLogger <= ordine ? !SalvataggioDettoTra(cache.OrdineLogger, ordine)
-                                        : !SalvataggioDettoTra(ordine, cache.OrdineLogger);
-}
-
-// The counter at offset 75, as far as the image holds it: a save changes
-// it, an edit of the program's does not.
-std::string NumeroImmagine(const SavegameBin& immagine) {
-    if (immagine.size() <= static_cast<size_t>(OffsetNumeroSavegame)) return std::string();
-    return immagine.substr(OffsetNumeroSavegame, 4);
-}
-
-void RileggiFile() {
-    AggiornaCacheRichiesto = true;
-    AggiornaCacheSavegame(0);
-}
-
 // The slot holds one of the cached images, as the writers put it on disk
 // (with its checksum): nothing of it would be lost.
 bool ImmagineDelCache(const SavegameBin& dati) {
@@ -113,7 +90,6 @@ void AggiornaCacheSavegame(int32_t intervallo) {
     }
     if (intervallo > 0 && ClockTick() - CacheSavegame.LastUpdateTick < static_cast<uint32_t>(intervallo)) return;
     StampaLog("Update savegame cache");
-    if (SalvataggioDettoTra(CacheSavegame.OrdineLogger, OrdineLogger)) CachePrimaDelSalvataggio = CacheSavegame;
     int32_t conteggio = 0;
     const std::vector<std::string> elenco = ElencoSavegameCartella(Trim(CartellaTrle), conteggio);
     CacheSavegame.Count = std::min(conteggio, MaxSavegameCache);
@@ -127,45 +103,9 @@ void AggiornaCacheSavegame(int32_t intervallo) {
     for (size_t i = static_cast<size_t>(CacheSavegame.Count); i < CacheSavegame.Entries.size(); ++i)
         CacheSavegame.Entries[i] = SavegameCacheEntry{};
     CacheSavegame.LastUpdateTick = ClockTick();
-    CacheSavegame.OrdineLogger = OrdineLogger;
     AggiornaCacheRichiesto = false;
     SetVariablesSaved();
     CacheAggiornata = true;
-}
-
-SavegameCache CacheAllEventoLogger() {
-    uint32_t evento = 0;
-    // Now: a save on disk was made before now, told of or not yet.
-    if (!EventoLoggerInCorso(evento)) {
-        RileggiFile();
-        return CacheSavegame;
-    }
-    // A save told of before the event but not read yet: the files are read,
-    // and a save made after the event comes along, since which slot either
-    // went to cannot be told; undoing the player's own save would be worse.
-    // In the read a request still pending is such a save.
-    const bool mancante = (HaBit(StatoGioco, FlagLetturaLogger) && AggiornaCacheRichiesto) ||
-                          (CacheSavegame.OrdineLogger < evento && !CacheDellEvento(CacheSavegame, evento));
-    if (mancante) {
-        RileggiFile();
-        return CacheSavegame;
-    }
-    if (CacheDellEvento(CacheSavegame, evento)) return CacheSavegame;
-    // The cache has read a save told of after the event: the one before that
-    // read, with what the program wrote since into the same savegames.
-    if (!CacheDellEvento(CachePrimaDelSalvataggio, evento)) {
-        RileggiFile();
-        return CacheSavegame;
-    }
-    SavegameCache prima = CachePrimaDelSalvataggio;
-    for (int32_t i = 0; i < prima.Count; ++i) {
-        SavegameCacheEntry& voce = prima.Entries[static_cast<size_t>(i)];
-        const int32_t indice = IndiceSavegameCache(CacheSavegame, voce.Path);
-        if (indice < 0) continue;
-        const SavegameCacheEntry& viva = CacheSavegame.Entries[static_cast<size_t>(indice)];
-        if (NumeroImmagine(viva.Bytes) == NumeroImmagine(voce.Bytes)) voce = viva;
-    }
-    return prima;
 }
 
 bool InserisciSavegameCache(const std::string& percorso, const SavegameBin& immagine, bool suDisco) {

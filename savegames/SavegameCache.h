@@ -22,9 +22,6 @@ struct SavegameCache {
     uint32_t LastUpdateTick = 0;
     int32_t Count = 0;
     int32_t LastMaxInternalNumber = 0;
-    // The logger's number of the last record read when the files were read
-    // (OrdineLogger): the saves it told of up to there are in.
-    uint32_t OrdineLogger = 0;
     std::array<SavegameCacheEntry, MaxSavegameCache> Entries;
 };
 
@@ -38,13 +35,6 @@ extern bool CacheAggiornata;
 // Rereads the slot files of the game folder when the cache is older than
 // <intervallo> ms or, with the logger, only when a refresh was requested.
 void AggiornaCacheSavegame(int32_t intervallo);
-// The savegames as the game's order of events stood at the logger's event
-// the run is acting on (EventoLoggerInCorso), for the freeze of the
-// no-saving zone that event begins: without the saves the logger told of
-// after it, as far as a read of the files kept them apart, and with every
-// save it told of before it. Outside such an event, what the files hold now.
-// The live cache may be read again on the way.
-SavegameCache CacheAllEventoLogger();
 // Stores an image for a path, replacing the entry of that path or adding
 // one; the entry is marked as changed by the program, unless <suDisco>
 // tells that the file already holds it.

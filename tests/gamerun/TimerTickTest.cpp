@@ -12,13 +12,9 @@
 #include "gamerun/MediaDispatcher.h"
 #include "runservices/RunState.h"
 #include "gamerun/TimerTick.h"
-#include "input/Guardian.h"
 #include "media/MovieChecks.h"
 #include "media/SwitchMedia.h"
-#include "savegames/SavegameBackup.h"
-#include "savegames/SavegameCache.h"
 #include "tests/gamerun/GameScript.h"
-#include "tests/savegames/SavegameBytes.h"
 
 namespace {
 
@@ -181,111 +177,6 @@ TEST_F(Tick, AnErrorInsideAPassClosesTheGameAndTheNextTickEndsTheRun) {
     EXPECT_TRUE(TimerAbilitato);
     EXPECT_EQ(TickUltimoTimer, static_cast<int32_t>(ClockTick()));
     EXPECT_EQ(LivelloAnnidamento, 0);
-}
-
-// A no-saving zone begun by a track: the logger tells of the track and,
-// in the same read, of a quick save. A save made after the track began is
-// the player's forbidden save, undone with the author's media, whether the
-// cache read it before the zone began or not; one made before the track
-// stays the player's. The zone begins as its trigger fires on the track, in
-// the tick's own check of the track (after a zone of the level before), or
-// as a switch media the track fires enables it.
-TEST_F(Tick, AZoneBegunByItsTrackUndoesOnlyTheSavesMadeAfterTheTrack) {
-    struct Caso {
-        const char* nome;
-        bool dopo;        // saved after the track began
-        bool lettura;     // the inventory watch reads the cache before the zone begins
-        int strada;       // 0 its trigger fires, 1 the tick's check, 2 a switch enables it
-        int slot;         // 0 over the frozen savegame, 1 a new one
-    };
-    const Caso casi[] = {
-        {"fired, saved after the track, the cache read before", true, true, 0, 1},
-        {"fired, saved over a slot after the track, the cache read before", true, true, 0, 0},
-        {"fired, saved after the track, the cache not read", true, false, 0, 1},
-        {"the tick's check, saved after the track", true, true, 1, 1},
-        {"fired, saved before the track, the cache read before", false, true, 0, 1},
-        {"fired, saved before the track, the cache not read", false, false, 0, 1},
-        {"the tick's check, saved before the track", false, true, 1, 0},
-        {"a switch, saved after the track", true, true, 2, 1},
-        {"a switch, saved over a slot after the track, the cache not read", true, false, 2, 0},
-        {"a switch, saved before the track", false, true, 2, 1},
-    };
-    const auto slot = [this](int n) { return store / ("savegame." + std::to_string(n)); };
-    const auto gioco = [](int n, int32_t numero) {
-        return mano::SavegameGioco("Slot " + std::to_string(n), numero, 1, 100 + n);
-    };
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        AzzeraLoggerClient();
-        if (finestraLogger) DestroyWindow(finestraLogger);
-        ConLogger();
-        // The level began on another track.
-        CdAvvioLivello = 3;
-        StatoGioco = 0;
-        ImpostaBit(StatoGioco, FlagLoggerInUso);
-        HeaderMcf.HeaderOptions = c.lettura ? 0 : ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
-        MediaStopSave = c.strada == 1 ? 3 : -1;
-        CodiceStopSave = -1;
-        SavegameCacheBloccata = SavegameCache{};
-        NumCdGuardian = 1;
-        CdCorrente = CdPrecedente = -1;
-        for (int n = 0; n < 2; ++n) DeleteFileA(slot(n).c_str());
-        ASSERT_TRUE(ScriviFileProva(slot(0), gioco(0, 10)));
-        AggiornaCacheRichiesto = true;
-        AggiornaCacheSavegame(0);
-        MediaTrigger guardia = c.strada == 2 ? Trigger(4, TriggerCdNessuno, Disabled, QualsiasiLivello, BitGuardian)
-                                             : Trigger(4, 5, c.strada == 1 ? AlreadyShown : 0, QualsiasiLivello,
-                                                       BitGuardian);
-        guardia.Syntax = std::string("<GUARDIAN>\r\n#FLAGS#=") + (c.strada == 2 ? "2" : "10") +
-                         "\r\n#CODE#=7\r\n<END_GUARDIAN>\r\n";
-        // The records of a track come first.
-        std::vector<MediaTrigger> lista;
-        if (c.strada == 2) lista.push_back(Trigger(8, 5, 0, QualsiasiLivello, BitSwitch));
-        lista.push_back(guardia);
-        lista.push_back(Trigger(7, TriggerCdNessuno, 0, QualsiasiLivello, BitAction));
-        Configura(lista);
-        // As a switch ends: the guardians read again.
-        EsecutoreSwitch = [](bool&) {
-            for (MediaTrigger& m : ListaMedia)
-                if (m.MediaCode == 4) TogliBit(m.Options, Disabled);
-            ControllaStopSalvataggio();
-            return true;
-        };
-        const std::string prima = LeggiFileProva(slot(0));
-        const LoggerStructure traccia = Record(LoggerFase::CreatedWindow, 5, 1, StartCDSound);
-        const LoggerStructure salvato = Record(LoggerFase::CreatedWindow, c.dopo ? 5 : NessunValore, 1, AlreadyInScene);
-        const auto salva = [&] { ASSERT_TRUE(ScriviFileProva(slot(c.slot), gioco(c.slot, 11))); };
-        if (c.dopo) {
-            Registra({traccia});
-            salva();
-            Registra({salvato});
-        } else {
-            salva();
-            Registra({salvato, traccia});
-        }
-        AzzeraLog();
-        GestioneTriggerCD();
-        ASSERT_EQ(CdCorrente, 5);
-        ASSERT_TRUE(HaBit(StatoGioco, StopSave)) << BufferLog;
-        // The inventory watch's refresh and check.
-        AggiornaCacheRichiesto = true;
-        AggiornaCacheSavegame(0);
-        EXPECT_EQ(ControllaSavegameBloccati(), c.dopo) << BufferLog;
-        EXPECT_EQ(HaRiga("Guardian requires to perform media code 7"), c.dopo);
-        if (c.dopo) {
-            if (c.slot == 0)
-                EXPECT_TRUE(LeggiFileProva(slot(0)) == prima);
-            else
-                EXPECT_FALSE(EsisteFileProva(slot(1)));
-        } else {
-            // Still the player's save (a refresh stamps the variables into it).
-            EXPECT_EQ(LeggiFileProva(slot(c.slot)).substr(0, 79), gioco(c.slot, 11).substr(0, 79));
-        }
-    }
-    HeaderMcf.HeaderOptions = 0;
-    MediaStopSave = CodiceStopSave = -1;
-    NumCdGuardian = 0;
-    SavegameCacheBloccata = SavegameCache{};
 }
 
 }  // namespace

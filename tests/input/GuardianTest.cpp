@@ -12,8 +12,6 @@
 #include "input/Guardian.h"
 #include "runservices/CheatCapture.h"
 #include "runservices/KeyboardHook.h"
-#include "runservices/LoadingState.h"
-#include "runservices/LoggerClient.h"
 #include "runservices/RunHooks.h"
 #include "savegames/SavegameBackup.h"
 #include "savegames/EquipmentMedia.h"
@@ -562,69 +560,6 @@ TEST_F(ProvaGuardian, AZoneBegunInTheLoggersReadFreezesOnlyTheSavesToldOfBeforeI
             EXPECT_EQ(Eseguiti, std::vector<int32_t>{7});
         }
     }
-}
-
-// A zone begun by an event the logger told of before a quick save, once
-// the cache has read that save: the frozen savegames are those of before
-// the save, and an edit the program wrote meanwhile into one of them stays
-// when the forbidden save is undone.
-TEST_F(ProvaGuardian, AZoneBegunBeforeASaveTheCacheHasReadKeepsTheProgramsEditOfItsSavegames) {
-    ConLogger();
-    Metti(0, 10);
-    Metti(1, 11);
-    Rileggi();
-    Registra({giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, StartCDSound)});
-    LeggiLogger();
-    const uint32_t traccia = OrdineLogger;
-    Metti(2, 12);
-    Registra({giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, AlreadyInScene)});
-    LeggiLogger();
-    Rileggi();
-    // The program's edit of a savegame of before the save.
-    SavegameBin modificato = Leggi(0);
-    modificato[1000] = 0x11;
-    mano::Chiudi(modificato);
-    ASSERT_TRUE(InserisciSavegameCache(Slot(0), modificato));
-    ASSERT_TRUE(SalvaSavegameDaCache(Slot(0)));
-    Lista({Guardian(4, Flag(GuardianEreditaSalvataggio, 7))});
-    {
-        AgisceSuEventoLogger evento(traccia);
-        ControllaStopSalvataggio();
-    }
-    ASSERT_TRUE(HaBit(StatoGioco, StopSave));
-    Rileggi();
-    EXPECT_TRUE(ControllaSavegameBloccati());
-    EXPECT_FALSE(EsisteFileProva(Slot(2)));
-    EXPECT_EQ(mano::Differenza(Leggi(0), modificato), -1);
-    EXPECT_EQ(Leggi(1).substr(0, 79), Gioco(1, 11).substr(0, 79));
-    EXPECT_EQ(Eseguiti, std::vector<int32_t>{7});
-}
-
-// While the media of a track run, the player saves and then loads a level
-// whose zone begins at the load, seen outside the logger's read: the load
-// is the zone's event, and the save made before it stays the player's.
-TEST_F(ProvaGuardian, AZoneALevelsLoadBeginsWhileATracksMediaRunKeepsTheSaveMadeBeforeTheLoad) {
-    ConLogger();
-    Metti(0, 10);
-    Rileggi();
-    Registra({giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, StartCDSound)});
-    LeggiLogger();
-    const uint32_t traccia = OrdineLogger;
-    Metti(1, 11);
-    Registra({giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, AlreadyInScene)});
-    LeggiLogger();
-    Rileggi();
-    Lista({Guardian(4, Flag(GuardianEreditaSalvataggio, 7), 2)});
-    {
-        AgisceSuEventoLogger evento(traccia);
-        LivelloInCaricamento(2);
-    }
-    ASSERT_TRUE(HaBit(StatoGioco, StopSave));
-    Rileggi();
-    EXPECT_FALSE(ControllaSavegameBloccati());
-    // Still the player's save (a refresh stamps the variables into it).
-    EXPECT_EQ(Leggi(1).substr(0, 79), Gioco(1, 11).substr(0, 79));
-    EXPECT_TRUE(Eseguiti.empty());
 }
 
 // The player saves where saving is forbidden and an equipment media edits
