@@ -76,6 +76,11 @@ bool InInventario() { return HaBit(static_cast<int32_t>(StrutturaLogger.Fasi), s
 
 void InitSaveGameOperation(bool azzera) {
     OperazioneGiocoCorrente& op = OperazioneGioco;
+    // A save the game told of and the cache has not read is the player's:
+    // dropped unread, the operation would take it for its own and a zone
+    // begun later would freeze the cache without it and delete it. It is
+    // read now, which ends the request as well.
+    if (AggiornaCacheRichiesto) AggiornaCacheSavegame(0);
     AggiornaCacheRichiesto = false;
     if (azzera) AzzeraParametriSplash();
     op.TickInizio = ClockTick();

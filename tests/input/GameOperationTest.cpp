@@ -412,4 +412,58 @@ TEST_F(ProvaOperazione, TheProgramsOwnSaveWhereSavingIsForbiddenIsKept) {
     SavegameCacheBloccata = SavegameCache{};
 }
 
+// The player saves and the logger tells of it before the cache reads it;
+// the program's own save operation begins right after it, and a level's
+// load then begins a no-saving zone: the player's save was made before the
+// zone and stays, whether the program's save was made or failed.
+TEST_F(ProvaOperazione, APlayersSaveToldOfBeforeTheProgramsSaveStaysThroughALaterZone) {
+    struct Caso {
+        const char* nome;
+        Reazioni reazioni;
+        bool riuscito;
+    };
+    const Caso casi[] = {
+        {"the program's save fails", {0}, false},
+        {"the program's save is made", {}, true},
+    };
+    // Numbered below the program's own save (8), as the game numbers them.
+    const std::string delGiocatore = mano::SavegameGioco("Giocatore", 7, 1, 5);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        DeleteFileA((store / "savegame.1").c_str());
+        NuovoCaso(c.reazioni, true);
+        StatoGioco = 0;
+        ImpostaBit(StatoGioco, FlagLoggerInUso);
+        SavegameCacheBloccata = SavegameCache{};
+        MediaStopSave = CodiceStopSave = -1;
+        LivelloCorrente = 1;
+        MediaTrigger guardia = giocoprova::Trigger(4, TriggerCdNessuno, 0, 2, BitGuardian);
+        guardia.Syntax = "<GUARDIAN>\r\n#FLAGS#=2\r\n#CODE#=7\r\n<END_GUARDIAN>\r\n";
+        ListaMedia = {guardia};
+        HeaderMcf.TriggerCount = 1;
+        ASSERT_TRUE(ScriviFileProva(store / "savegame.1", delGiocatore));
+        Registra({Record(LoggerFase{}, 255, 1, AlreadyInScene)});
+        LeggiLogger();
+        EXPECT_EQ(EseguiSalvataggioPartita(), c.riuscito);
+        Registra({Record(LoggerFase::LoadingLevel, 255, 255, PreLoading), Record(LoggerFase{}, 255, 2, EndLoading)});
+        LeggiLogger();
+        ASSERT_EQ(LivelloCorrente, 2);
+        ASSERT_TRUE(HaBit(StatoGioco, StopSave));
+        // The inventory watch's refresh and check.
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+        EXPECT_FALSE(ControllaSavegameBloccati());
+        EXPECT_FALSE(HaRiga("Guardian requires to perform media code 7"));
+        ASSERT_TRUE(EsisteFileProva(store / "savegame.1"));
+        // Still the player's save (a refresh stamps the variables into it).
+        EXPECT_EQ(LeggiFileProva(store / "savegame.1").substr(0, 79), delGiocatore.substr(0, 79));
+    }
+    StatoGioco = 0;
+    SavegameCacheBloccata = SavegameCache{};
+    MediaStopSave = CodiceStopSave = -1;
+    ListaMedia.clear();
+    HeaderMcf.TriggerCount = 0;
+}
+
+
 }  // namespace
