@@ -62,7 +62,7 @@ void AggiungiTracceSavegame(CasoSessione& c) {
     // stays the seed's.
     std::mt19937 r(c.Seme * 74033u + c.Indice);
     const auto moneta = [&](int percento) { return std::uniform_int_distribution<int>(1, 100)(r) <= percento; };
-    if (!moneta(35) || c.Uccidi >= 0) return;
+    if (!moneta(60) || c.Uccidi >= 0) return;
     // A zone all along may put back a removed trace: its frozen savegames
     // are left to a case of their own.
     for (const MediaZona& z : c.Zone)
