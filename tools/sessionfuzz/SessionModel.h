@@ -153,9 +153,11 @@ public:
         std::vector<Salvataggio> Rimossi;
         int32_t Notifica = -1;
     };
-    // The guardian's check of the savegames now: the slots it removes go
-    // and its media is performed; the game is then closed.
+    // The guardian's check of the savegames now: the slots it removes go;
+    // the game is then closed after its media (EseguiNotifica), or without
+    // it while an alert runs.
     TracceRilevate RilevaTracce();
+    void EseguiNotifica(int32_t codice);
     // The traces slot <n> holds.
     int32_t TracceDelloSlot(int n) const;
 

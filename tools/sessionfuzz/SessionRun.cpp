@@ -770,10 +770,23 @@ std::string Sessione::ChiusoDallaTraccia(size_t k, const ModelloSessione::Tracce
     giocoChiuso_ = true;
     std::string guasti;
     if (t.Notifica >= 0) {
-        bool eseguito = false;
-        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        // While an alert runs (one a load of a save made while it showed
+        // resumes) the guardian only says it cannot perform its media.
+        const std::string avviso = "WARNING: it's impossible to show media code " + std::to_string(t.Notifica) +
+                                   " because a media or splash alert is in progress";
+        bool eseguito = false, rinunciato = false;
+        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
             eseguito = eseguito || r == "Perform media to notify player";
-        if (!eseguito) guasti += "  the program's log does not say \"Perform media to notify player\"\n";
+            rinunciato = rinunciato || r == avviso;
+        }
+        if (rinunciato && !caso_.Avvisi.empty()) {
+            // No media: the variables stay as they are.
+        } else if (!eseguito) {
+            guasti += "  the program's log does not say \"Perform media to notify player\"" +
+                      std::string(rinunciato ? " but \"" + avviso + "\", and no alert runs" : "") + "\n";
+        } else {
+            modello_.EseguiNotifica(t.Notifica);
+        }
     }
     // Removed with no copy: neither the backup of the run's start nor a
     // slot holds it.

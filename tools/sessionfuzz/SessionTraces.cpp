@@ -214,11 +214,13 @@ ModelloSessione::TracceRilevate ModelloSessione::RilevaTracce() {
     }
     esito.Notifica = codice;
     Annota("the guardian's media " + std::to_string(codice) + ", the game is closed");
-    if (codice >= 0) {
-        SequenzaAttesa s;
-        s.Codice = s.Ramo = codice;
-        InizioSequenza(s);
-        EseguiMedia(s);
-    }
     return esito;
+}
+
+void ModelloSessione::EseguiNotifica(int32_t codice) {
+    if (codice < 0) return;
+    SequenzaAttesa s;
+    s.Codice = s.Ramo = codice;
+    InizioSequenza(s);
+    EseguiMedia(s);
 }
