@@ -69,3 +69,15 @@ TEST(SessionFuzz, TheInventorysCheatWordsCloseTheGameAfterTheGuardiansMedia) {
     EseguiCasi(4, {14});
     EseguiCasi(6, {39});
 }
+// Savegames that carry a cheat's trace. In the first session a guardian of
+// every level checks the savegames and forbids unlimited medipacks: the
+// player saves into a new slot with unlimited medipacks and the editor's
+// mark after two splashes that save; the guardian tells of both traces,
+// removes the savegame with no copy anywhere, performs its media, which
+// changes a variable, and closes the game. In the second the guardian
+// checks only the savegames of another level: the traced save stays as an
+// ordinary one, its bytes kept through the loads and the media after it.
+TEST(SessionFuzz, ASavegameWithACheatsTraceIsRemovedAndTheGameClosedAfterTheGuardiansMedia) {
+    EseguiCasi(59, {3});
+    EseguiCasi(5, {35});
+}

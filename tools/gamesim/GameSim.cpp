@@ -68,6 +68,10 @@
 //   savekeys on|off     whether the save and load keys are obeyed (on)
 //   loadcd on|off       whether a load on the keys then plays the CD track
 //                       the savegame holds (off), as the game resumes it
+//   trace <traces>      the next save carries the cheats' traces, a
+//                       '+'-joined list of medipacks (-1 at 400), ammo (-1
+//                       at 408) and editor (1 at 15953); logs "trace <n>"
+//                       with their bits (1, 2, 4)
 //   keyclock on|off     whether each key-down is preceded by a clock line
 //                       "key clock" (off), for benches of key latency
 //   peek <offset> <n>   logs "peek <offset> <hex>": n bytes of its own
@@ -145,6 +149,7 @@ int InvioNelMenu = 0;
 bool NuovoSlot = false;
 bool TastiSalvataggio = true;
 bool CdDelCaricamento = false;
+int TracceProssimo = 0;  // the traces of the next save
 int Salvataggi = 0;
 bool OrologioTasti = false;
 bool AzionePendente = false;
@@ -284,6 +289,10 @@ void Salva() {
     std::memcpy(&dati[75], &numero, 4);
     dati[487] = static_cast<char>(LivelloAttuale);
     dati[714] = static_cast<char>(CdAttuale);
+    if (TracceProssimo & 1) dati[400] = dati[401] = '\xFF';
+    if (TracceProssimo & 2) dati[408] = dati[409] = '\xFF';
+    if (TracceProssimo & 4) dati[15953] = 1;
+    TracceProssimo = 0;
     unsigned somma = 0;
     for (size_t i = 87; i < DimensioneSavegame; ++i)
         if (i != 488) somma += static_cast<unsigned char>(dati[i]);
@@ -864,6 +873,10 @@ void Esegui(const std::string& riga) {
     } else if (comando == "loadcd") {
         CdDelCaricamento = argomento == "on";
         Scrivi(std::string("loadcd ") + (CdDelCaricamento ? "on" : "off"));
+    } else if (comando == "trace") {
+        const auto ha = [&](const char* t) { return argomento.find(t) != std::string::npos; };
+        TracceProssimo = (ha("medipacks") ? 1 : 0) | (ha("ammo") ? 2 : 0) | (ha("editor") ? 4 : 0);
+        Scrivi("trace " + std::to_string(TracceProssimo));
     } else if (comando == "keyclock") {
         OrologioTasti = argomento == "on";
         Scrivi(std::string("keyclock ") + (OrologioTasti ? "on" : "off"));

@@ -42,6 +42,9 @@ std::set<int32_t> OffsetByteCaso(const CasoSessione& caso) {
     std::set<int32_t> o;
     for (const MediaEquipaggiamento& m : caso.Media)
         if (m.Byte && !ByteDiIdentita(m.Byte->first)) o.insert(m.Byte->first);
+    // A cheat's trace: its bytes are kept, or go with the slot.
+    if (caso.PassoTraccia >= 0)
+        for (int32_t t : {400, 401, 408, 409, 15953}) o.insert(t);
     return o;
 }
 
@@ -55,6 +58,7 @@ std::string ConfrontaByteSlot(const CasoSessione& caso, const ByteSlotModello& m
         if (dati.size() <= 720) continue;
         const ByteSlot& b = modello[static_cast<size_t>(n)];
         for (int32_t o : offset) {
+            if (static_cast<size_t>(o) >= dati.size()) continue;
             const auto v = b.Valori.find(o);
             const int32_t atteso = v == b.Valori.end() ? 0 : v->second;
             const int32_t letto = static_cast<uint8_t>(dati[static_cast<size_t>(o)]);

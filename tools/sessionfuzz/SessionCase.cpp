@@ -9,6 +9,7 @@
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
+#include "tools/sessionfuzz/SessionTraces.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiByteSavegame(c);
     AggiungiSplash(c);
     AggiungiTrucchiInventario(c);
+    AggiungiTracceSavegame(c);
     return c;
 }
 
@@ -424,6 +426,7 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
     const std::string carica = "focus\npress f6 100\npress enter 100\npress enter 100\ninventory close\n";
     for (size_t i = 0; i < caso.Passi.size(); ++i) {
         const PassoSessione& p = caso.Passi[i];
+        if (static_cast<int>(i) == caso.PassoTraccia) s += ScriptTraccia(caso);
         switch (p.Tipo) {
             case Passo::Titoli:
                 // A screen of a colour: a capture of a black one fails.
@@ -545,6 +548,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviZone(caso);
     d += DescriviSplash(caso);
     d += DescriviDigitate(caso);
+    d += DescriviTracce(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

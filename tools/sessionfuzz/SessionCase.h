@@ -234,6 +234,10 @@ struct CasoSessione {
     // the count of steps, that many ms after the game's end; -1 never.
     int Uccidi = -1;
     int RitardoUccisione = 0;
+    // The player's save of step PassoTraccia (-1 none) carries the cheats'
+    // traces Tracce (SessionTraces.h).
+    int PassoTraccia = -1;
+    int32_t Tracce = 0;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);

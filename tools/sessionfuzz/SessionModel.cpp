@@ -82,6 +82,7 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
     // The start of the run reads the guardians before any level.
     livello_ = -2;
     ControllaZone();
+    ImpostaGuardia();
     livello_ = 0;
     storia_.insert(var_);
     Annota("start: " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
@@ -158,7 +159,10 @@ void ModelloSessione::LivelloCaricato(int livello) {
         Annota("first level from the title: variables cleared");
     }
     livello_ = livello;
-    if (livello != prima) ControllaZone();
+    if (livello != prima) {
+        ControllaZone();
+        ImpostaGuardia();
+    }
 }
 
 std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::array<int32_t, 6>& variabili,
@@ -344,6 +348,7 @@ void ModelloSessione::CambiaTrigger(const MediaSwitch& m) {
         if (flags & 0x3) o = (o & 0x8000) ? (o | 0x1000) : (o & ~0x1000);
     }
     ControllaZone();
+    ImpostaGuardia();
     std::string stato;
     for (const auto& [c, o] : opzioni_) stato += " " + std::to_string(c) + (o & 0x1000 ? " off" : " on");
     Annota("switch " + std::to_string(m.Codice) + ":" + stato + " " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");

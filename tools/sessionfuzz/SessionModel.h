@@ -142,6 +142,25 @@ public:
     // The words the guardians watch now, each with its media.
     std::map<std::string, int32_t> ParoleSorvegliate() const;
 
+    // Savegames' traces (SessionTraces.cpp). The guardian reads its
+    // triggers again (the start, a level, a switch): the watch the title
+    // keeps is the one of the level before.
+    void ImpostaGuardia();
+    // The game's save into <slot> carries <tracce>.
+    void TracceSalvataggio(int slot, int32_t tracce);
+    struct TracceRilevate {
+        std::vector<std::string> Righe;  // each hit: its line after "Detected " and the savegame
+        std::vector<Salvataggio> Rimossi;
+        int32_t Notifica = -1;
+    };
+    // The guardian's check of the savegames now: the slots it removes go;
+    // the game is then closed after its media (EseguiNotifica), or without
+    // it while an alert runs.
+    TracceRilevate RilevaTracce();
+    void EseguiNotifica(int32_t codice);
+    // The traces slot <n> holds.
+    int32_t TracceDelloSlot(int n) const;
+
 private:
     void Annota(const std::string& riga);
     // The result of a check media's list on the variables as they are.
@@ -179,4 +198,6 @@ private:
     std::optional<ByteSlotModello> byteBackup_;
     bool byteIncerti_ = false;
     std::string tasti_;  // the letters the guardian has captured
+    int32_t statoGuardia_ = 0;  // the watch bits of the guardian's last reading
+    std::array<int32_t, 4> codiciGuardia_{-1, -1, -1, -1};  // media of DOZY, GUNS, HELP, WEAPONS
 };

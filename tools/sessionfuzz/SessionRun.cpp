@@ -112,6 +112,11 @@ private:
     // The game closed on the cheat <e> that <lettera> made, and the program's
     // word for it.
     std::string ChiusoDalTrucco(const ModelloSessione::LetteraCatturata& e, const std::string& lettera);
+    // The game closed on the traces of the save of step <k>, the guardian's
+    // lines and the savegames it removed gone for good.
+    std::string ChiusoDallaTraccia(size_t k, const ModelloSessione::TracceRilevate& t);
+    // The guardian's lines on traces in the whole run against the model's.
+    std::string ControllaTracceFine() const;
     // The letters the guardian captured in the whole run against the model's.
     std::string ControllaCatture() const;
     // The player's save of the game's line <i>, told to the model; "" or the fault.
@@ -184,6 +189,7 @@ private:
     std::map<size_t, std::vector<HANDLE>> eventiLettere_;  // the release of each letter a step types
     std::vector<std::string> cattureAttese_;  // the captured letters the program logs, one line per letter
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
+    std::vector<std::string> righeTracce_;  // the guardian's lines on the traces it found
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
     ProcessoProva ludovane_;
@@ -373,9 +379,14 @@ std::string Sessione::Passo(size_t k) {
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
+    // A traced save may close the game before it reaches the end of its step.
+    const bool traccia = static_cast<int>(k) == caso_.PassoTraccia;
     const bool arrivato = AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
         righe = LogGioco();
-        return (fine = IndiceRiga(righe, checkpoint)) >= 0;
+        if ((fine = IndiceRiga(righe, checkpoint)) >= 0) return true;
+        if (!traccia || ludovane_.Attendi(0) == -1) return false;
+        fine = static_cast<long>(righe.size());
+        return true;
     });
     if (!arrivato) {
         if (ludovane_.Attendi(0) != -1) return "Ludovane.exe ended before the step";
@@ -411,6 +422,11 @@ std::string Sessione::Passo(size_t k) {
                 break;
             }
             guasto = modello_.Salvato(slot, numero, p.Tipo == Passo::SalvaNuovoSlot);
+            if (guasto.empty() && traccia) {
+                modello_.TracceSalvataggio(slot, caso_.Tracce);
+                const ModelloSessione::TracceRilevate t = modello_.RilevaTracce();
+                if (!t.Rimossi.empty()) return ChiusoDallaTraccia(k, t);
+            }
             // The program stamps the level's variables into the player's save
             // once the game has told of it, which a load reads back: the game
             // goes on only then, or its load could read the slot unstamped.
@@ -744,6 +760,73 @@ std::string Sessione::ChiusoDalTrucco(const ModelloSessione::LetteraCatturata& e
     return ControllaDettoTrucco(e.Messaggio, lettera);
 }
 
+std::string Sessione::ChiusoDallaTraccia(size_t k, const ModelloSessione::TracceRilevate& t) {
+    righeTracce_ = t.Righe;
+    // The guardian checks the savegames on every pass of its watch, the
+    // game's save screen or the level: it removes the savegame, performs
+    // its media, closes the game and then ends the run.
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
+        return "the game was not closed on the traces of the save of step " + std::to_string(k);
+    giocoChiuso_ = true;
+    std::string guasti;
+    if (t.Notifica >= 0) {
+        // While an alert runs (one a load of a save made while it showed
+        // resumes) the guardian only says it cannot perform its media.
+        const std::string avviso = "WARNING: it's impossible to show media code " + std::to_string(t.Notifica) +
+                                   " because a media or splash alert is in progress";
+        bool eseguito = false, rinunciato = false;
+        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+            eseguito = eseguito || r == "Perform media to notify player";
+            rinunciato = rinunciato || r == avviso;
+        }
+        if (rinunciato && !caso_.Avvisi.empty()) {
+            // No media: the variables stay as they are.
+        } else if (!eseguito) {
+            guasti += "  the program's log does not say \"Perform media to notify player\"" +
+                      std::string(rinunciato ? " but \"" + avviso + "\", and no alert runs" : "") + "\n";
+        } else {
+            modello_.EseguiNotifica(t.Notifica);
+        }
+    }
+    // Removed with no copy: neither the backup of the run's start nor a
+    // slot holds it.
+    WIN32_FIND_DATAA dati;
+    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
+        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do {
+            if (dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            const std::optional<Salvataggio> s = LeggiSalvataggio(LeggiFileProva(cartella + "\\" + dati.cFileName));
+            for (const Salvataggio& r : t.Rimossi)
+                if (s == r)
+                    guasti += "  " + Descrivi(s) + ", removed for its traces, is still in " + cartella + "\\" +
+                              dati.cFileName + "\n";
+        } while (FindNextFileA(h, &dati));
+        FindClose(h);
+    }
+    return guasti.empty() ? "" : "the game closed on the traces of the save:\n" + guasti;
+}
+
+std::string Sessione::ControllaTracceFine() const {
+    // "Detected <the savegame><what>: remove it", in the order of the checks.
+    const char* const testi[] = {" with unlimited medipacks: remove it", " with unlimited ammo: remove it",
+                                 " alterated by savegame editor: remove it"};
+    std::vector<std::string> lette;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        for (const char* t : testi) {
+            const std::string testo = t;
+            if (r.rfind("Detected ", 0) == 0 && r.size() > testo.size() &&
+                r.compare(r.size() - testo.size(), testo.size(), testo) == 0)
+                lette.push_back(testo);
+        }
+    if (lette == righeTracce_) return "";
+    std::string d = "  the guardian's lines on traces:";
+    for (const std::string& r : lette) d += " \"" + r + "\"";
+    d += "; the model has:";
+    for (const std::string& r : righeTracce_) d += " \"" + r + "\"";
+    return d + "\n";
+}
+
 std::string Sessione::ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const {
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
         if (r == messaggio) return "";
@@ -802,6 +885,7 @@ std::string Sessione::ControllaFine() {
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
     guasti += ControllaCatture();
+    guasti += ControllaTracceFine();
     // The end of the run writes media.mcf back with the player's bits (a
     // switch's enabled and disabled media) and without the run's own marks.
     std::string atteso = mcfPrima_;
