@@ -200,11 +200,5 @@ ModelloSessione::LetteraCatturata ModelloSessione::Lettera(char lettera, bool in
     // The game is closed after the guardian's media.
     tasti_.clear();
     Annota("cheat " + e.Trucco + " detected: media " + std::to_string(e.Notifica) + ", the game is closed");
-    if (e.Notifica >= 0) {
-        SequenzaAttesa s;
-        s.Codice = s.Ramo = e.Notifica;
-        InizioSequenza(s);
-        EseguiMedia(s);
-    }
     return e;
 }

@@ -195,11 +195,11 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     return guasto;
 }
 
-bool ModelloSessione::Trucco() {
+bool ModelloSessione::Trucco(int32_t& notifica) {
     // The watch of the fly cheat: an enabled guardian of this level (or
     // of any) with 0x10 and 0x4; the title watches nothing.
     bool guardato = false;
-    int32_t notifica = -1;
+    notifica = -1;
     for (const MediaGuardiano& m : caso_.Guardiani) {
         if (livello_ == 0 || Disabilitato(m.Codice)) continue;
         if (m.Livello != -1 && m.Livello != livello_) continue;
@@ -209,14 +209,7 @@ bool ModelloSessione::Trucco() {
         notifica = m.CodiceNotifica;
     }
     Annota(std::string("DOZY typed: ") + (guardato ? "the game is closed" : "nobody watches it"));
-    if (!guardato) return false;
-    SequenzaAttesa s;
-    s.Codice = s.Ramo = notifica;
-    if (notifica >= 0) {
-        InizioSequenza(s);
-        EseguiMedia(s);
-    }
-    return true;
+    return guardato;
 }
 
 SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {

@@ -53,9 +53,9 @@ public:
     void Cd(int cd);
 
     // The player typed DOZY: true when a guardian watches the fly cheat
-    // now, so that the program performs its notify media and closes the
-    // game.
-    bool Trucco();
+    // now, so that the program closes the game after its notify media
+    // <notifica> (EseguiNotifica).
+    bool Trucco(int32_t& notifica);
 
     // The media a CD track fires now, and what its sequence does.
     SequenzaAttesa MediaDelCd(int cd) const;
@@ -135,8 +135,8 @@ public:
         int32_t Notifica = -1;   // its guardian's media
     };
     // <dimentica>: more than 2 s since the last letter that reached the
-    // capture. The preview changes nothing; Lettera takes the letter, and
-    // on a cheat performs the guardian's media (the game is then closed).
+    // capture. The preview changes nothing; Lettera takes the letter; on a
+    // cheat the game is closed after the guardian's media (EseguiNotifica).
     LetteraCatturata AnteprimaLettera(char lettera, bool inventario, bool dimentica) const;
     LetteraCatturata Lettera(char lettera, bool inventario, bool dimentica);
     // The words the guardians watch now, each with its media.

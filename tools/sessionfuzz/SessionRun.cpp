@@ -115,6 +115,9 @@ private:
     // The game closed on the traces of the save of step <k>, the guardian's
     // lines and the savegames it removed gone for good.
     std::string ChiusoDallaTraccia(size_t k, const ModelloSessione::TracceRilevate& t);
+    // The guardian's media <codice> of a detection, performed by the program
+    // and then by the model, or left out while an alert runs; "" or the fault.
+    std::string NotificaDelGuardiano(int32_t codice);
     // The guardian's lines on traces in the whole run against the model's.
     std::string ControllaTracceFine() const;
     // The letters the guardian captured in the whole run against the model's.
@@ -488,7 +491,7 @@ std::string Sessione::Passo(size_t k) {
         }
         case Passo::Inventario:
             break;
-        case Passo::Trucco:
+        case Passo::Trucco: {
             // The witness's capture, newer than the one of the step before:
             // the program has read the game's leaving any screen.
             if (!AttendiCondizione(
@@ -509,7 +512,8 @@ std::string Sessione::Passo(size_t k) {
                            ludovane_.Attendi(0) != -1;
                 }))
                 return "the game did not reach the end of the step";
-            if (!modello_.Trucco()) {
+            int32_t notificaDozy = -1;
+            if (!modello_.Trucco(notificaDozy)) {
                 if (Cerca(righe, inizio, "exit ") >= 0 || ludovane_.Attendi(0) != -1)
                     return "the game was closed though no guardian watches DOZY";
                 break;
@@ -522,7 +526,12 @@ std::string Sessione::Passo(size_t k) {
                                    [&] { return ludovane_.Attendi(0) != -1; }))
                 return "the game was not closed on DOZY, which a guardian watches";
             giocoChiuso_ = true;
+            {
+                const std::string notifica = NotificaDelGuardiano(notificaDozy);
+                if (!notifica.empty()) return "the game closed on DOZY:\n" + notifica;
+            }
             return "";
+        }
         case Passo::TracciaLunga:
             guasto = PassoTracciaLunga(k);
             break;
@@ -757,7 +766,29 @@ std::string Sessione::ChiusoDalTrucco(const ModelloSessione::LetteraCatturata& e
     if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
         return "the game was not closed on the cheat " + e.Trucco + " the " + lettera + " made";
     giocoChiuso_ = true;
+    const std::string notifica = NotificaDelGuardiano(e.Notifica);
+    if (!notifica.empty()) return "the game closed on the cheat " + e.Trucco + " the " + lettera + " made:\n" + notifica;
     return ControllaDettoTrucco(e.Messaggio, lettera);
+}
+
+std::string Sessione::NotificaDelGuardiano(int32_t codice) {
+    if (codice < 0) return "";
+    // While an alert runs (a load of a save made while it showed resumes
+    // it) the guardian only says it cannot perform its media.
+    const std::string avviso = "WARNING: it's impossible to show media code " + std::to_string(codice) +
+                               " because a media or splash alert is in progress";
+    bool eseguito = false, rinunciato = false;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+        eseguito = eseguito || r == "Perform media to notify player";
+        rinunciato = rinunciato || r == avviso;
+    }
+    // No media: the variables stay as they are.
+    if (rinunciato && !caso_.Avvisi.empty()) return "";
+    if (!eseguito)
+        return "  the program's log does not say \"Perform media to notify player\"" +
+               std::string(rinunciato ? " but \"" + avviso + "\", and no alert runs" : "") + "\n";
+    modello_.EseguiNotifica(codice);
+    return "";
 }
 
 std::string Sessione::ChiusoDallaTraccia(size_t k, const ModelloSessione::TracceRilevate& t) {
@@ -768,26 +799,7 @@ std::string Sessione::ChiusoDallaTraccia(size_t k, const ModelloSessione::Tracce
     if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
         return "the game was not closed on the traces of the save of step " + std::to_string(k);
     giocoChiuso_ = true;
-    std::string guasti;
-    if (t.Notifica >= 0) {
-        // While an alert runs (one a load of a save made while it showed
-        // resumes) the guardian only says it cannot perform its media.
-        const std::string avviso = "WARNING: it's impossible to show media code " + std::to_string(t.Notifica) +
-                                   " because a media or splash alert is in progress";
-        bool eseguito = false, rinunciato = false;
-        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
-            eseguito = eseguito || r == "Perform media to notify player";
-            rinunciato = rinunciato || r == avviso;
-        }
-        if (rinunciato && !caso_.Avvisi.empty()) {
-            // No media: the variables stay as they are.
-        } else if (!eseguito) {
-            guasti += "  the program's log does not say \"Perform media to notify player\"" +
-                      std::string(rinunciato ? " but \"" + avviso + "\", and no alert runs" : "") + "\n";
-        } else {
-            modello_.EseguiNotifica(t.Notifica);
-        }
-    }
+    std::string guasti = NotificaDelGuardiano(t.Notifica);
     // Removed with no copy: neither the backup of the run's start nor a
     // slot holds it.
     WIN32_FIND_DATAA dati;

@@ -198,8 +198,11 @@ std::string ControllaRipreseAvvisi(const CasoSessione& caso, const std::string& 
         if (j < righe.size() && (dopo(righe[j].testo, "Add time from end loading to now: ", caricamento) ||
                                  dopo(righe[j].testo, "Add time from loading end to now: ", caricamento)))
             ++j;
-        while (j < righe.size() && righe[j].testo.rfind("Exit with value = ", 0) != 0) ++j;
-        const long resto = durata - gia - caricamento;
+        // The countdown stands while the player is in the inventory.
+        long inventario = 0;
+        for (long n = 0; j < righe.size() && righe[j].testo.rfind("Exit with value = ", 0) != 0; ++j)
+            if (dopo(righe[j].testo, "Time lost in inventory mode = ", n)) inventario += n;
+        const long resto = durata - gia - caricamento + inventario;
         if (j == righe.size()) {
             guasti += "  the alert resumed at " + std::to_string(righe[k].ms) + " ms of the log never ended\n";
             continue;
