@@ -772,21 +772,30 @@ std::string Sessione::ChiusoDalTrucco(const ModelloSessione::LetteraCatturata& e
 }
 
 std::string Sessione::NotificaDelGuardiano(int32_t codice) {
-    if (codice < 0) return "";
     // While an alert runs (a load of a save made while it showed resumes
     // it) the guardian only says it cannot perform its media.
-    const std::string avviso = "WARNING: it's impossible to show media code " + std::to_string(codice) +
-                               " because a media or splash alert is in progress";
-    bool eseguito = false, rinunciato = false;
+    const std::string inizioAvviso = "WARNING: it's impossible to show media code ";
+    const std::string avviso = inizioAvviso + std::to_string(codice) + " because a media or splash alert is in progress";
+    bool eseguito = false, rinunciato = false, altro = false, alertInCorso = false, alertAllAvviso = false;
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+        if (r == "Perform Alert Media") alertInCorso = true;
+        if (r.rfind("Exit with value = ", 0) == 0) alertInCorso = false;
         eseguito = eseguito || r == "Perform media to notify player";
-        rinunciato = rinunciato || r == avviso;
+        if (r == avviso) {
+            rinunciato = true;
+            alertAllAvviso = alertAllAvviso || alertInCorso;
+        } else if (r.rfind(inizioAvviso, 0) == 0) {
+            altro = true;
+        }
     }
+    if (codice < 0)
+        return eseguito || rinunciato || altro ? "  the program's log tells of a media to notify the player, the guardian has none\n"
+                                               : "";
     // No media: the variables stay as they are.
-    if (rinunciato && !caso_.Avvisi.empty()) return "";
+    if (rinunciato && alertAllAvviso) return "";
     if (!eseguito)
         return "  the program's log does not say \"Perform media to notify player\"" +
-               std::string(rinunciato ? " but \"" + avviso + "\", and no alert runs" : "") + "\n";
+               std::string(rinunciato ? " but \"" + avviso + "\", and no alert runs then" : "") + "\n";
     modello_.EseguiNotifica(codice);
     return "";
 }

@@ -63,10 +63,10 @@ void AggiungiTracceSavegame(CasoSessione& c) {
     std::mt19937 r(c.Seme * 74033u + c.Indice);
     const auto moneta = [&](int percento) { return std::uniform_int_distribution<int>(1, 100)(r) <= percento; };
     if (!moneta(60) || c.Uccidi >= 0) return;
-    // A zone all along may put back a removed trace: its frozen savegames
-    // are left to a case of their own.
-    for (const MediaZona& z : c.Zone)
-        if (!(z.Flags & 0x8)) return;
+    // A zone's frozen savegames may put back a removed trace, and a save
+    // forbidden by a zone of a track may be read and checked for traces
+    // before the guardian undoes it: left to a case of their own.
+    if (!c.Zone.empty()) return;
     // A switch naming a guardian may lift or bring the watch at any step.
     for (const MediaSwitch& s : c.Switch)
         if (NominaGuardiano(c, s)) return;
