@@ -235,6 +235,30 @@ TEST_F(ProvaOperazione, ANewSlotNeedsASavegameToMoveFrom) {
     }
 }
 
+// The splash prepares its save with its own flags: a first save of the
+// player's that the game told of but the cache has not read is the slot a
+// new slot moves from, and the newest savegame the operation notes.
+TEST_F(ProvaOperazione, TheSplashsSaveInANewSlotCountsASaveToldOfButNotRead) {
+    TearDown();
+    SetUp();
+    DeleteFileA((store / "savegame.0").c_str());
+    int32_t numero = 0;
+    std::string descrizione;
+    UltimoSavegame(numero, descrizione, true);
+    ASSERT_EQ(numero, -1);
+    ConLogger();
+    InitSaveGameOperation(true);
+    ASSERT_TRUE(ScriviFileProva(store / "savegame.1", mano::SavegameGioco("Giocatore", 9, 1, 5)));
+    Registra({Record(LoggerFase{}, 255, 1, AlreadyInScene)});
+    LeggiLogger();
+    OperazioneGioco.Flags = SalvaInNuovoSlot;
+    InitSaveGameOperation(false);
+    EXPECT_EQ(OperazioneGioco.NumeroUltimoSavegame, 9);
+    EXPECT_TRUE(OperazioneGioco.NuovoSlot);
+    EXPECT_TRUE(HaRiga("Add [down arrow] key to save in new slot"));
+    EXPECT_FALSE(AggiornaCacheRichiesto);
+}
+
 // Before a load the cached image goes to its file only when a media changed
 // it: an image nobody changed may be older than what the game saved since.
 TEST_F(ProvaOperazione, ALoadWritesTheCachedSavegameOnlyWhenAMediaChangedIt) {
