@@ -169,6 +169,10 @@ TEST(MosseGraphMenu, MovesStayOnTheGridWithoutWrapping) {
 using tasti::Tasto;
 using tasti::TastoControllo;
 
+// The menu's screen: six pictures in two rows of three over a picture of
+// one colour, a rectangle cursor of another.
+constexpr COLORREF SfondoMenu = RGB(0, 0, 200), PennaMenu = RGB(255, 255, 0);
+
 class MenuGrafico : public ProvaFinestraMedia {
 protected:
     void SetUp() override {
@@ -204,6 +208,21 @@ protected:
         Tasto(vk, true);
     }
     static void Rilascia(WORD vk) { Tasto(vk, false); }
+
+    // The menu media of one test, ended by Escape, over a picture of the
+    // menu's colour, alone in the list and the one performed.
+    void SoloMenu(const std::string& sezione) {
+        MediaTrigger menu{};
+        menu.MediaCode = 1;
+        menu.TypeFlags = static_cast<int32_t>(BitGraphMenu) | BackgroundImage;
+        menu.MediaFile = Bitmap("menu.bmp", 8, 8, SfondoMenu);
+        menu.Options = EscapeBreaks;
+        menu.Level = -1;
+        menu.Syntax = "<GRAPH_MENU>" + sezione + "<END_GRAPH_MENU>";
+        ListaMedia = {menu};
+        HeaderMcf.TriggerCount = 1;
+        MediaCorrente = menu;
+    }
 
 private:
     std::vector<WORD> tasti_;
@@ -289,10 +308,6 @@ TEST_F(MenuGrafico, TheCursorIsDrawnOnTheSelectedAreaOnlyAndTheLastOneErased) {
         f.Unload();
     }
 }
-
-// The menu's screen: six pictures in two rows of three over a picture of
-// one colour, a rectangle cursor of another.
-constexpr COLORREF SfondoMenu = RGB(0, 0, 200), PennaMenu = RGB(255, 255, 0);
 
 Rettangolo BoundVoce(int32_t voce) {
     const int32_t x = voce % 3 * 333, y = voce / 3 * 500;
@@ -525,16 +540,7 @@ TEST_F(MenuGrafico, HeldActionOrEnterOnAnItemThatCannotBeChosenRepeatsAtTheHeldK
     }
 
     // Action held while the menu runs, until Escape ends it.
-    MediaTrigger menu{};
-    menu.MediaCode = 1;
-    menu.TypeFlags = static_cast<int32_t>(BitGraphMenu) | BackgroundImage;
-    menu.MediaFile = Bitmap("menu.bmp", 8, 8, SfondoMenu);
-    menu.Options = EscapeBreaks;
-    menu.Level = -1;
-    menu.Syntax = "<GRAPH_MENU>" + sezione + "<END_GRAPH_MENU>";
-    ListaMedia = {menu};
-    HeaderMcf.TriggerCount = 1;
-    MediaCorrente = menu;
+    SoloMenu(sezione);
     const WORD azione = TastoControllo(TastoGioco::Action);
     ASSERT_NE(azione, 0);
     Rifiuti.clear();
@@ -565,18 +571,8 @@ TEST_F(MenuGrafico, HeldActionOrEnterOnAnItemThatCannotBeChosenRepeatsAtTheHeldK
 }
 
 TEST_F(MenuGrafico, OnASlowMachineEveryStepOfTheMenuRestsAtLeastHalfItsWork) {
-    MediaTrigger menu{};
-    menu.MediaCode = 1;
-    menu.TypeFlags = static_cast<int32_t>(BitGraphMenu) | BackgroundImage;
-    menu.MediaFile = Bitmap("menu.bmp", 8, 8, SfondoMenu);
-    menu.Options = EscapeBreaks;
-    menu.Level = -1;
-    menu.Syntax = "<GRAPH_MENU>#FLAGS#=8\r\n#PEN_COLOR#=255\r\n#PEN_SIZE#=3\r\n#BLINK_DELAY#=0\r\n#TOT_MENU#=1\r\n"
-                  "#COLUMNS#=1\r\n#S_MENU#=0\r\n<MENU1>#BOUND#=0:0:500:500\r\n#MEDIA_CODE#=10\r\n<END_MENU1>"
-                  "<END_GRAPH_MENU>";
-    ListaMedia = {menu};
-    HeaderMcf.TriggerCount = 1;
-    MediaCorrente = menu;
+    SoloMenu("#FLAGS#=8\r\n#PEN_COLOR#=255\r\n#PEN_SIZE#=3\r\n#BLINK_DELAY#=0\r\n#TOT_MENU#=1\r\n"
+             "#COLUMNS#=1\r\n#S_MENU#=0\r\n<MENU1>#BOUND#=0:0:500:500\r\n#MEDIA_CODE#=10\r\n<END_MENU1>");
     // Every read of the tick on the menu's thread is followed by 40 ms of
     // work, four times the step's pace; the player's Escape comes after
     // some seconds of the menu's clock.
