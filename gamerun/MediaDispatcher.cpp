@@ -46,10 +46,10 @@ namespace {
 // Short enough that a game ending during a wait is noticed at once.
 constexpr uint32_t PassoAttesa = 100;
 // Media lists nest through the media they perform (a switch, a splash's
-// operation, a check's branch): one that names itself would nest until the
-// stack runs out and the program dies with the desktop and the game's
-// settings still changed. A menu's choice and an alert's follow-up do not
-// nest: they run after their media, at its depth.
+// operation): one that names itself would nest until the stack runs out and
+// the program dies with the desktop and the game's settings still changed.
+// A menu's choice, an alert's follow-up and a check's branch do not nest:
+// they run after their media, at its depth.
 constexpr int32_t MassimoAnnidamento = 64;
 
 // The media a performer named to run once it has ended (a menu's choice,

@@ -89,7 +89,7 @@ bool EseguiAlertMedia(bool& TestError) {
         TogliBit(StatoSequenza, SchermoCatturato);
     }
     // It runs once this alert has ended, at its depth: an alert that follows
-    // itself for as long as the game plays never nests.
+    // itself never nests, and the dispatcher rests and bounds such a loop.
     const bool richiesto = Ganci.RichiediSeguito(seguito, TestError);
     CdCorrente = -1;
     return richiesto;
