@@ -387,6 +387,37 @@ TEST_F(ProvaOperazione, TheVariablesTheSequencesMediaSetOutliveItsLoad) {
     VarLastInput.clear();
 }
 
+// The game saved into the slot after the cache read it, and a media of the
+// sequence set a variable: the load stamps the variable into the game's
+// save, not into the cache's older image written over it.
+TEST_F(ProvaOperazione, TheVariablesForALoadGoIntoTheSaveTheSlotHolds) {
+    NuovoCaso(Reazioni{}, true);
+    // As at the start of the run: the savegame found is stamped already.
+    SegnaSavegameIniziali();
+    HeaderMcf.Version = "VER1.5";
+    LivelloCorrente = 1;
+    ImpostaBit(ModificheAvvio, FaseSpecialMedia);
+    VarA = "5";
+    VarB = VarC = VarD = "0";
+    // The logger asked for no refresh yet.
+    std::string nuovo = mano::SavegameGioco("Prova", 9, 1, 5);
+    mano::Byte(nuovo, 15928, {3, 0, 0, 0, 40, 0, 0, 0});
+    mano::Chiudi(nuovo);
+    ASSERT_TRUE(ScriviFileProva(store / "savegame.0", nuovo));
+    SalvaVariabile(IdVariabileA, "9");
+    EXPECT_TRUE(CaricaUltimoSavegame());
+    std::string atteso = nuovo;
+    mano::Byte(atteso, 15936, {9, 0, 0, 0});
+    mano::Chiudi(atteso);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(store / "savegame.0"), atteso), -1);
+    EXPECT_FALSE(EsisteFileProva(store / "backup_savegame.0"));
+    EXPECT_EQ(VarA, "9");
+    EXPECT_TRUE(HaRiga("Saved private variables set by the media in savegame to load: savegame.0"));
+    EXPECT_TRUE(HaRiga("Last savegame not changed in cache: the game loads its file " + store / "savegame.0"));
+    TogliBit(ModificheAvvio, FaseSpecialMedia);
+    VarA = VarB = VarC = VarD = "";
+}
+
 // The program has the game load a savegame from the title: the level's
 // variables are not cleared as for a new game before the load's end, which
 // reads them back, or keeps them where a held backup refuses the read-back.
