@@ -54,6 +54,40 @@ bool TogliSlot(const std::string& slot) {
     return true;
 }
 
+// What a slot holds that none of the cached images is (a save the player
+// made while they were held) is kept in the backup folder under a numbered
+// name, and said, before the cache writes over it. False when it could not
+// be kept.
+bool ConservaSeNuovo(const std::string& slot, const SavegameBin& dati) {
+    if (ImmagineDelCache(dati)) return true;
+    std::string copia;
+    if (!ConservaImmagineInCartella(dati, NomeFileDaPercorso(slot), CartellaOldSavegames(), copia)) {
+        StampaLog("ERROR: cannot keep " + slot + " in " + CartellaOldSavegames() + ": it is not written over", true);
+        return false;
+    }
+    if (!copia.empty()) StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
+    return true;
+}
+
+// A cached image over its slot, when the cache must become the folder: what
+// the slot held is kept first unless it is one of the cached images, also
+// when the game saved into it between the look and the write.
+bool ScriviSlotConservando(SavegameCacheEntry& voce) {
+    SavegameBin ora;
+    // The game holds a slot a moment after it loaded or saved it.
+    for (uint32_t atteso = 0; EsisteFile(voce.Path) && !LeggiFileIntero(voce.Path, ora, 16 * 1024 * 1024);
+         atteso += PassoSavegameInUso) {
+        if (atteso >= AttesaSavegameInUso) {
+            StampaLog("ERROR: cannot read " + voce.Path + ": it is not written over", true);
+            return false;
+        }
+        ClockSleep(PassoSavegameInUso);
+    }
+    if (EsisteFile(voce.Path) && !ConservaSeNuovo(voce.Path, ora)) return false;
+    return SalvaSavegameBin(voce.Path, voce.Bytes, false,
+                            [&](const SavegameBin& sostituito) { return sostituito == ora || ConservaSeNuovo(voce.Path, sostituito); });
+}
+
 }  // namespace
 
 int32_t IndiceSavegameCache(const SavegameCache& cache, const std::string& percorso) {
@@ -165,7 +199,7 @@ bool ScriviCacheSavegame(bool intera) {
     for (int32_t i = 0; i < CacheSavegame.Count; ++i) {
         SavegameCacheEntry& voce = CacheSavegame.Entries[static_cast<size_t>(i)];
         if (!intera && !voce.ModificataDaSistema) continue;
-        if (SalvaSavegameBin(voce.Path, voce.Bytes, false))
+        if (intera ? ScriviSlotConservando(voce) : SalvaSavegameBin(voce.Path, voce.Bytes, false))
             voce.ModificataDaSistema = false;
         else
             ok = false;
