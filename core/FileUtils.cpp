@@ -84,13 +84,37 @@ bool SostituisciFile(const std::string& nuovo, const std::string& percorso) {
 
 namespace {
 
-// <dati> in _tem_<name> beside <percorso>, on disk: its path, or "" when it
-// could not be written whole (nothing is left behind then).
+// The names a new file beside <percorso> is written under: _tem_<name>,
+// then _tem1_<name> and on, for when a scanner still holds the one before.
+std::string NomeTemporaneo(const std::string& percorso, int32_t k) {
+    return NellaCartella(CartellaDaPercorso(percorso),
+                         (k == 0 ? std::string("_tem_") : "_tem" + std::to_string(k) + "_") + NomeFileDaPercorso(percorso));
+}
+constexpr int32_t NomiTemporanei = 8;
+
+// The name is held by another process (a scanner that opened the last try's
+// file): with or without delete sharing, the name stays taken until it lets
+// go. A folder of that name, or a folder that refuses files, is no hold.
+bool NomeTenuto(const std::string& temporaneo, DWORD errore) {
+    if (errore == ERROR_SHARING_VIOLATION || errore == ERROR_LOCK_VIOLATION) return true;
+    if (errore != ERROR_ACCESS_DENIED) return false;
+    const DWORD attributi = GetFileAttributesA(temporaneo.c_str());
+    if (attributi == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_ACCESS_DENIED;
+    return !(attributi & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// <dati> in a new file beside <percorso>, on disk: its path, or "" when it
+// could not be written whole (nothing is left behind then). A held name is
+// passed over, so that the next try does not fail on it.
 std::string ScriviTemporaneo(const std::string& percorso, const std::string& dati) {
-    const std::string temporaneo = NellaCartella(CartellaDaPercorso(percorso), "_tem_" + NomeFileDaPercorso(percorso));
-    CancellaFile(temporaneo);
-    HANDLE h = CreateFileA(temporaneo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    std::string temporaneo;
+    for (int32_t k = 0; k < NomiTemporanei && h == INVALID_HANDLE_VALUE; ++k) {
+        temporaneo = NomeTemporaneo(percorso, k);
+        CancellaFile(temporaneo);
+        h = CreateFileA(temporaneo.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE && !NomeTenuto(temporaneo, GetLastError())) return std::string();
+    }
     if (h == INVALID_HANDLE_VALUE) return std::string();
     DWORD scritti = 0;
     bool ok = dati.empty() ||
@@ -103,6 +127,15 @@ std::string ScriviTemporaneo(const std::string& percorso, const std::string& dat
         return std::string();
     }
     return temporaneo;
+}
+
+// The files of the tries before, once their holder let them go.
+void TogliTemporaneiPrecedenti(const std::string& percorso, const std::string& usato) {
+    for (int32_t k = 0; k < NomiTemporanei; ++k) {
+        const std::string nome = NomeTemporaneo(percorso, k);
+        if (nome == usato) return;
+        CancellaFile(nome);
+    }
 }
 
 }  // namespace
@@ -128,6 +161,7 @@ EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string&
         CancellaFile(temporaneo);
         return EsitoDaErrore(errore);
     }
+    TogliTemporaneiPrecedenti(percorso, temporaneo);
     return EsitoFile::Fatto;
 }
 
@@ -181,7 +215,10 @@ bool RiscriviSenzaBackup(const std::string& percorso, const std::string& dati) {
         }
         if (ok) CancellaFile(vecchio);
     }
-    if (!ok) CancellaFile(temporaneo);
+    if (ok)
+        TogliTemporaneiPrecedenti(percorso, temporaneo);
+    else
+        CancellaFile(temporaneo);
     return ok;
 }
 

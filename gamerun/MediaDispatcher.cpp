@@ -24,6 +24,7 @@
 #include "media/AlertMedia.h"
 #include "media/ExecMedia.h"
 #include "media/MediaWindow.h"
+#include "media/MovieChecks.h"
 #include "media/MovieWindow.h"
 #include "media/ProgressiveText.h"
 #include "input/SplashRun.h"
@@ -226,6 +227,14 @@ bool EseguiFinestraMedia(int32_t tipo, bool& BreakEscape, bool& TestError) {
 
 bool EseguiFilmato(bool& BreakEscape, bool& TestError) {
     StampaLog("Perform media Movie = " + AnsiDaUtf8(MediaCorrente.MediaFile));
+    // Named by a menu, a switch's list or a follow-up, which do not look at
+    // the Disabled bit: as where its track fires, it is left out, and what
+    // comes after it goes on.
+    if (MovieSenzaCodecNellaRun(MediaCorrente.MediaCode)) {
+        StampaLog("WARNING: video codec missing for Movie " + AnsiDaUtf8(NomeFileDaPercorso(MediaCorrente.MediaFile)) +
+                  ": the movie is disabled and is not performed");
+        return true;
+    }
     const bool monitorRiacceso = RiaccendiMonitorPerMedia();
     if (monitorRiacceso) StampaLog("Monitor was hide. Show monitor temporanely");
     Dialog_Movie& finestra = DialogMovie();

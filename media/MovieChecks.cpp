@@ -172,7 +172,7 @@ void DisabilitaMovie(size_t indice, bool perSempre) {
 std::string NomeMovie(const MediaTrigger& m) { return AnsiDaUtf8(NomeFileDaPercorso(m.MediaFile)); }
 
 bool IsMovie(size_t indice, const std::string& nome) {
-    return (ListaMedia[indice].TypeFlags & BitMovie) && UgualeSenzaCaso(NomeMovie(ListaMedia[indice]), nome);
+    return (ListaMedia[indice].TypeFlags & BitMovie) && StessoNomeFilmato(nome, NomeMovie(ListaMedia[indice]));
 }
 
 // The first movie media of that file name; ListaMedia.size() when none.
@@ -228,7 +228,7 @@ bool VerificaCodecFilmati() {
         const std::string nome = NomeMovie(m);
         VideoCodecRecord* trovato = nullptr;
         for (VideoCodecRecord& r : ElencoVideoCodec)
-            if (UgualeSenzaCaso(Trim(r.NomeFilmato), nome)) {
+            if (StessoNomeFilmato(r.NomeFilmato, nome)) {
                 trovato = &r;
                 break;
             }
@@ -288,6 +288,12 @@ bool TrattieniMovieSenzaCodec(size_t indice) {
     t.Options |= Disabled;
     StampaLog("Video codec missing for Movie " + NomeMovie(t) + ". This movie will be disabled");
     return true;
+}
+
+bool MovieSenzaCodecNellaRun(int32_t codice) {
+    for (const MovieSenzaCodec& m : movieSenzaCodec)
+        if (m.indice < ListaMedia.size() && ListaMedia[m.indice].MediaCode == codice) return true;
+    return false;
 }
 
 void RipristinaMovieDisabilitati() {

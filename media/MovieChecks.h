@@ -1,6 +1,7 @@
 #pragma once
 // Checks of the movie player and codecs before a run.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // True when msdxm.ocx is of version 6.4 or later and the codec files are
@@ -18,6 +19,10 @@ bool VerificaCodecFilmati();
 // when it is a movie whose codec this run found missing, its Disabled bit
 // is set again, what the caller left is kept as the author's, and True.
 bool TrattieniMovieSenzaCodec(size_t indice);
+// True for the movie media of that code when its codec this run found
+// missing: whatever names it (a menu, a switch's list, an alert's
+// follow-up) must not play it.
+bool MovieSenzaCodecNellaRun(int32_t codice);
 // Before the configuration is saved: a movie disabled for this run only
 // (the player answered No) gets the Disabled bit the author's configuration
 // and media gave it; one disabled for good keeps it.

@@ -19,6 +19,10 @@ std::string NomeFilmatoFisso(const std::string& nome) {
     return fisso;
 }
 
+bool StessoNomeFilmato(const std::string& campo, const std::string& nome) {
+    return UgualeSenzaCaso(Trim(NomeFilmatoFisso(campo)), Trim(NomeFilmatoFisso(nome)));
+}
+
 bool LeggiVideoCodecBin(const std::string& dati, std::vector<VideoCodecRecord>& elenco, std::string& motivo) {
     elenco.clear();
     motivo.clear();
@@ -34,11 +38,9 @@ bool LeggiVideoCodecBin(const std::string& dati, std::vector<VideoCodecRecord>& 
     size_t letti = interi;
     if (numero < 0) {
         motivo = "its record count is " + std::to_string(numero);
-    } else if (static_cast<size_t>(numero) > interi) {
+    } else if (static_cast<size_t>(numero) != interi) {
         motivo = "its record count is " + std::to_string(numero) + " but it holds " + std::to_string(interi) +
                  " whole records";
-    } else {
-        letti = static_cast<size_t>(numero);
     }
     elenco.reserve(letti + 1);
     for (size_t i = 0; i < letti; ++i) {

@@ -25,10 +25,13 @@ extern std::vector<VideoCodecRecord> ElencoVideoCodec;
 
 // The name cut or padded to the fixed field.
 std::string NomeFilmatoFisso(const std::string& nome);
+// The record's name field names the movie: a name longer than the field is
+// compared on what the field holds of it, trimmed and without regard to case.
+bool StessoNomeFilmato(const std::string& campo, const std::string& nome);
 
 // The file's bytes: the count, then the records. False, with the reason,
-// when the count is negative or the bytes hold fewer whole records than it
-// says; the table then holds every whole record the bytes have.
+// when the count is negative or is not the number of whole records the
+// bytes hold; the table then holds every whole record the bytes have.
 bool LeggiVideoCodecBin(const std::string& dati, std::vector<VideoCodecRecord>& elenco, std::string& motivo);
 std::string ScriviVideoCodecBin(const std::vector<VideoCodecRecord>& elenco);
 

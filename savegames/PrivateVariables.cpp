@@ -115,8 +115,27 @@ void ScriviVariabiliPerCaricamento(const std::string& percorso) {
     // The slot's alert time stays its own: only what the media set goes in.
     SavegameBin immagine = CacheSavegame.Entries[static_cast<size_t>(i)].Bytes;
     ScriviVariabili(immagine);
-    AggiornaModificaBloccata(percorso, immagine);
-    InserisciSavegameCache(percorso, immagine);
+    if (SavegameCambiatoInCache(percorso) || HaBit(StatoSequenza, SavegameNormalizzati)) {
+        // Edits of the program not yet written, or the slots holding copies
+        // of one savegame: the cached image is the savegame, and the load
+        // writes it.
+        AggiornaModificaBloccata(percorso, immagine);
+        InserisciSavegameCache(percorso, immagine);
+    } else {
+        // The game may have saved into the slot since the cache read it:
+        // the variables go into what the slot holds, never the older image.
+        SavegameBin scritto;
+        if (!AggiornaSavegameSuDisco(percorso, ScriviVariabili, scritto)) {
+            StampaLog("ERROR: the private variables set by the media are not saved in savegame to load: " + percorso,
+                      true);
+            return;
+        }
+        if (immagine.size() >= static_cast<size_t>(DimensioneSavegame))
+            immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
+        AggiornaModificaBloccata(percorso, immagine);
+        InserisciSavegameCache(percorso, scritto, true);
+        immagine = scritto;
+    }
     StampaValori("Saved private variables set by the media in savegame to load: " + NomeFileDaPercorso(percorso),
                  LeggiValore(immagine, OffsetCodeAlert, 4), LeggiValore(immagine, OffsetTimeAlert, 4));
 }

@@ -30,6 +30,21 @@ bool ImmagineDelCache(const SavegameBin& dati) {
     return false;
 }
 
+// What a slot holds that none of the cached images is (a save the player
+// made while they were held) is kept in the backup folder under a numbered
+// name, and said, before the cache writes over it or deletes it. False, with
+// an error line ending in <altrimenti>, when it could not be kept.
+bool ConservaSeNuovo(const std::string& slot, const SavegameBin& dati, const std::string& altrimenti) {
+    if (ImmagineDelCache(dati)) return true;
+    std::string copia;
+    if (!ConservaImmagineInCartella(dati, NomeFileDaPercorso(slot), CartellaOldSavegames(), copia)) {
+        StampaLog("ERROR: cannot keep " + slot + " in " + CartellaOldSavegames() + altrimenti, true);
+        return false;
+    }
+    if (!copia.empty()) StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
+    return true;
+}
+
 // A slot the cache lacks (a save made while a backup was held) goes only
 // once its bytes are kept in the backup folder. False, the slot left, when it
 // cannot be kept or deleted.
@@ -39,19 +54,33 @@ bool TogliSlot(const std::string& slot) {
         StampaLog("ERROR: cannot read " + slot + ": it is not deleted", true);
         return false;
     }
-    if (!ImmagineDelCache(dati)) {
-        std::string copia;
-        if (!ConservaSavegameInCartella(slot, CartellaOldSavegames(), copia)) {
-            StampaLog("ERROR: cannot keep " + slot + " in " + CartellaOldSavegames() + ": it is not deleted", true);
-            return false;
-        }
-        if (!copia.empty()) StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
-    }
+    if (!ConservaSeNuovo(slot, dati, ": it is not deleted")) return false;
     if (CancellaAttendendo(slot, AttesaSavegameInUso, PassoSavegameInUso) != EsitoFile::Fatto) {
         StampaLog("ERROR: cannot delete " + slot, true);
         return false;
     }
     return true;
+}
+
+// A cached image over its slot, when the cache must become the folder: what
+// the slot held is kept first unless it is one of the cached images, also
+// when the game saved into it between the look and the write.
+bool ScriviSlotConservando(SavegameCacheEntry& voce) {
+    SavegameBin ora;
+    bool letto = false;
+    // The game holds a slot a moment after it loaded or saved it.
+    for (uint32_t atteso = 0; EsisteFile(voce.Path) && !(letto = LeggiFileIntero(voce.Path, ora, 16 * 1024 * 1024));
+         atteso += PassoSavegameInUso) {
+        if (atteso >= AttesaSavegameInUso) {
+            StampaLog("ERROR: cannot read " + voce.Path + ": it is not written over", true);
+            return false;
+        }
+        ClockSleep(PassoSavegameInUso);
+    }
+    if (letto && !ConservaSeNuovo(voce.Path, ora, ": it is not written over")) return false;
+    return SalvaSavegameBin(voce.Path, voce.Bytes, false, [&](const SavegameBin& sostituito) {
+        return sostituito == ora || ConservaSeNuovo(voce.Path, sostituito, ": it stays as " + PercorsoBackup(voce.Path));
+    });
 }
 
 }  // namespace
@@ -165,7 +194,7 @@ bool ScriviCacheSavegame(bool intera) {
     for (int32_t i = 0; i < CacheSavegame.Count; ++i) {
         SavegameCacheEntry& voce = CacheSavegame.Entries[static_cast<size_t>(i)];
         if (!intera && !voce.ModificataDaSistema) continue;
-        if (SalvaSavegameBin(voce.Path, voce.Bytes, false))
+        if (intera ? ScriviSlotConservando(voce) : SalvaSavegameBin(voce.Path, voce.Bytes, false))
             voce.ModificataDaSistema = false;
         else
             ok = false;

@@ -29,7 +29,8 @@ bool CaricaSavegameBin(const std::string& percorso, SavegameBin& immagine) {
     return true;
 }
 
-bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE) {
+bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE,
+                      const std::function<bool(const SavegameBin&)>& custodisci) {
     if (!comeE) {
         if (immagine.size() < DimensioneSavegame) {
             StampaLog("ERROR in SalvaSavegameBin(): savegame of " + std::to_string(immagine.size()) +
@@ -47,13 +48,24 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
         StampaLog("ERROR in SalvaSavegameBin(): cannot write " + percorso, true);
         return false;
     }
-    CancellaFile(PercorsoBackup(percorso));
+    const std::string copia = PercorsoBackup(percorso);
+    SavegameBin sostituito;
+    if (custodisci && EsisteFile(copia) && LeggiFileIntero(copia, sostituito, 16 * 1024 * 1024) &&
+        !custodisci(sostituito)) {
+        StampaLog("WARNING: " + copia + " is kept: it holds what " + NomeFileDaPercorso(percorso) + " held");
+        return true;
+    }
+    CancellaFile(copia);
     return true;
 }
 
 bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<void(SavegameBin&)>& modifica,
                              SavegameBin& immagine) {
-    SavegameBin letti;
+    // <letti>: the savegame the edit goes into; <nelloSlot>: what the slot is
+    // taken to hold, which the replace must find there. They part once the
+    // game saved in between: its save is then the base, while the slot holds
+    // the write before.
+    SavegameBin letti, nelloSlot;
     bool daLeggere = true;
     uint32_t atteso = 0;
     // A game saving again and again into the slot is followed a few times;
@@ -61,13 +73,19 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
     for (int giri = 0; giri < 8;) {
         if (daLeggere) {
             if (!EsisteFile(percorso)) return RigaErrore("ERROR in AggiornaSavegameSuDisco(): not found savegame: " + percorso);
-            if (!LeggiFileIntero(percorso, letti, 16 * 1024 * 1024)) {
+            SavegameBin ora;
+            if (!LeggiFileIntero(percorso, ora, 16 * 1024 * 1024)) {
                 if (atteso >= AttesaSavegameInUso)
                     return RigaErrore("ERROR in AggiornaSavegameSuDisco(): cannot read " + percorso);
                 ClockSleep(PassoSavegameInUso);
                 atteso += PassoSavegameInUso;
                 continue;
             }
+            // Still our own last write: the game's save it replaced stays the
+            // base.
+            if (ora != nelloSlot) letti = ora;
+            nelloSlot = ora;
+            daLeggere = false;
         }
         if (letti.size() < static_cast<size_t>(DimensioneSavegame))
             return RigaErrore("ERROR in AggiornaSavegameSuDisco(): savegame of " + std::to_string(letti.size()) +
@@ -92,13 +110,14 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
             StampaLog("WARNING: cannot read " + copia + ": kept, it may hold the game's last save");
             return true;
         }
-        if (sostituito == letti) {
+        if (sostituito == nelloSlot) {
             CancellaFile(copia);
             return true;
         }
-        // The game saved between the read and the write: its save is the slot's.
+        // The game saved between the read and the write: its save is the
+        // slot's, and the slot now holds this round's write.
         letti = sostituito;
-        daLeggere = false;
+        nelloSlot = immagine;
         ++giri;
     }
     return RigaErrore("ERROR in AggiornaSavegameSuDisco(): the game kept saving into " + percorso + ": its last save is " +
@@ -167,19 +186,26 @@ bool SpostaSavegameInCartella(const std::string& percorso, const std::string& ca
 
 bool ConservaSavegameInCartella(const std::string& percorso, const std::string& cartella, std::string& copia) {
     copia.clear();
-    if (SenzaCartella(cartella) || (!EsisteCartella(cartella) && !CreaCartella(cartella))) return false;
-    SavegameBin dati, altro;
+    SavegameBin dati;
     if (!LeggiFileIntero(percorso, dati, 16 * 1024 * 1024)) return false;
+    return ConservaImmagineInCartella(dati, NomeFileDaPercorso(percorso), cartella, copia);
+}
+
+bool ConservaImmagineInCartella(const SavegameBin& dati, const std::string& nome, const std::string& cartella,
+                                std::string& copia) {
+    copia.clear();
+    if (SenzaCartella(cartella) || (!EsisteCartella(cartella) && !CreaCartella(cartella))) return false;
+    SavegameBin altro;
     // The slot names of the backup folder are no keeping place: the start of
     // every run writes them over.
-    const std::string nome = NomeFileDaPercorso(percorso);
     for (int32_t k = 1; k <= 999; ++k) {
         const std::string destinazione = NellaCartella(cartella, nome + "." + std::to_string(k));
         if (EsisteFile(destinazione)) {
             if (LeggiFileIntero(destinazione, altro, 16 * 1024 * 1024) && altro == dati) return true;
             continue;
         }
-        if (!SalvaSavegameBin(destinazione, dati, true) || !LeggiFileIntero(destinazione, altro) || altro != dati)
+        SavegameBin scritto = dati;
+        if (!SalvaSavegameBin(destinazione, scritto, true) || !LeggiFileIntero(destinazione, altro) || altro != dati)
             return false;
         copia = destinazione;
         return true;

@@ -24,7 +24,10 @@ bool CaricaSavegameBin(const std::string& percorso, SavegameBin& immagine);
 // every PassoSavegameInUso ms, up to AttesaSavegameInUso ms.
 constexpr uint32_t AttesaSavegameInUso = AttesaFileInUso;
 constexpr uint32_t PassoSavegameInUso = PassoFileInUso;
-bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE);
+// <custodisci>, when given, is shown the bytes the write replaced before
+// their copy goes; False leaves the copy (backup_ and the slot's name).
+bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE,
+                      const std::function<bool(const SavegameBin&)>& custodisci = nullptr);
 // Changes a slot as it stands on disk, never an older copy of it: <modifica>
 // is applied to a fresh read of the file, the checksum recomputed and the
 // result written; when the file it replaced is not the one read (the game
@@ -53,6 +56,9 @@ bool SpostaSavegameInCartella(const std::string& percorso, const std::string& ca
 // names a new copy ("" when none was needed).
 // False when the file cannot be read or the copy cannot be written whole.
 bool ConservaSavegameInCartella(const std::string& percorso, const std::string& cartella, std::string& copia);
+// The same for bytes already read, under the slot's file name <nome>.
+bool ConservaImmagineInCartella(const SavegameBin& dati, const std::string& nome, const std::string& cartella,
+                                std::string& copia);
 
 // True when the path names a slot file; unless <saltaCartella> it must also
 // lie in the game folder, and a refusal outside preview mode is logged.

@@ -375,6 +375,29 @@ TEST_P(SostituzioneTest, AFileHeldOpenIsLeftAsItWas) {
     EXPECT_EQ(LeggiFileProva(Backup()), "old");
 }
 
+// A scanner opened the temporary file of the last try and still holds it,
+// with or without delete sharing: the next write goes through a file of
+// another name, and the held one goes once it is let go.
+TEST_P(SostituzioneTest, ATemporaryFileStillHeldIsPassedOver) {
+    for (DWORD condivisione : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_DELETE}}) {
+        SCOPED_TRACE(condivisione);
+        ASSERT_TRUE(ScriviFileProva(File(), "old"));
+        ASSERT_TRUE(ScriviFileProva(Temporaneo(), "last try"));
+        HANDLE scanner =
+            CreateFileA(Temporaneo().c_str(), GENERIC_READ, condivisione, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(RiscriviConBackup(File(), "new"));
+        EXPECT_TRUE(RiscriviSenzaBackup(File(), "newer"));
+        CloseHandle(scanner);
+        EXPECT_EQ(LeggiFileProva(File()), "newer");
+        EXPECT_EQ(LeggiFileProva(Backup()), "old");
+        ASSERT_TRUE(RiscriviConBackup(File(), "last"));
+        EXPECT_EQ(LeggiFileProva(Backup()), "newer");
+        int32_t n = 0;
+        EXPECT_EQ(ElencoFile(dir.Percorso(), "_tem*", n), std::vector<std::string>{});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, SostituzioneTest, testing::Values(5, 4));
 
 TEST_F(FileTest, ReplaceOnNTNeverLeavesTheFileMissing) {

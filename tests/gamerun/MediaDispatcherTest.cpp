@@ -16,6 +16,7 @@
 #include "gamerun/MediaDispatcher.h"
 #include "input/Guardian.h"
 #include "media/AlertMedia.h"
+#include "media/MovieChecks.h"
 #include "media/ProgressiveText.h"
 #include "input/SplashRun.h"
 #include "media/SwitchMedia.h"
@@ -23,6 +24,7 @@
 #include "input/MediaSequence.h"
 #include "tests/gamerun/GameScript.h"
 #include "tests/gamerun/RunFixture.h"
+#include "tests/media/CodecTable.h"
 
 namespace {
 
@@ -778,6 +780,41 @@ TEST_F(Dispatcher, AChecksBranchRunsAtItsDepthAndItsFlagSaysWhetherTheListGoesOn
     EXPECT_EQ(Conta(RigaAbort), 1);
     EXPECT_FALSE(HaRiga("ShowMedia() for media code = 3"));
     EXPECT_EQ(LivelloAnnidamento, 0);
+}
+
+// A movie the codec check disabled for the run, named where the Disabled
+// bit is not looked at: as a follow-up (a menu's choice, an alert's) or in a
+// switch's list. It is left out with a warning, no error and no abort, and
+// the list goes on.
+bool SeguitoAlFilmato(bool& TestError) { return RichiediSeguito(2, TestError); }
+bool ListaColFilmato(bool& TestError) { return EseguiMediaCode(2, TestError); }
+
+TEST_F(Dispatcher, AMovieTheCodecCheckDisabledIsLeftOutWhereverItIsNamed) {
+    ASSERT_TRUE(ScriviFileProva(store / "VideoCodec.bin", mano::I32(1) + mano::RecordCodec("film.avi", 2)));
+    const std::pair<const char*, bool (*)(bool&)> strade[] = {{"follow-up", SeguitoAlFilmato},
+                                                               {"switch's list", ListaColFilmato}};
+    for (const auto& [nome, esecutore] : strade) {
+        SCOPED_TRACE(nome);
+        Lista({Media(1, BitSwitch), Media(2, BitMovie, AbortGameOnFailure), Media(3, BitAction)});
+        ListaMedia[1].MediaFile = "C:\\x\\film.avi";
+        ASSERT_TRUE(VerificaCodecFilmati());
+        ASSERT_TRUE(HaBit(ListaMedia[1].Options, Disabled));
+        EsecutoreSwitch = esecutore;
+        StatoGioco = 0;
+        GiocoVivo();
+        AzzeraLog();
+        NumErroriLog = 0;
+        InitGlobalSequence();
+        bool errore = true;
+        EXPECT_TRUE(Esegui({0, 2}, errore));
+        EXPECT_FALSE(errore);
+        EXPECT_TRUE(HaRiga("WARNING: video codec missing for Movie film.avi: the movie is disabled and is not performed"));
+        EXPECT_FALSE(HaRigaCheInizia("ERROR"));
+        EXPECT_EQ(NumErroriLog, 0);
+        EXPECT_FALSE(HaBit(StatoGioco, AbortSuErrore));
+        EXPECT_TRUE(HaRiga("ShowMedia() for media code = 3"));
+        RipristinaMovieDisabilitati();
+    }
 }
 
 TEST_F(Dispatcher, RunTimeErrorInANestedPerformerStillHandsTheStateBack) {

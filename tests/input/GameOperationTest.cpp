@@ -354,9 +354,13 @@ TEST_F(ProvaOperazione, TheVariablesTheSequencesMediaSetOutliveItsLoad) {
         const char* valore;
         const char* varA;    // Var_A after the load
         int32_t nelSlot;     // Var_A in the slot the game loaded
+        int32_t salvaDopo;   // the number of a save the game makes after the media, untold; 0 none
     };
-    for (const Caso& c : {Caso{"Var_A set by a media", IdVariabileA, "9", "9", 9},
-                          Caso{"only the typed text set by a media", IdUltimoInput, "typed", "5", 5}}) {
+    for (const Caso& c : {Caso{"Var_A set by a media", IdVariabileA, "9", "9", 9, 0},
+                          Caso{"only the typed text set by a media", IdUltimoInput, "typed", "5", 5, 0},
+                          // The variable goes into that save, not into the
+                          // cache's older image written over it.
+                          Caso{"Var_A set by a media, the game saving again", IdVariabileA, "9", "9", 9, 20}}) {
         SCOPED_TRACE(c.nome);
         NuovoCaso(Reazioni{}, true);
         // As at the start of the run: the savegame found is stamped already.
@@ -370,14 +374,18 @@ TEST_F(ProvaOperazione, TheVariablesTheSequencesMediaSetOutliveItsLoad) {
         // A change the sequence's media did not make: the load reads the slot.
         if (c.id == IdUltimoInput) VarA = "6";
         SalvaVariabile(c.id, c.valore);
+        if (c.salvaDopo) ASSERT_TRUE(ScriviFileProva(store / "savegame.0", mano::SavegameGioco("Prova", c.salvaDopo, 1, 5)));
         EXPECT_TRUE(CaricaUltimoSavegame());
         EXPECT_EQ(VarA, c.varA);
         const std::string caricato = LeggiFileProva(store / "savegame.0");
         ASSERT_EQ(caricato.size(), 15954u);
-        int32_t nelSlot = 0;
+        int32_t nelSlot = 0, numero = 0;
         std::memcpy(&nelSlot, caricato.data() + 15936, 4);
+        std::memcpy(&numero, caricato.data() + 75, 4);
         EXPECT_EQ(nelSlot, c.nelSlot);
+        EXPECT_EQ(numero, c.salvaDopo ? c.salvaDopo : 8);
         EXPECT_EQ(mano::SommaChecksum(caricato), 0u);
+        EXPECT_FALSE(EsisteFileProva(store / "backup_savegame.0"));
         EXPECT_EQ(HaRiga("Saved private variables set by the media in savegame to load: savegame.0"),
                   c.id != IdUltimoInput);
         EXPECT_TRUE(HaRiga("Loaded private variables from savegame: savegame.0"));

@@ -314,6 +314,28 @@ TEST_F(CodecFilmati, TheAuthorsSwitchesLeaveAMovieWithoutCodecOff) {
     HeaderMcf = headerPrima;
 }
 
+// A movie name longer than the record's field finds its record by what the
+// field holds: the player is asked once, the answer stands at the next run,
+// and the table does not grow a record at every run.
+TEST_F(CodecFilmati, AMovieNameLongerThanTheFieldKeepsItsAnswer) {
+    const std::string nome = std::string(90, 'l') + ".wmv";
+    const std::string campo = nome.substr(0, 80);
+    const auto Run = [&](const char* risposta, size_t domande) {
+        SetUp();
+        ListaMedia = {Movie("C:\\x\\" + nome)};
+        Osservatore osservatore(cartella.Percorso(), risposta, 1, GetCurrentProcessId());
+        EXPECT_TRUE(VerificaCodecFilmati());
+        EXPECT_EQ(osservatore.Boxes().size(), domande);
+        EXPECT_EQ(ListaMedia[0].Options, Disabled);
+        RipristinaMovieDisabilitati();
+    };
+    Run("Yes", 1);
+    EXPECT_EQ(LeggiFileProva(Bin()), mano::I32(1) + RecordCodec(campo, CodecDisabilitato));
+    Run("No", 0);
+    EXPECT_EQ(LeggiFileProva(Bin()), mano::I32(1) + RecordCodec(campo, CodecDisabilitato));
+    EXPECT_TRUE(HaRiga("Video codec missing for Movie " + nome + ". This movie will be disabled"));
+}
+
 // A VideoCodec.bin cut short keeps the answers of its whole records: a movie
 // disabled for good is not asked about again, and the damaged file stays as
 // the backup when the table is saved.

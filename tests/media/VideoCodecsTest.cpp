@@ -83,6 +83,8 @@ TEST_F(VideoCodecBin, DamagedFilesKeepTheirWholeRecordsWithAnErrorLine) {
         {"absurd count", I32(0x7FFFFFFF) + uno, "its record count is 2147483647 but it holds 1 whole records", 1},
         {"truncated record", I32(2) + uno + uno.substr(0, 50), "its record count is 2 but it holds 1 whole records", 1},
         {"state cut off", I32(1) + uno.substr(0, 82), "its record count is 1 but it holds 0 whole records", 0},
+        // The player's answers past a count too low are kept too.
+        {"count below the records", I32(1) + uno + uno, "its record count is 1 but it holds 2 whole records", 2},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);

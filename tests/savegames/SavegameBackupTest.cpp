@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <thread>
+
 #include "runservices/LoggerClient.h"
 #include "runservices/RunState.h"
 #include "savegames/SavegameBackup.h"
 #include "savegames/SavegameFile.h"
 #include "tests/savegames/SavegameFolder.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -135,6 +138,109 @@ TEST_F(BackupTest, ARestoreKeepsASaveTheBackupLacksBeforeItDeletesIt) {
     EXPECT_TRUE(EsisteFileProva(marca));
 }
 
+// The player saves over a slot the backup holds while it is held: the
+// restore gives the slot its old savegame back only once the player's save
+// is kept in the backup folder under a numbered name, whether the cache read
+// the save or not. A slot that holds one of the backup's own savegames (a
+// copy a normalisation wrote) holds nothing to keep; the same save met
+// again is not kept twice.
+TEST_F(BackupTest, ARestoreKeepsTheSavesThePlayerMadeOverTheBackedUpSlots) {
+    const std::string marca = trle / "Old_Savegames\\Normalized.txt";
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    const std::string copia = trle / "Old_Savegames\\savegame.0.1";
+    for (const bool letto : {false, true}) {
+        SCOPED_TRACE(letto ? "read by the cache" : "not read by the cache");
+        SetUp();
+        CancellaFiles(trle / "Old_Savegames", "*");
+        Metti(0, Gioco(2));
+        Metti(1, Gioco(3));
+        Metti(2, Gioco(4));
+        BackupSavegames();
+        Metti(0, giocatore);
+        Metti(1, Gioco(4));
+        if (letto) AggiornaCacheSavegame(0);
+        RipristinaSavegames();
+        TogliBit(StatoSequenza, RipristinaBackupSavegame);
+        EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
+        EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
+        EXPECT_EQ(mano::Differenza(LeggiFileProva(copia), giocatore), -1);
+        EXPECT_TRUE(Contiene(Righe(), "Kept savegame.0 of the game folder as " + copia));
+        EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\savegame.1.1"));
+        EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.0"));
+        EXPECT_FALSE(EsisteFileProva(marca));
+        EXPECT_EQ(NumErroriLog, 0);
+
+        BackupSavegames();
+        Metti(0, giocatore);
+        RipristinaSavegames();
+        TogliBit(StatoSequenza, RipristinaBackupSavegame);
+        EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
+        EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\savegame.0.2"));
+        TearDown();
+    }
+}
+
+// The player's save cannot be kept: its slot is not written over, and the
+// restore is not taken for done, so that the next start tries again.
+TEST_F(BackupTest, ASaveThatCannotBeKeptIsNotWrittenOver) {
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    Metti(0, Gioco(2));
+    Metti(1, Gioco(3));
+    BackupSavegames();
+    Metti(0, giocatore);
+    Metti(1, Gioco(5));
+    // A folder in the way of the copy.
+    ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames\\savegame.0.1").c_str(), nullptr));
+    RipristinaSavegames();
+    EXPECT_EQ(mano::Differenza(Leggi(0), giocatore), -1);
+    EXPECT_TRUE(Contiene(Righe(), "ERROR: cannot keep " + Slot(0) + " in " + trle / "Old_Savegames" +
+                                      ": it is not written over"));
+    EXPECT_TRUE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / "Old_Savegames\\savegame.1.1"), Gioco(5)), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
+}
+
+// The game holds the slot as the restore comes to it, and saves into it
+// before it lets it go: the save it made while the restore waited is kept
+// too, and the slot gets the backup's savegame.
+TEST_F(BackupTest, ARestoreKeepsASaveTheGameMadeWhileItWaitedForTheSlot) {
+    const std::string primo = mano::SavegameGioco("Player", 20, 1, 7);
+    const std::string secondo = mano::SavegameGioco("Player", 21, 1, 7);
+    Metti(0, Gioco(2));
+    BackupSavegames();
+    Metti(0, primo);
+    ClockUseManual(false);
+    HANDLE tenuto = CreateFileA(Slot(0).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+    CambiCartella cambi(trle.Percorso());
+    ASSERT_TRUE(cambi.Pronta());
+    bool rifiutata = false, salvato = false;
+    std::thread gioco([&] {
+        // Once the restore's write was refused, the game saves and lets go.
+        rifiutata = cambi.Attendi([](DWORD azione, const std::string& nome) {
+            return azione == FILE_ACTION_REMOVED && nome == "_tem_savegame.0";
+        });
+        HANDLE h = CreateFileA(Slot(0).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD scritti = 0;
+        salvato = h != INVALID_HANDLE_VALUE &&
+                  WriteFile(h, secondo.data(), static_cast<DWORD>(secondo.size()), &scritti, nullptr) &&
+                  scritti == secondo.size();
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        CloseHandle(tenuto);
+    });
+    RipristinaSavegames();
+    gioco.join();
+    ASSERT_TRUE(rifiutata);
+    ASSERT_TRUE(salvato);
+    EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / "Old_Savegames\\savegame.0.1"), primo), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / "Old_Savegames\\savegame.0.2"), secondo), -1);
+    EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.0"));
+    EXPECT_EQ(NumErroriLog, 0);
+}
+
 // A slot the cache could not read whole must not become the backup's copy
 // that a repair writes over the slot.
 TEST_F(BackupTest, OnlyWholeSavegamesReachTheBackupFolder) {
@@ -242,7 +348,8 @@ TEST_F(BackupTest, NormalisingFillsEverySlotAndItsRemovalPutsThemBack) {
     EXPECT_EQ(conteggio, 3);
     EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
     // The normalised copies hold a savegame the slots keep: none is kept aside.
-    EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\savegame.1.1"));
+    for (const char* copia : {"savegame.0.1", "savegame.1.1", "savegame.4.1"})
+        EXPECT_FALSE(EsisteFileProva(trle / ("Old_Savegames\\" + std::string(copia)))) << copia;
     RimuoviSavegameNormalizzati();
     EXPECT_TRUE(Contiene(Righe(), "WARNING: savegame are not normalized"));
 }

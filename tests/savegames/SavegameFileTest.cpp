@@ -227,6 +227,36 @@ TEST_F(FileSavegameTest, ASlotTheGameHoldsIsWrittenOnceItLetsItGo) {
     EXPECT_EQ(NumErroriLog, 1);
 }
 
+// The game saves into the slot between the edit's read and its replace, once
+// or again in the rounds that follow: each round looks for the write of the
+// round before in what it replaced, so the edit ends in the game's last save
+// and nothing older is left in the slot or beside it.
+TEST_F(FileSavegameTest, AnEditFollowsTheSavesTheGameMakesWhileItIsWritten) {
+    for (int salvataggi : {1, 2, 3}) {
+        SCOPED_TRACE(salvataggi);
+        BufferLog.clear();
+        NumErroriLog = 0;
+        Metti(2, Gioco(4));
+        int giri = 0;
+        const auto modifica = [&](SavegameBin& immagine) {
+            // The game's save lands before this round's replace.
+            if (giri < salvataggi) Metti(2, Gioco(10 + giri));
+            ++giri;
+            immagine[3000] = 0x11;
+        };
+        SavegameBin scritto;
+        ASSERT_TRUE(AggiornaSavegameSuDisco(Slot(2), modifica, scritto)) << testing::PrintToString(Righe());
+        std::string atteso = Gioco(10 + salvataggi - 1);
+        atteso[3000] = 0x11;
+        mano::Chiudi(atteso);
+        EXPECT_EQ(mano::Differenza(Leggi(2), atteso), -1);
+        EXPECT_EQ(mano::Differenza(scritto, atteso), -1);
+        EXPECT_EQ(giri, salvataggi + 1);
+        EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.2"));
+        NessunErrore();
+    }
+}
+
 TEST_F(FileSavegameTest, ListsAndCopiesTheSlotFilesInOrder) {
     for (int n : {14, 0, 7}) Metti(n, Gioco(n + 1));
     ASSERT_TRUE(ScriviFileProva(trle / "savegame.15", "x"));
