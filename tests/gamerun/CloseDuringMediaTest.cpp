@@ -143,7 +143,13 @@ TEST_F(ChiusuraInMedia, ACloseSentDuringAMediaDelayEndsTheRunOnceTheListHasRetur
         EXPECT_GE(Posizione(c.riga), 0);
         // The delay ended at the close, not after its hour.
         EXPECT_GE(Posizione("Tomb raider program is terminated"), 0);
-        EXPECT_FALSE(RichiestaAbort());
+        if (RichiestaAbort()) {
+            // A tick now would follow a game that is still there.
+            ADD_FAILURE() << "the run goes on after the close";
+            EXPECT_TRUE(principale.Unload());
+            ChiudiCover();
+            continue;
+        }
 
         // The next tick ends the run, outside the media.
         AbilitaTimerPrincipale();
@@ -160,8 +166,11 @@ TEST_F(ChiusuraInMedia, ACloseSentDuringAMediaDelayEndsTheRunOnceTheListHasRetur
 // process ends right after, before any media left on the stack writes
 // again. A session end called off leaves the end to the tick.
 TEST_F(ChiusuraInMedia, TheSessionsEndEndsTheRunInsideItsMessageAndThenTheProcess) {
-    void (*const uscitaVera)(uint32_t) = FinisciProcesso;
-    FinisciProcesso = RegistraUscita;
+    struct Sostituita {
+        void (*const vera)(uint32_t) = FinisciProcesso;
+        Sostituita() { FinisciProcesso = RegistraUscita; }
+        ~Sostituita() { FinisciProcesso = vera; }
+    } sostituita;
     for (bool finisce : {true, false}) {
         SCOPED_TRACE(finisce ? "session ends" : "session end called off");
         AzzeraLog();
@@ -206,7 +215,6 @@ TEST_F(ChiusuraInMedia, TheSessionsEndEndsTheRunInsideItsMessageAndThenTheProces
         }
         EXPECT_TRUE(principale.Unload());
     }
-    FinisciProcesso = uscitaVera;
 }
 
 }  // namespace
