@@ -171,7 +171,7 @@ EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dat
     // that the next try would make.
     EsitoFile esito = RiscriviConBackupEsito(percorso, dati);
     for (uint32_t atteso = 0; esito == EsitoFile::InUso && atteso < attesa; atteso += passo) {
-        ClockSleep(passo);
+        ClockRiposaRispondendo(passo);
         esito = RiscriviConBackupEsito(percorso, dati);
     }
     return esito;
@@ -186,7 +186,7 @@ EsitoFile CancellaFileEsito(const std::string& percorso) {
 EsitoFile CancellaAttendendo(const std::string& percorso, uint32_t attesa, uint32_t passo) {
     EsitoFile esito = CancellaFileEsito(percorso);
     for (uint32_t atteso = 0; esito == EsitoFile::InUso && atteso < attesa; atteso += passo) {
-        ClockSleep(passo);
+        ClockRiposaRispondendo(passo);
         esito = CancellaFileEsito(percorso);
     }
     return esito;

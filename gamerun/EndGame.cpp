@@ -274,6 +274,7 @@ bool EndGameConfig() {
         SchermoX = SchermoOrigX;
         SchermoY = SchermoOrigY;
         FuoriGioco = true;
+        FineRunRichiesta = false;
         // Given back once: a later unload of the main window finds nothing to undo.
         TogliBit(ModificheAvvio, GiocoConfigurato | ModificheDaRipristinare);
     });

@@ -135,8 +135,8 @@ private:
 };
 
 // The delay before a media, in short sleeps: a single sleep would hold the
-// run for the whole delay after the game has gone. False when the game
-// ended.
+// run for the whole delay after the game has gone; what is sent to us
+// meanwhile is answered. False when the game ended.
 bool AttendiRitardo(int32_t secondi) {
     const uint32_t durata = static_cast<uint32_t>(std::min<int64_t>(int64_t{secondi} * 1000, 0x7FFFFFFF));
     const uint32_t inizio = ClockTick();
@@ -144,7 +144,7 @@ bool AttendiRitardo(int32_t secondi) {
         if (!RichiestaAbort()) return false;
         const uint32_t passati = ClockTick() - inizio;
         if (passati >= durata) return true;
-        ClockSleep(std::min(PassoAttesa, durata - passati));
+        ClockRiposaRispondendo(std::min(PassoAttesa, durata - passati));
     }
 }
 

@@ -4,25 +4,63 @@
 
 #include "core/MediaLog.h"
 #include "gamerun/EndGame.h"
+#include "runservices/Desktop.h"
 #include "runservices/GameWindow.h"
 #include "runservices/RunState.h"
 #include "gamerun/Startup.h"
 #include "gamerun/TimerTick.h"
-
-Principale::Principale()
-    : Form("LudovaneMain", "Ludovane"), Timer1(*this, 200, true, [this] { Timer1_Timer(); }) {}
-
-Principale& FormPrincipale() {
-    static Principale principale;
-    return principale;
-}
 
 namespace {
 // The start runs inside the load event; a close from outside while it pumps
 // events unloads the window under it.
 bool AvvioInCorso = false;
 bool ChiusoDaFuori = false;
+
+// A close or the session's end may reach any window of ours from inside any
+// wait of the run, media included: during the run it only asks for the end,
+// which the tick runs once the media have returned. The run's own windows
+// stay; a media window still ends its media, as Escape does. Before the run
+// is configured, and while its end runs, each window unloads as asked.
+bool ChiusuraDaFuori(Form& form, int16_t modo) {
+    if (!HaBit(ModificheAvvio, GiocoConfigurato) || AvvioInCorso || FineRunInCorso()) return false;
+    RichiediFineRun(modo == UnloadDaWindows ? "Required to close program: Windows session ends"
+                                            : "Required to close program from task manager");
+    // The session may still go on: nothing closes before it really ends.
+    if (modo == UnloadDaWindows) return true;
+    return dynamic_cast<Principale*>(&form) || dynamic_cast<Dialog_Cover*>(&form) ||
+           dynamic_cast<Dialog_Blank*>(&form);
+}
+
+// The process may be ended as soon as this returns, inside whatever media
+// runs: the player gets back settings, slots and display now, and no media
+// left on the stack runs on to write after them.
+void FineSessione() {
+    if (!FineRunInSospeso() || FineRunInCorso()) return;
+    StampaLog("WARNING: Windows session ends while the run runs: end it now");
+    StampaLog("EndGameConfig()");
+    CambiaTabulatoreLog(1);
+    EndGameConfig();
+    CambiaTabulatoreLog(-1);
+    ScriviBufferLog(true);
+    FinisciProcesso(0);
+}
+
+void UscitaDiSistema(uint32_t codice) { ExitProcess(codice); }
 }  // namespace
+
+void (*FinisciProcesso)(uint32_t codice) = UscitaDiSistema;
+
+Principale::Principale()
+    : Form("LudovaneMain", "Ludovane"), Timer1(*this, 200, true, [this] { Timer1_Timer(); }) {
+    ImpostaGestoriChiusura({ChiusuraDaFuori, FineSessione});
+}
+
+Principale::~Principale() { ImpostaGestoriChiusura({}); }
+
+Principale& FormPrincipale() {
+    static Principale principale;
+    return principale;
+}
 
 void Principale::Form_Load() {
     if (IstanzaPrecedente()) {

@@ -6,6 +6,7 @@
 class Principale : public Form {
 public:
     Principale();
+    ~Principale() override;
     Timer Timer1;
 
 protected:
@@ -18,3 +19,7 @@ private:
 };
 
 Principale& FormPrincipale();
+
+// Ends the process when the session ends under the run (ExitProcess); tests
+// take its place.
+extern void (*FinisciProcesso)(uint32_t codice);

@@ -127,13 +127,45 @@ uint32_t ClockAttese() { return attese; }
 uint32_t ClockRiposo() { return riposo; }
 
 #ifdef _WIN32
+namespace {
+void RispondiInviati() {
+    MSG m;
+    // Only the sent ones run; a posted message stays for the loop that pumps.
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+}  // namespace
+
 bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     HANDLE h = static_cast<HANDLE>(handle);
-    if (!h) {
-        Sleep(ms);
-        return false;
+    const DWORD inizio = GetTickCount();
+    // A message sent before the wait, once the queue was looked at, wakes
+    // no wait: it is answered first.
+    RispondiInviati();
+    for (;;) {
+        DWORD resto = INFINITE;
+        if (ms != INFINITE) {
+            const DWORD passati = GetTickCount() - inizio;
+            resto = passati >= ms ? 0 : ms - passati;
+        }
+        const DWORD esito = MsgWaitForMultipleObjects(h ? 1 : 0, h ? &h : nullptr, FALSE, resto, QS_SENDMESSAGE);
+        if (h && esito == WAIT_OBJECT_0) return true;
+        if (esito != WAIT_OBJECT_0 + (h ? 1 : 0)) return false;
+        RispondiInviati();
     }
-    return WaitForSingleObject(h, ms) == WAIT_OBJECT_0;
+}
+
+void ClockRiposaRispondendo(uint32_t ms) {
+    if (manuale) {
+        RispondiInviati();
+        ClockSleep(ms);
+        return;
+    }
+    const DWORD inizio = GetTickCount();
+    ClockAttendiOggetto(nullptr, ms);
+    if (ms > 0) {
+        ++attese;
+        riposo += static_cast<uint32_t>(GetTickCount() - inizio);
+    }
 }
 
 void ClockAttendiInput(uint32_t ms) {

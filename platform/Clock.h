@@ -27,9 +27,15 @@ bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>
 constexpr uint32_t RiposoLavoroMassimo = 500;
 
 // Waits for a handle (nullptr: none, only the time) up to ms, always in real
-// time (0xFFFFFFFF without end); True when it was signalled. Like the sleep,
-// it runs no window procedure: messages wait for the loop that pumps them.
+// time (0xFFFFFFFF without end); True when it was signalled. Meanwhile it
+// answers what other threads and programs send to the thread's windows
+// (their window procedures run; nothing posted is taken): a program that
+// sends to every window, as a settings broadcast or a DDE start does, never
+// waits for us while we wait for it.
 bool ClockAttendiOggetto(void* handle, uint32_t ms);
+// A sleep of the clock's that answers sent messages as that wait does; the
+// manual clock answers what was sent already, then sleeps it all.
+void ClockRiposaRispondendo(uint32_t ms);
 // Rests up to ms, ended early by input for the thread's windows (no window
 // procedure runs meanwhile; while the thread waits the system brings what
 // was drawn to the screen). The manual clock sleeps it all. The time

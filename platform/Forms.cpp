@@ -6,7 +6,12 @@
 namespace {
 std::vector<Form*> aperti;
 std::vector<Timer*> timerVivi;
+GestoriChiusura gestori;
+
+bool ChiusuraPresa(Form& form, int16_t modo) { return gestori.chiusura && gestori.chiusura(form, modo); }
 }  // namespace
+
+void ImpostaGestoriChiusura(const GestoriChiusura& nuovi) { gestori = nuovi; }
 
 int32_t Timer::Attivi() {
     int32_t n = 0;
@@ -151,6 +156,7 @@ LRESULT CALLBACK Form::ProceduraFinestra(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
         // program, as the task manager's does.
         const bool daMenu = form->chiusuraDaMenu_;
         form->chiusuraDaMenu_ = false;
+        if (!daMenu && ChiusuraPresa(*form, UnloadDaTaskManager)) return 0;
         form->Unload(daMenu ? UnloadDaMenu : UnloadDaTaskManager);
         return 0;
     }
@@ -161,7 +167,11 @@ LRESULT CALLBACK Form::ProceduraFinestra(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(form->font_);
     case WM_QUERYENDSESSION:
+        if (ChiusuraPresa(*form, UnloadDaWindows)) return TRUE;
         return form->Unload(UnloadDaWindows) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        if (wp && gestori.fineSessione) gestori.fineSessione();
+        return 0;
     default:
         return DefWindowProcA(hwnd, msg, wp, lp);
     }

@@ -159,6 +159,17 @@ private:
     int32_t altezza_ = 0;
 };
 
+// Who decides, before a window's own events, a close asked from outside the
+// program (UnloadDaTaskManager) or by the session's end (UnloadDaWindows):
+// True when it took the close and the window is left as it is. And what the
+// program does when the session ends for real (WM_ENDSESSION): the process
+// may be ended as soon as it returns. Unset, each window unloads as asked.
+struct GestoriChiusura {
+    bool (*chiusura)(Form& form, int16_t modo) = nullptr;
+    void (*fineSessione)() = nullptr;
+};
+void ImpostaGestoriChiusura(const GestoriChiusura& gestori);
+
 // The windows loaded now, in loading order.
 std::vector<Form*> FormsAperti();
 // Handles every pending message, then returns; <lasciaTasti> leaves the

@@ -69,6 +69,7 @@ void* ProcessoInCorso = nullptr;
 }  // namespace
 
 bool RichiestaAbort() {
+    if (FineRunRichiesta) return false;
     if (IsPreviewMode()) return true;
     if (ProcessoGioco.hProcess == nullptr) return false;
     if (ProcessoInCorso == ProcessoGioco.hProcess && CondivisoValido(GiocoInCorso)) return true;
@@ -83,6 +84,13 @@ bool RichiestaAbort() {
         ProcessoInCorso = ProcessoGioco.hProcess;
     }
     return true;
+}
+
+void RichiediFineRun(const std::string& motivo) {
+    StampaLog(motivo);
+    if (!FineRunRichiesta) StampaLog("Stop the media: the run ends once they have returned");
+    FineRunRichiesta = true;
+    ChiudiGioco();
 }
 
 bool IsLoggerAlive() {

@@ -12,8 +12,13 @@
 extern uint32_t TickRisveglio;
 
 // True while the run may go on: in preview, or while the game's process runs
-// and no quit is asked of the program (a quit request closes the game).
+// and no quit is asked of the program (a quit request closes the game); never
+// once the end of the run is asked (FineRunRichiesta).
 bool RichiestaAbort();
+// A close from outside or the session's end during the run: logs <motivo>
+// and closes the game, as the task manager's close does, and every wait
+// then ends; the end of the run is left to the tick, outside any media.
+void RichiediFineRun(const std::string& motivo);
 // The game's window among its thread's windows into FinestraGioco (with
 // FinestreGioco and HdcGioco); False when none has a placement.
 bool CercaFinestraGioco();

@@ -5,6 +5,7 @@
 #include "runservices/KeyboardHook.h"
 
 bool TimerAbilitato = false;
+bool FineRunRichiesta = false;
 bool AggiornaCacheRichiesto = true;
 bool AttesaCaricamentoIniziale = false;
 int32_t TickAvvioGioco = 0;
@@ -42,6 +43,7 @@ void AzzeraStatoRun() {
     LivelloPrecedente = 0;
     ModificheAvvio = 0;
     StatoGioco = 0;
+    FineRunRichiesta = false;
     OpzioniGioco = 0;
     ProcessoGioco = InfoProcesso{};
     FinestraGioco = nullptr;

@@ -41,6 +41,11 @@ extern bool TaskBarAutoNascosta;
 // game's changes).
 extern bool AggiornaCacheRichiesto;
 
+// A close or the session's end reached the program during the run: every
+// wait of the run ends as for the game's end, and the tick ends the run once
+// the media have returned (RichiediFineRun). Served by the end of the run.
+extern bool FineRunRichiesta;
+
 // Puts the globals of the run to the values a new run starts from.
 void AzzeraStatoRun();
 

@@ -77,7 +77,7 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
             if (!LeggiFileIntero(percorso, ora, 16 * 1024 * 1024)) {
                 if (atteso >= AttesaSavegameInUso)
                     return RigaErrore("ERROR in AggiornaSavegameSuDisco(): cannot read " + percorso);
-                ClockSleep(PassoSavegameInUso);
+                ClockRiposaRispondendo(PassoSavegameInUso);
                 atteso += PassoSavegameInUso;
                 continue;
             }
@@ -96,7 +96,7 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
         const EsitoFile esito = RiscriviConBackupEsito(percorso, immagine);
         if (esito == EsitoFile::InUso && atteso < AttesaSavegameInUso) {
             // Whoever held it may have written it: read it again.
-            ClockSleep(PassoSavegameInUso);
+            ClockRiposaRispondendo(PassoSavegameInUso);
             atteso += PassoSavegameInUso;
             daLeggere = true;
             continue;

@@ -23,6 +23,7 @@
 #include "media/MovieChecks.h"
 #include "runservices/LoggerClient.h"
 #include "gamerun/Principale.h"
+#include "gamerun/TimerTick.h"
 #include "runservices/TombSettings.h"
 #include "patcher/GamePatcher.h"
 #include "patcher/PatchEngine.h"
@@ -723,9 +724,12 @@ TEST_F(FineRun, ACloseSentWhileAMediaWaitsForAHeldSavegameWaitsForTheMedia) {
     const std::string scritta = LeggiFileProva(slot);
     ASSERT_GT(scritta.size(), 361u);
     EXPECT_EQ(scritta[361], 2);
-    // The run pumps: the close comes now, and the end with it.
-    DoEvents();
+    // The close was answered inside the wait, only as a request: the next
+    // tick ends the run.
     EXPECT_TRUE(HaRiga("Required to close program from task manager"));
+    EXPECT_TRUE(HaBit(StatoGioco, HookTastieraAttivo));
+    AbilitaTimerPrincipale();
+    EXPECT_TRUE(ControllaFineGioco());
     EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo));
     RimuoviHookTastiera();
     MediaCorrente = MediaTrigger{};

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/FileUtils.h"
@@ -15,6 +16,7 @@
 #include "core/Utf8Text.h"
 #include "media/ExecMedia.h"
 #include "platform/Clock.h"
+#include "platform/Forms.h"
 #include "runservices/RunState.h"
 #include "tests/core/LogLines.h"
 #include "tests/support/TestFolders.h"
@@ -105,6 +107,39 @@ TEST_F(ExecMedia, RunsWithTheRecordAsItsArgumentAndIsWaitedFor) {
     atteso += '\0';
     atteso.resize(280, ' ');
     EXPECT_EQ(LeggiFileProva(dati), atteso);
+}
+
+// A program that sends to every top-level window before it ends, as a
+// settings broadcast or a DDE start does, is answered while the media waits
+// for it. A wait that answers nothing would wait for it for ever while it
+// waits for us: the program is ended after a bound, and the test fails.
+TEST_F(ExecMedia, AProgramThatSendsToEveryWindowIsAnsweredWhileWaitedFor) {
+    // The waiting thread has a top-level window, as the program has.
+    Form finestra;
+    ASSERT_TRUE(finestra.Load());
+    ASSERT_TRUE(ScriviFileProva(store / "child_args.txt", "broadcast endmark"));
+    MediaCorrente.Options = WaitProgramEnd;
+    bool appeso = false;
+    std::thread guardia([this, &appeso] {
+        if (!AttendiFileProva(store / "child_record.txt")) return;
+        const std::string pid = Registrato("PID");
+        if (pid == "<missing>") return;
+        HANDLE figlio = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(std::stoul(pid)));
+        if (!figlio) return;
+        if (WaitForSingleObject(figlio, 60000) != WAIT_OBJECT_0) {
+            appeso = true;
+            TerminateProcess(figlio, 9);
+        }
+        CloseHandle(figlio);
+    });
+    EXPECT_TRUE(EseguiExecMedia());
+    // A program that never started leaves the guard nothing to wait for.
+    if (!EsisteFileProva(store / "child_record.txt")) ScriviFileProva(store / "child_record.txt", "");
+    guardia.join();
+    EXPECT_FALSE(appeso) << "the media and its program waited for each other";
+    EXPECT_TRUE(EsisteFileProva(store / "child_end.txt"));
+    EXPECT_TRUE(HaRiga("Program end"));
+    finestra.Unload();
 }
 
 TEST_F(ExecMedia, WithoutWaitingTheMediaEndsWhileTheProgramRuns) {

@@ -5,7 +5,9 @@
 // code), sleep=N (ms to stay alive after recording), hold=PATH (keep PATH
 // open for reading, sharing reads only, as the game holds its files),
 // waitfor=NAME (stay alive until the file NAME exists, at most a minute),
-// endmark (write child_end.txt just before exiting). A program started with a fixed command line takes these
+// endmark (write child_end.txt just before exiting), broadcast (once
+// recorded, send a message to every top-level window and wait for each
+// answer, as a settings broadcast or a DDE start does). A program started with a fixed command line takes these
 // words from child_args.txt in its current folder instead.
 // The record also gives the size of the file the first argument names
 // (quotes removed, -1 when it cannot be opened) and the ids of the process
@@ -132,6 +134,9 @@ int WINAPI WinMain(HINSTANCE istanza, HINSTANCE, LPSTR, int mostra) {
         MoveFileExA("child_record.tmp", "child_record.txt", MOVEFILE_REPLACE_EXISTING);
     }
 
+    for (size_t i = 1; i < parole.size(); ++i)
+        if (parole[i] == "broadcast")
+            SendMessageA(HWND_BROADCAST, RegisterWindowMessageA("LudovaneTestChildBroadcast"), 0, 0);
     const std::string attesa = Valore(parole, "sleep=");
     if (!attesa.empty()) {
         const DWORD fine = GetTickCount() + static_cast<DWORD>(std::stoul(attesa));
