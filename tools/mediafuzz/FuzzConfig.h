@@ -32,7 +32,17 @@ struct CasoFuzz {
     // On the real clock, a slow machine: the processor ms of work that
     // follow each read of the tick on the main thread, 0 for none.
     uint32_t Lento = 0;
+    // The savegames in the trle folder (savegame.0 on), for the media that
+    // need one.
+    int32_t Savegame = 0;
 };
+
+// The CD track the game stand-in plays all along.
+constexpr int32_t TracciaSuonata = 7;
+// A second of silence, 8-bit mono at 8000 Hz.
+std::string Silenzio();
+// The savegame <numero> of the folder: the game's, Lara and an enemy in it.
+std::string SavegameFuzz(int32_t numero);
 
 // The case <indice> of the run <seme>; ListaMedia's codes are 1 to the
 // count. A trigger whose time is huge also lets Escape end it; on the
