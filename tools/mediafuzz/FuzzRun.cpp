@@ -42,6 +42,7 @@
 #include "savegames/SavegameCache.h"
 #include "tests/media/KeyPresses.h"
 #include "tests/support/GdiObjects.h"
+#include "tools/benchsupport/BenchScreen.h"
 
 void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto) {
     std::fprintf(stderr, "%s\n", rapporto.c_str());
@@ -582,16 +583,6 @@ void ImpostaGuardianGuardato() {
     ImpostaGuardianVero();
 }
 
-bool ScriviFile(const std::string& percorso, const std::string& byte) {
-    HANDLE f = CreateFileA(percorso.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return false;
-    DWORD scritti = 0;
-    const bool fatto = WriteFile(f, byte.data(), static_cast<DWORD>(byte.size()), &scritti, nullptr) &&
-                       scritti == byte.size();
-    CloseHandle(f);
-    return fatto;
-}
-
 std::string LeggiFile(const std::string& percorso) {
     std::string byte;
     HANDLE f = CreateFileA(percorso.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -681,7 +672,7 @@ void StatoIniziale(const CasoFuzz& caso) {
     for (int32_t n = 0; n < 2; ++n) {
         const std::string percorso = CartellaTrle + "\\savegame." + std::to_string(n);
         DeleteFileA(percorso.c_str());
-        if (n < caso.Savegame) ScriviFile(percorso, SavegameFuzz(n));
+        if (n < caso.Savegame) banco::Scrivi(percorso, SavegameFuzz(n));
     }
     if (caso.Hook) {
         // A level that guards against the flying cheat.
@@ -835,14 +826,14 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     if (jpeg.substr(0, 2) != "\xFF\xD8") return "cannot encode rosso.jpg";
     fileCasi.push_back({"rosso.jpg", jpeg});
     for (const FileFuzz& file : fileCasi)
-        if (!ScriviFile(Cartella + "\\" + file.Nome, file.Byte)) return "cannot write " + file.Nome;
+        if (!banco::Scrivi(Cartella + "\\" + file.Nome, file.Byte)) return "cannot write " + file.Nome;
     const std::string pacchetto = PreparaPacchetto(fileCasi);
     if (!pacchetto.empty()) return pacchetto;
     // The CD track the game plays all along, where the run looks for it with
     // the files loose or packed.
     for (const std::string& audio : {Cartella + "\\audio", CartellaPacchetto + "\\audio"}) {
         CreateDirectoryA(audio.c_str(), nullptr);
-        if (!ScriviFile(audio + "\\" + NomeWavNumero(TracciaSuonata), Silenzio()))
+        if (!banco::Scrivi(audio + "\\" + NomeWavNumero(TracciaSuonata), Silenzio()))
             return "cannot write the track in " + audio;
     }
     // A level in colour: a black or grey top row is what the run takes for
@@ -850,7 +841,7 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     const std::string copione = "title Tomb Raider\r\nfill 40 90 160\r\nplay " + std::to_string(TracciaSuonata) +
                                 "\r\nopen pacchetto\\audio\\" + NomeWavNumero(TracciaSuonata) +
                                 "\r\nwait 86400000\r\n";
-    if (!ScriviFile(Cartella + "\\gamesim.txt", copione)) return "cannot write the game's script";
+    if (!banco::Scrivi(Cartella + "\\gamesim.txt", copione)) return "cannot write the game's script";
     ComandoGioco = Cartella + "\\tomb4.exe";
     if (!CopyFileA(gioco.c_str(), ComandoGioco.c_str(), FALSE)) return "cannot copy " + gioco;
     std::string errore;
