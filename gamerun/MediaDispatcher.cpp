@@ -53,9 +53,25 @@ constexpr uint32_t PassoAttesa = 100;
 constexpr int32_t MassimoAnnidamento = 64;
 
 // The media a performer named to run once it has ended (a menu's choice,
-// an alert's follow-up), taken by ShowMedia.
+// an alert's follow-up, a check's branch), taken by ShowMedia.
+struct Seguito {
+    int32_t codice = -1;
+    // Named by a choice or keys of the player, not by the media alone.
+    bool delGiocatore = false;
+    // A check's branch: the check's own rule gives the chain's result.
+    bool ramo = false;
+    bool continuaSempre = false;
+};
 bool SeguitoRichiesto = false;
-int32_t CodiceSeguito = -1;
+Seguito SeguitoAtteso;
+
+// A chain that no player drives is an author's loop (an alert that follows
+// itself, checks that name each other): it rests a display frame every
+// round, so that it never keeps a core busy, and ends after this many rounds
+// in a row, so that the tick's own duties run again. A player walking menus
+// paces his chain himself, for as long as he likes.
+constexpr int32_t MassimoSeguitiSenzaGiocatore = 64;
+constexpr uint32_t RiposoTraSeguiti = 17;
 
 const char* VeroFalso(bool valore) { return valore ? "True" : "False"; }
 
@@ -203,8 +219,9 @@ bool EseguiFinestraMedia(int32_t tipo, bool& BreakEscape, bool& TestError) {
         StampaLog("Perform menu media selected by user");
     }
     // Performed once this window is gone: a "Back" item walked for as long
-    // as the player likes keeps no window nor picture per round.
-    return RichiediSeguito(valore, TestError);
+    // as the player likes keeps no window nor picture per round. Either
+    // road is the player's: a choice, or wrong answers he typed.
+    return RichiediSceltaGiocatore(valore);
 }
 
 bool EseguiFilmato(bool& BreakEscape, bool& TestError) {
@@ -355,16 +372,28 @@ bool EseguiMediaCode(int32_t codice, bool& TestError) {
 
 bool RichiediSeguito(int32_t codice, bool&) {
     SeguitoRichiesto = true;
-    CodiceSeguito = codice;
+    SeguitoAtteso = Seguito{codice};
+    return true;
+}
+
+bool RichiediSceltaGiocatore(int32_t codice) {
+    SeguitoRichiesto = true;
+    SeguitoAtteso = Seguito{codice, true};
+    return true;
+}
+
+bool RichiediRamo(int32_t codice, bool continuaSempre, bool&) {
+    SeguitoRichiesto = true;
+    SeguitoAtteso = Seguito{codice, false, true, continuaSempre};
     return true;
 }
 
 namespace {
 
-bool PrendiSeguito(int32_t& codice) {
+bool PrendiSeguito(Seguito& seguito) {
     if (!SeguitoRichiesto) return false;
     SeguitoRichiesto = false;
-    codice = CodiceSeguito;
+    seguito = SeguitoAtteso;
     return true;
 }
 
@@ -553,19 +582,43 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
 
 bool ShowMedia(bool& BreakEscape, bool& TestError) {
     bool risultato = EseguiPerformer(BreakEscape, TestError);
-    int32_t codice = -1;
-    if (!PrendiSeguito(codice)) return risultato;
+    Seguito seguito;
+    if (!PrendiSeguito(seguito)) return risultato;
     // The media has ended and handed back its window and picture. What it
     // named runs now at this depth, then what that one names, and so on: the
     // last one's result and failure are this media's, as when each nested in
     // the one before, and so is the abort on failure of any of them.
     StatoCondiviso condiviso;
     bool abortCatena = false;
+    int32_t senzaGiocatore = 0;
+    // The first check that branched: all after it once ran inside it, so
+    // its rule gives the result.
+    bool regolaRamo = false, continuaSempre = false;
     for (;;) {
+        if (seguito.ramo && !regolaRamo) {
+            regolaRamo = true;
+            continuaSempre = seguito.continuaSempre;
+        }
+        senzaGiocatore = seguito.delGiocatore ? 0 : senzaGiocatore + 1;
+        if (senzaGiocatore > MassimoSeguitiSenzaGiocatore) {
+            StampaLog("ERROR: media chain of " + std::to_string(MassimoSeguitiSenzaGiocatore) +
+                          " follow-ups that no player drives: media code " + std::to_string(MediaCorrente.MediaCode) +
+                          " cannot perform media code " + std::to_string(seguito.codice),
+                      true);
+            TestError = true;
+            risultato = false;
+            break;
+        }
+        if (!seguito.delGiocatore) ClockSleep(RiposoTraSeguiti);
         bool abortSuErrore = false;
-        risultato = EseguiSeguito(codice, TestError, abortSuErrore);
+        risultato = EseguiSeguito(seguito.codice, TestError, abortSuErrore);
         abortCatena = abortCatena || abortSuErrore;
-        if (!PrendiSeguito(codice)) break;
+        if (!PrendiSeguito(seguito)) break;
+    }
+    if (regolaRamo) {
+        risultato = continuaSempre && !TestError;
+        if (risultato)
+            StampaLog("Flag ContinueAlways: Exit with TRUE to perform always following medias of current sequence");
     }
     if (TestError && abortCatena) AvvisoAbortSuErrore();
     condiviso.Ripristina();

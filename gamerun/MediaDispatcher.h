@@ -22,8 +22,17 @@ bool EseguiMediaCode(int32_t codice, bool& TestError);
 // follow-up): the media with that code runs once the performer has returned
 // and given back what it holds, at the same depth (ShowMedia). True.
 bool RichiediSeguito(int32_t codice, bool& TestError);
+// The same for a menu: the player's choice, or the failure media after
+// his wrong answers, which no bound on a chain counts. True.
+bool RichiediSceltaGiocatore(int32_t codice);
+// For a check media: its branch runs as a follow-up; once the chain has
+// ended the check's result is True only with <continuaSempre> and no
+// failure. True.
+bool RichiediRamo(int32_t codice, bool continuaSempre, bool& TestError);
 // Performs MediaCorrente by its kind, then the media it named to follow, in
-// turn: the result and TestError are those of the last one.
+// turn: the result and TestError are those of the last one. A chain that
+// no choice of the player drives rests every round and ends with an error
+// after 64 rounds in a row.
 bool ShowMedia(bool& BreakEscape, bool& TestError);
 bool PreparaEsecuzioneMedia(int32_t requisiti);
 bool TerminaEsecuzioneMedia();

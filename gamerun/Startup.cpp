@@ -101,6 +101,7 @@ std::string TestoHelp() {
 void CollegaServiziRun() {
     Ganci.EseguiMediaCode = EseguiMediaCode;
     Ganci.RichiediSeguito = RichiediSeguito;
+    Ganci.RichiediRamo = RichiediRamo;
     Ganci.EseguiListaMedia = EseguiListaMedia;
     Ganci.AnalisiGameProgress = AnalisiGameProgress;
     Ganci.ControllaStartCd = ControllaStartCd;

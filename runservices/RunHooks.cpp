@@ -16,6 +16,12 @@ bool RichiediSeguitoMancante(int32_t, bool& TestError) {
     return false;
 }
 
+bool RichiediRamoMancante(int32_t, bool, bool& TestError) {
+    StampaNonCostruito("RichiediRamo");
+    TestError = true;
+    return false;
+}
+
 bool EseguiListaMediaMancante(const std::vector<int32_t>&, int32_t, bool& TestError) {
     StampaNonCostruito("EseguiListaMedia");
     TestError = true;
@@ -77,6 +83,7 @@ bool CatturaSchermoGiocoMancante(std::string& percorso) {
 constexpr GanciRun GanciVuoti{
     .EseguiMediaCode = EseguiMediaCodeMancante,
     .RichiediSeguito = RichiediSeguitoMancante,
+    .RichiediRamo = RichiediRamoMancante,
     .EseguiListaMedia = EseguiListaMediaMancante,
     .AnalisiGameProgress = AnalisiGameProgressMancante,
     .ControllaStartCd = ControllaStartCdMancante,

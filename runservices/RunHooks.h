@@ -14,6 +14,9 @@ struct GanciRun {
     // The media to run once the performer running now has ended, at its
     // depth; True when it was taken.
     bool (*RichiediSeguito)(int32_t codice, bool& TestError);
+    // The same for a check's branch: once the chain has ended, the check's
+    // result is True only with <continuaSempre> and no failure.
+    bool (*RichiediRamo)(int32_t codice, bool continuaSempre, bool& TestError);
     bool (*EseguiListaMedia)(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError);
     int32_t (*AnalisiGameProgress)(bool& BreakFlag, int32_t cd, bool IgnoraTitoli);
     void (*ControllaStartCd)();

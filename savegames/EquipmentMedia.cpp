@@ -189,20 +189,15 @@ bool EseguiCheckMedia(bool& TestError) {
         ++i;
     } while (i < h.TotRecords);
     const int32_t ramo = a ? h.MediaTrue : h.MediaFalse;
-    // The branch may be an equipment or check media of its own, which reads
-    // its list over this one's.
     const bool continuaSempre = (h.Flags & ContinueAlways) != 0;
     Riga(std::string("Condition list is ") + (a ? "True" : "False"));
-    bool esito = true;
-    if (ramo != -1) {
-        Ganci.EseguiMediaCode(ramo, TestError);
-        esito = false;
-    }
-    if (!TestError && continuaSempre) {
+    // The branch runs once this check has ended, at its depth, and its
+    // chain's end gives the check's result: a menu and a check that name
+    // each other never nest.
+    if (ramo != -1) return Ganci.RichiediRamo(ramo, continuaSempre, TestError);
+    if (continuaSempre)
         Riga("Flag ContinueAlways: Exit with TRUE to perform always following medias of current sequence");
-        esito = true;
-    }
-    return esito;
+    return true;
 }
 
 bool RiaccendiMonitorPerMedia() {

@@ -570,11 +570,12 @@ int32_t FineCatena = 0;
 int32_t LivelloVisto = 0;
 constexpr int32_t LunghezzaCatena = 100;
 
-bool SeguitoDiProva(bool& TestError) {
+// Each next media is the player's choice, as a menu's: no bound counts it.
+bool SeguitoDiProva(bool&) {
     LivelloVisto = std::max(LivelloVisto, LivelloAnnidamento);
     const int32_t codice = MediaCorrente.MediaCode;
     CambiaStatoCondiviso(codice);
-    return RichiediSeguito(codice < LunghezzaCatena ? codice + 1 : FineCatena, TestError);
+    return RichiediSceltaGiocatore(codice < LunghezzaCatena ? codice + 1 : FineCatena);
 }
 
 // A chain of follow-ups far longer than lists may nest runs at the depth of
@@ -634,6 +635,149 @@ TEST_F(Dispatcher, AChainOfFollowUpsRunsAtItsFirstMediasDepthAndEndsTheListAsThe
         EXPECT_EQ(LivelloAnnidamento, 0);
         EXPECT_EQ(LivelloTab, tab);
     }
+}
+
+// A media that names itself once it ends, as an alert with its follow-up on
+// itself does: by itself, or through the player's choice every <giocatore>
+// rounds (0 never). It gives up after <limite> rounds, so that a chain with
+// no end of its own fails its test instead of holding it.
+struct AnelloDiProva {
+    int32_t giocatore = 0;
+    int32_t limite = 1000;
+    int32_t giri = 0;
+    int32_t livello = 0;
+    uint32_t riposoPrima = 0;
+    bool sceltaPrima = false;
+    // The rounds that no player's choice began with no rest since the one
+    // before; the player paces his own.
+    int32_t senzaRiposo = 0;
+};
+AnelloDiProva Anello;
+
+bool SeguitoAdAnello(bool& TestError) {
+    Anello.livello = std::max(Anello.livello, LivelloAnnidamento);
+    const uint32_t riposo = ClockRiposo();
+    if (Anello.giri > 0 && !Anello.sceltaPrima && riposo - Anello.riposoPrima < 17) ++Anello.senzaRiposo;
+    Anello.riposoPrima = riposo;
+    if (++Anello.giri >= Anello.limite) return true;
+    const int32_t codice = MediaCorrente.MediaCode;
+    Anello.sceltaPrima = Anello.giocatore > 0 && Anello.giri % Anello.giocatore == 0;
+    if (Anello.sceltaPrima) return RichiediSceltaGiocatore(codice);
+    return RichiediSeguito(codice, TestError);
+}
+
+// A chain that no player drives is an author's loop: every round rests a
+// display frame, and after 64 such rounds in a row the chain ends with one
+// error line, its list's abort on failure and the list's end, so that the
+// run's own duties come back. A player's choice starts the count again.
+TEST_F(Dispatcher, AChainNoPlayerDrivesRestsEveryRoundAndEndsAtItsBound) {
+    struct Caso {
+        const char* nome;
+        int32_t giocatore;
+        int32_t opzioni;
+        int32_t giri;
+        bool errore, abort;
+    };
+    const Caso casi[] = {
+        {"an alert on itself", 0, 0, 65, true, false},
+        {"an alert on itself, abort asked", 0, AbortGameOnFailure, 65, true, true},
+        {"a player who chooses every 60 rounds", 60, 0, 300, false, false},
+    };
+    EsecutoreSwitch = SeguitoAdAnello;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Lista({Media(1, BitSwitch, c.opzioni), Media(2, BitAction)});
+        Anello = AnelloDiProva{c.giocatore, 300};
+        StatoGioco = 0;
+        GiocoVivo();
+        MediaCorrente = Media(99, 0);
+        const int32_t tab = LivelloTab;
+        AzzeraLog();
+        InitGlobalSequence();
+        bool errore = !c.errore;
+        EXPECT_EQ(Esegui({0, 1}, errore), !c.errore);
+        EXPECT_EQ(errore, c.errore);
+        EXPECT_EQ(Anello.giri, c.giri);
+        EXPECT_EQ(Anello.senzaRiposo, 0);
+        EXPECT_EQ(Anello.livello, 1);
+        EXPECT_EQ(Conta("ERROR: media chain of 64 follow-ups that no player drives: media code 1 cannot perform "
+                        "media code 1"),
+                  c.errore ? 1 : 0);
+        EXPECT_EQ(Conta(RigaAbort), c.abort ? 1 : 0);
+        EXPECT_EQ(HaBit(StatoGioco, AbortSuErrore), c.abort);
+        EXPECT_EQ(HaRiga("ShowMedia() for media code = 2"), !c.errore);
+        EXPECT_EQ(Conta("EndGlobalSequence()"), 1);
+        EXPECT_EQ(MediaCorrente.MediaCode, 99);
+        EXPECT_EQ(LivelloAnnidamento, 0);
+        EXPECT_EQ(LivelloTab, tab);
+    }
+}
+
+// A check's branch, which lists of checks that name each other once nested
+// until the nesting bound, runs at the check's depth; the check's own flag
+// says whether the list goes on after it.
+std::string Check(int32_t flags, int32_t ramo) {
+    // Nothing to save, nothing to load back; an empty list is False.
+    return "<EQUIPMENT>#FLAGS#=" + std::to_string(flags | 0x1 | 0x4) + "\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=" +
+           std::to_string(ramo) + "\r\n#TOT_RECORDS#=0\r\n<END_EQUIPMENT>";
+}
+
+TEST_F(Dispatcher, AChecksBranchRunsAtItsDepthAndItsFlagSaysWhetherTheListGoesOn) {
+    constexpr int32_t Continua = 0x80;
+    struct Caso {
+        const char* nome;
+        int32_t flags;      // of the first check
+        int32_t tipoRamo;   // the branch's kind
+        int32_t flagsRamo;  // the branch's flags
+        bool risultato;
+    };
+    const Caso casi[] = {
+        {"continues, its branch an equipment media", Continua, BitEquipment, 0, true},
+        {"continues, its branch a check media", Continua, BitCheck, 0, true},
+        {"stops, its branch an equipment media that would continue", 0, BitEquipment, Continua, false},
+        {"stops, its branch a check media that continues", 0, BitCheck, Continua, false},
+        {"continues, its branch failing", Continua, BitExec, 0, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Lista({Media(1, BitCheck), Media(2, c.tipoRamo), Media(3, BitAction)});
+        ListaMedia[0].Syntax = Check(c.flags, 2);
+        ListaMedia[1].Syntax = Check(c.flagsRamo, -1);
+        GiocoVivo();
+        AzzeraLog();
+        InitGlobalSequence();
+        bool errore = false;
+        EXPECT_EQ(Esegui({0, 2}, errore), c.risultato);
+        EXPECT_EQ(errore, c.tipoRamo == BitExec);
+        EXPECT_EQ(Conta("ShowMedia() for media code = 2"), 1);
+        EXPECT_EQ(HaRiga("ShowMedia() for media code = 3"), c.risultato);
+        EXPECT_EQ(Conta("EndGlobalSequence()"), 1);
+        EXPECT_EQ(LivelloAnnidamento, 0);
+    }
+
+    // Two checks that name each other: an author's loop at one depth,
+    // resting every round, ended by the chain's bound.
+    Lista({Media(1, BitCheck, AbortGameOnFailure), Media(2, BitCheck), Media(3, BitAction)});
+    ListaMedia[0].Syntax = Check(Continua, 2);
+    ListaMedia[1].Syntax = Check(Continua, 1);
+    StatoGioco = 0;
+    GiocoVivo();
+    AzzeraLog();
+    InitGlobalSequence();
+    const uint32_t riposo = ClockRiposo();
+    bool errore = false;
+    EXPECT_FALSE(Esegui({0, 2}, errore));
+    EXPECT_TRUE(errore);
+    EXPECT_FALSE(HaRigaCheInizia("ERROR: media lists nested deeper"));
+    EXPECT_EQ(Conta("ERROR: media chain of 64 follow-ups that no player drives: media code 1 cannot perform "
+                    "media code 2"),
+              1);
+    EXPECT_EQ(Conta("Perform Check media (code=1)"), 33);
+    EXPECT_EQ(Conta("Perform Check media (code=2)"), 32);
+    EXPECT_GE(ClockRiposo() - riposo, 64u * 17u);
+    EXPECT_EQ(Conta(RigaAbort), 1);
+    EXPECT_FALSE(HaRiga("ShowMedia() for media code = 3"));
+    EXPECT_EQ(LivelloAnnidamento, 0);
 }
 
 TEST_F(Dispatcher, RunTimeErrorInANestedPerformerStillHandsTheStateBack) {

@@ -197,13 +197,73 @@ TEST_F(MenuCheSiRichiamano, TwoHundredRoundTripsEndNormallyHoldingNoMoreThanAfte
     EXPECT_EQ(LivelloAnnidamento, 0);
 }
 
+// A menu whose choice runs a check that names the menu back: the check's
+// branch runs at the menu's depth too, so the player walks the pair for as
+// long as he likes; no bound of nesting nor of an author's loop stops him.
+TEST_F(MenuCheSiRichiamano, AMenuAndACheckThatNameEachOtherAreWalkedAsLongAsThePlayerLikes) {
+    constexpr int32_t Check = 4, Giri = 100;
+    MediaTrigger check;
+    check.MediaCode = Check;
+    check.TypeFlags = BitCheck;
+    check.Level = -1;
+    // Nothing to save nor to load back, the list goes on after the walk;
+    // an empty list is False.
+    check.Syntax = "<EQUIPMENT>#FLAGS#=133\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=" + std::to_string(MenuA) +
+                   "\r\n#TOT_RECORDS#=0\r\n<END_EQUIPMENT>";
+    ListaMedia = {Menu(MenuA, Voce(1, "n", Check) + Voce(2, "q", Uscita), 2), check, Azione(Uscita)};
+    HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+
+    std::atomic<bool> finito{false};
+    std::atomic<int32_t> aperti{0};
+    std::thread giocatore([&] {
+        int32_t visto = -1;
+        DWORD ultimo = GetTickCount();
+        while (!finito) {
+            const int32_t h = std::atomic_ref<int32_t>(FinestraMediaTitoli).load();
+            if (h == -1 || h == visto) {
+                if (h != -1 && GetTickCount() - ultimo > 60000) {
+                    PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CLOSE, 0, 0);
+                    ultimo = GetTickCount();
+                }
+                Sleep(1);
+                continue;
+            }
+            visto = h;
+            ultimo = GetTickCount();
+            const int32_t n = ++aperti;
+            PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CHAR, n == Giri + 1 ? 'q' : 'n', 0);
+        }
+    });
+    bool errore = true;
+    const bool risultato = EseguiMediaCode(MenuA, errore);
+    finito = true;
+    giocatore.join();
+
+    EXPECT_TRUE(risultato);
+    EXPECT_FALSE(errore);
+    EXPECT_EQ(aperti.load(), Giri + 1);
+    const std::vector<std::string> righe = RigheLog();
+    EXPECT_FALSE(HaRigaErrore(righe));
+    EXPECT_EQ(Conta(righe, "Perform Check media (code=" + std::to_string(Check) + ")"), Giri);
+    EXPECT_EQ(Conta(righe, "Perform Action media: nothing to do"), 1);
+    EXPECT_EQ(Conta(righe, "EndGlobalSequence()"), 1);
+    EXPECT_EQ(LivelloAnnidamento, 0);
+}
+
 // ---- An alert whose end media is itself ----
 
 constexpr int32_t CodiceAlert = 5, CodiceStop = 9;
-constexpr int32_t Ripetizioni = 100;
+// Under the bound of a chain that no player drives.
+constexpr int32_t Ripetizioni = 60;
 
 int32_t AlertVisti = 0;
 Impronta AlDecimoAlert, AllUltimoAlert;
+// The alert whose CD sound ends at its first look; a later one is aborted
+// by a load, so that a chain with no end of its own ends its test.
+int32_t AlertInterrotto = Ripetizioni;
+// Every alert finds its CD sound ended at its first look.
+bool InterrottoSubito = false;
+constexpr int32_t AlertAbortito = 300;
 
 // The game as each alert's passes see it: the last alert's CD sound ends,
 // which runs its stop media and ends the walk.
@@ -213,7 +273,11 @@ int32_t GiocoPerAlert(bool& abort, int32_t, bool) {
     if (TimeAlertCorrente != 0) return 0;
     ++AlertVisti;
     if (AlertVisti == 10) AlDecimoAlert = ImprontaOra();
-    if (AlertVisti < Ripetizioni) return 0;
+    if (AlertVisti >= AlertAbortito) {
+        abort = true;
+        return 1;
+    }
+    if (AlertVisti < AlertInterrotto && !InterrottoSubito) return 0;
     AllUltimoAlert = ImprontaOra();
     abort = true;
     return 3;
@@ -235,6 +299,8 @@ protected:
         Ganci.AnalisiGameProgress = GiocoPerAlert;
         RispostaLoggerFileOccupato = NessunaTraccia;
         AlertVisti = 0;
+        AlertInterrotto = Ripetizioni;
+        InterrottoSubito = false;
         AlDecimoAlert = AllUltimoAlert = Impronta{};
         NomiFont = {"Arial"};
         HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
@@ -280,7 +346,64 @@ private:
     int32_t schermoX_ = 0, schermoY_ = 0;
 };
 
-TEST_F(AlertCheSiRipete, AHundredAlertsFollowingThemselvesEndNormallyHoldingNoMoreThanAfterTen) {
+MediaTrigger AlertSuSeStesso(int32_t stop) {
+    MediaTrigger alert;
+    alert.TypeFlags = BitAlert;
+    alert.MediaCode = CodiceAlert;
+    alert.Level = -1;
+    alert.Duration = 1;
+    alert.Text = "<TEXT>Again<END_TEXT>";
+    alert.Syntax = "<ALERT>\r\n#REFRESH#=80\r\n#FLAGS#=" + std::to_string(TestoSemplice) + "\r\n#BACK_COLOR#=" +
+                   std::to_string(RGB(0, 0, 255)) + "\r\n#STOP_PERFORM#=" + std::to_string(stop) +
+                   "\r\n#END_PERFORM#=" + std::to_string(CodiceAlert) + "\r\n<END_ALERT>\r\n";
+    alert.Formato.Color = static_cast<int32_t>(RGB(255, 255, 255));
+    alert.Formato.CharRow = 19;
+    alert.Formato.BoundRect = Rettangolo{100, 100, 900, 500};
+    return alert;
+}
+
+// An alert that follows itself with no player at the game, at the end of
+// its time or interrupted at its first look, is an author's loop: every
+// round rests a display frame and the chain ends at its bound with one
+// error line, so that the run's tick comes back.
+TEST_F(AlertCheSiRipete, AnAlertFollowingItselfForeverRestsEveryRoundAndEndsAtTheChainsBound) {
+    struct Caso {
+        const char* nome;
+        bool interrottoSubito;
+        const char* uscita;
+    };
+    const Caso casi[] = {
+        {"at the end of its time", false, "Exit with value = True for: Time is complete"},
+        {"interrupted at its first look", true, "Exit with value = True for: Alert was interrupted by end cd sound trigger"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ListaMedia = {AlertSuSeStesso(c.interrottoSubito ? CodiceAlert : CodiceStop), Azione(CodiceStop)};
+        HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+        AlertVisti = 0;
+        AlertInterrotto = AlertAbortito;
+        InterrottoSubito = c.interrottoSubito;
+        ProvaRun::AzzeraLog();
+        NumErroriLog = 0;
+        const uint32_t riposo = ClockRiposo();
+        bool errore = false;
+        EXPECT_FALSE(EseguiMediaCode(CodiceAlert, errore));
+        EXPECT_TRUE(errore);
+        EXPECT_EQ(AlertVisti, 65);
+        EXPECT_GE(ClockRiposo() - riposo, 64u * 17u);
+        const std::vector<std::string> righe = RigheLog();
+        EXPECT_EQ(Conta(righe, c.uscita), 65);
+        EXPECT_EQ(Conta(righe, "ERROR: media chain of 64 follow-ups that no player drives: media code 5 cannot "
+                               "perform media code 5"),
+                  1);
+        EXPECT_EQ(NumErroriLog, 1);
+        EXPECT_EQ(Conta(righe, "Perform Action media: nothing to do"), 0);
+        EXPECT_EQ(Conta(righe, "EndGlobalSequence()"), 1);
+        EXPECT_EQ(LivelloAnnidamento, 0);
+    }
+}
+
+TEST_F(AlertCheSiRipete, SixtyAlertsFollowingThemselvesEndNormallyHoldingNoMoreThanAfterTen) {
     MediaTrigger alert;
     alert.TypeFlags = BitAlert;
     alert.MediaCode = CodiceAlert;

@@ -25,6 +25,15 @@ bool RegistraMedia(int32_t codice, bool&) {
     return true;
 }
 
+// A check's branch, which the dispatcher runs once the check has ended,
+// and the check's flag for the list after it.
+bool ContinuaChiesto = false;
+bool RegistraRamo(int32_t codice, bool continuaSempre, bool&) {
+    MediaEseguiti.push_back(codice);
+    ContinuaChiesto = continuaSempre;
+    return true;
+}
+
 std::string Record(int32_t precedente, const std::string& tag) {
     return "#PREVIOUS_OPERATOR#=" + std::to_string(precedente) + "\r\n" + tag;
 }
@@ -57,7 +66,9 @@ protected:
         MediaCorrente.MediaCode = 40;
         ganci = Ganci;
         Ganci.EseguiMediaCode = RegistraMedia;
+        Ganci.RichiediRamo = RegistraRamo;
         MediaEseguiti.clear();
+        ContinuaChiesto = false;
     }
     void TearDown() override {
         Ganci = ganci;
@@ -339,7 +350,7 @@ TEST_F(EquipMediaTest, CheckSkipsTheRestOfAnOrChain) {
     MediaCorrente.Syntax =
         Parametri(0, {Uguale(0, 1), Uguale(2, 7), Uguale(2, 2), Uguale(1, 7)}, 11, 12);
     bool errore = true;
-    EXPECT_FALSE(EseguiCheckMedia(errore));
+    EXPECT_TRUE(EseguiCheckMedia(errore));
     EXPECT_FALSE(errore);
     const std::string d = "Offset 0x0200 [B] Equal to 7 (0x7)";
     EXPECT_EQ(Istruzioni(), (std::vector<std::string>{"Offset 0x0200 [B] Equal to 1 (0x1)", d, d}));
@@ -348,12 +359,14 @@ TEST_F(EquipMediaTest, CheckSkipsTheRestOfAnOrChain) {
     EXPECT_TRUE(HaRiga("Last savegame: savegame.2 [5: Level 5]"));
 }
 
+// The branch a list names, and the check's flag that the dispatcher takes
+// for the list after it once the branch's chain has ended; a check with no
+// branch for its outcome lets the list go on.
 struct CasoCheck {
     const char* nome;
     int32_t flags;
     std::vector<std::string> record;
     int32_t vero, falso;
-    bool risultato;
     std::vector<int32_t> media;
     size_t eseguite;
 };
@@ -365,68 +378,22 @@ TEST_P(CheckTest, Evaluates) {
     const CasoCheck& c = GetParam();
     MediaCorrente.Syntax = Parametri(c.flags, c.record, c.vero, c.falso);
     bool errore = true;
-    EXPECT_EQ(EseguiCheckMedia(errore), c.risultato);
+    EXPECT_TRUE(EseguiCheckMedia(errore));
     EXPECT_FALSE(errore);
     EXPECT_EQ(MediaEseguiti, c.media);
+    EXPECT_EQ(ContinuaChiesto, !c.media.empty() && (c.flags & ContinueAlways) != 0);
     EXPECT_EQ(Istruzioni().size(), c.eseguite);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, CheckTest,
-    testing::Values(CasoCheck{"FalseThenAndStops", 0, {Uguale(0, 1), Uguale(1, 7)}, 11, 12, false, {12}, 1},
-                    CasoCheck{"TrueWithoutMedia", 0, {Uguale(0, 7)}, -1, 12, true, {}, 1},
-                    CasoCheck{"AndNot", 0, {Uguale(0, 7), Uguale(3, 1)}, 11, 12, false, {11}, 2},
-                    CasoCheck{"NoRecordsIsFalse", 0, {}, 11, 12, false, {12}, 0},
-                    CasoCheck{"ContinueAlways", ContinueAlways, {Uguale(0, 1)}, 11, 12, true, {12}, 1}),
+    testing::Values(CasoCheck{"FalseThenAndStops", 0, {Uguale(0, 1), Uguale(1, 7)}, 11, 12, {12}, 1},
+                    CasoCheck{"TrueWithoutMedia", 0, {Uguale(0, 7)}, -1, 12, {}, 1},
+                    CasoCheck{"AndNot", 0, {Uguale(0, 7), Uguale(3, 1)}, 11, 12, {11}, 2},
+                    CasoCheck{"NoRecordsIsFalse", 0, {}, 11, 12, {12}, 0},
+                    CasoCheck{"ContinueAlways", ContinueAlways, {Uguale(0, 1)}, 11, 12, {12}, 1},
+                    CasoCheck{"ContinueAlwaysWithoutMedia", ContinueAlways, {Uguale(0, 1)}, 11, -1, {}, 1}),
     [](const testing::TestParamInfo<CasoCheck>& info) { return std::string(info.param.nome); });
-
-// The branch media, performed as the dispatcher does: an equipment or check
-// media reads its own list.
-struct Ramo {
-    bool check = false;
-    std::string sintassi;
-};
-Ramo RamoCorrente;
-
-bool EseguiRamo(int32_t codice, bool& TestError) {
-    MediaEseguiti.push_back(codice);
-    const MediaTrigger salvata = MediaCorrente;
-    MediaCorrente.MediaCode = codice;
-    MediaCorrente.Syntax = RamoCorrente.sintassi;
-    bool errore = false;
-    const bool esito = RamoCorrente.check ? EseguiCheckMedia(errore) : EseguiEquipmentMedia();
-    TestError = RamoCorrente.check ? errore : !esito;
-    MediaCorrente = salvata;
-    return esito;
-}
-
-TEST_F(EquipMediaTest, WhetherTheSequenceGoesOnIsTheChecksOwnFlag) {
-    struct Caso {
-        const char* nome;
-        int32_t flags;  // of the check
-        Ramo ramo;
-        bool risultato;
-    };
-    const Caso casi[] = {
-        {"continues, its branch an equipment media", ContinueAlways, {false, Parametri(0, {})}, true},
-        {"continues, its branch a check media", ContinueAlways, {true, Parametri(0, {})}, true},
-        {"stops, its branch an equipment media that would continue", 0, {false, Parametri(ContinueAlways, {})},
-         false},
-        {"stops, its branch a check media that continues", 0, {true, Parametri(ContinueAlways, {})}, false},
-    };
-    DueSavegame();
-    Ganci.EseguiMediaCode = EseguiRamo;
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        RamoCorrente = c.ramo;
-        MediaEseguiti.clear();
-        MediaCorrente.Syntax = Parametri(c.flags, {Uguale(0, 7)}, 11, 12);
-        bool errore = true;
-        EXPECT_EQ(EseguiCheckMedia(errore), c.risultato);
-        EXPECT_FALSE(errore);
-        EXPECT_EQ(MediaEseguiti, std::vector<int32_t>{11});
-    }
-}
 
 TEST_F(EquipMediaTest, AnErrorAbortsTheCheck) {
     DueSavegame();
