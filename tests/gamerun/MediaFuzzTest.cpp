@@ -320,6 +320,11 @@ bool SegueSenzaRiposo(bool& errore) {
     }
     return false;
 }
+bool RamoSenzaRiposo(bool& errore) {
+    while (!FuzzFermato() && Ganci.RichiediRamo(1, false, errore)) {
+    }
+    return false;
+}
 bool SegueSenzaFine(bool& errore) {
     do ClockSleep(17);
     while (!FuzzFermato() && Ganci.RichiediSeguito(1, errore));
@@ -368,6 +373,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"thread left waiting", LasciaThread, "resources left behind"},
         {"watch dropped with its hook", LasciaLaGuardia, "watch for the flying word is off", true},
         {"chain that never rests", SegueSenzaRiposo, "came without a rest"},
+        {"branches that never rest", RamoSenzaRiposo, "came without a rest"},
         {"chain that never ends", SegueSenzaFine, "went on past 64 rounds"},
         {"chain that rests and ends", SegueEFinisce, nullptr},
     };

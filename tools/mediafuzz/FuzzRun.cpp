@@ -518,9 +518,9 @@ bool EseguiMediaCodeContato(int32_t codice, bool& TestError) {
 // its depth, a round of a chain no player drives (a menu's choice asks
 // for its own directly): each round must come after a rest, and the chain
 // must end within its bound. A round names the media the one before named,
-// else it starts a chain of its own at that depth.
-bool (*RichiediSeguitoVero)(int32_t, bool&) = nullptr;
-bool RichiediSeguitoContato(int32_t codice, bool& TestError) {
+// else it starts a chain of its own at that depth. False, with the fault
+// kept, when the round must not run.
+bool RoundContato(int32_t codice, bool& TestError) {
     ++RoundTotali;
     if (Fermata(TestError)) return false;
     const uint32_t attese = ClockAttese();
@@ -552,7 +552,16 @@ bool RichiediSeguitoContato(int32_t codice, bool& TestError) {
     RealeInizio = GetTickCount();
     TickInizio = ClockTick();
     ++Round;
-    return RichiediSeguitoVero(codice, TestError);
+    return true;
+}
+
+bool (*RichiediSeguitoVero)(int32_t, bool&) = nullptr;
+bool RichiediSeguitoContato(int32_t codice, bool& TestError) {
+    return RoundContato(codice, TestError) && RichiediSeguitoVero(codice, TestError);
+}
+bool (*RichiediRamoVero)(int32_t, bool, bool&) = nullptr;
+bool RichiediRamoContato(int32_t codice, bool continuaSempre, bool& TestError) {
+    return RoundContato(codice, TestError) && RichiediRamoVero(codice, continuaSempre, TestError);
 }
 
 bool EseguiListaMediaContata(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError) {
@@ -816,6 +825,8 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     Ganci.EseguiListaMedia = EseguiListaMediaContata;
     RichiediSeguitoVero = Ganci.RichiediSeguito;
     Ganci.RichiediSeguito = RichiediSeguitoContato;
+    RichiediRamoVero = Ganci.RichiediRamo;
+    Ganci.RichiediRamo = RichiediRamoContato;
     ImpostaGuardianVero = Ganci.ImpostaGuardian;
     Ganci.ImpostaGuardian = ImpostaGuardianGuardato;
     CreateDirectoryA(Cartella.c_str(), nullptr);
@@ -859,6 +870,8 @@ void ChiudiFuzz() {
     if (EseguiMediaCodeVero) Ganci.EseguiMediaCode = EseguiMediaCodeVero;
     if (EseguiListaMediaVera) Ganci.EseguiListaMedia = EseguiListaMediaVera;
     if (RichiediSeguitoVero) Ganci.RichiediSeguito = RichiediSeguitoVero;
+    if (RichiediRamoVero) Ganci.RichiediRamo = RichiediRamoVero;
+    RichiediRamoVero = nullptr;
     if (ImpostaGuardianVero) Ganci.ImpostaGuardian = ImpostaGuardianVero;
     ImpostaGuardianVero = nullptr;
     RichiediSeguitoVero = nullptr;
