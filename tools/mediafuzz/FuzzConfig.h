@@ -6,7 +6,11 @@
 // the case, itself too). One case is one seed and an index, so that a case
 // is made again alone from the two numbers, with the way it is run: the
 // guardian's hook installed, the real clock (on a slow machine), the files
-// in a media.mpf.
+// in a media.mpf, savegames in the folder. After its own media a case may
+// get a few more from a stream of their own, which the cases of earlier
+// runs never drew from: media that end at once into themselves or a ring
+// (alerts at their first look, with no time left or as a cover that
+// ignores the game, checks' branches) and values no other draw reaches.
 #include <cstdint>
 #include <string>
 #include <vector>
