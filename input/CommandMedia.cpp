@@ -178,7 +178,8 @@ bool EseguiCommandMedia() {
     SintassiCommandMedia(EstraiSezione(MediaCorrente.Syntax, "COMMAND"));
     const ParametriComandoMedia& p = ParametriComando;
     bool risultato = true;
-    SospendiHookTastiera();
+    SospensioneHook sospensione;
+    sospensione.Sospendi();
     RipristinaPrioritaGioco(false);
     if (HaBit(p.FlagsComando, ComandoBloccaInput)) SospendiInputUtente();
     ImpostaBit(StatoGioco, ComandoInCorso);
@@ -262,7 +263,7 @@ bool EseguiCommandMedia() {
     }
     TogliBit(StatoGioco, ComandoInCorso);
     AbilitaInputUtente();
-    RipristinaHookTastiera();
+    sospensione.Ripristina();
     RiduciPrioritaGioco(false);
     return risultato;
 }

@@ -9,6 +9,7 @@
 #include "runservices/DisplayModes.h"
 #include "runservices/GameWindow.h"
 #include "runservices/GameFocus.h"
+#include "runservices/KeyboardHook.h"
 #include "runservices/LoggerClient.h"
 #include "platform/Forms.h"
 #include "input/GameOperation.h"
@@ -92,6 +93,9 @@ bool EndGlobalSequence() {
     AttendiDecimi(1, true);
     DoEvents();
     AllineaFinestraTomb(false);
+    // A suspension of the hook that outlived its media would keep the
+    // guardian blind for the rest of the run.
+    ControllaSospensioniHook();
     CambiaTabulatoreLog(-1);
     return risultato;
 }

@@ -92,6 +92,8 @@ struct StatoSplash {
     std::vector<std::string> estratti;
     int32_t conteggioEstratti = 0;
     bool sonoro = false;
+    // Given back by the clean-up, or by the splash's end on any other road.
+    SospensioneHook sospensione;
 };
 
 // The splash that runs now, for the media it performs inside it.
@@ -411,7 +413,7 @@ void Pulizia(StatoSplash& st, bool risultato) {
     SuperficieSplash = st.superficiePrecedente;
     // Both roads: the guardian, the priority and the splash mark must not
     // stay as the splash set them for the rest of the run.
-    RipristinaHookTastiera();
+    st.sospensione.Ripristina();
     RiduciPrioritaGioco(false);
     TogliBit(ModificheAvvio, SplashAttivo);
     op.OperazioniAbilitate = op.AnimazioniAbilitate = false;
@@ -445,7 +447,7 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     st.superficiePrecedente = SuperficieSplash;
     bool risultato = true;
 
-    SospendiHookTastiera();
+    st.sospensione.Sospendi();
     if (Flag(SplashSuspendUserInput)) SospendiInputUtente();
     RipristinaPrioritaGioco(false);
     ImpostaBit(ModificheAvvio, SplashAttivo);

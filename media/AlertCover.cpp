@@ -104,7 +104,8 @@ bool DisegnaTestoAlert(int32_t& esito) {
     if (HaBit(flag, BeepSecondi)) suono = true;
     const int32_t cdControllo = HaBit(MediaCorrente.Options, WhileCdSounds) ? MediaCorrente.TriggerCd : -1;
     const int32_t cdInterruzione = HaBit(flag, ConCdBreak) ? BloccoAlert.CdInterruzione : -1;
-    SospendiHookTastiera();
+    SospensioneHook sospensione;
+    sospensione.Sospendi();
 
     Dialog_Cover& cover = DialogCover();
     bool risultato = false;
@@ -285,6 +286,6 @@ bool DisegnaTestoAlert(int32_t& esito) {
         TimeAlertCaricato = 0;
     }
     TogliBit(ModificheAvvio, AlertInCorso);
-    RipristinaHookTastiera();
+    sospensione.Ripristina();
     return risultato;
 }

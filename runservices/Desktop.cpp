@@ -389,14 +389,15 @@ void SpegniMonitor() {
         DoEvents();
         AttendiSecondi(2, true);
     } else {
-        SospendiHookTastiera();
+        SospensioneHook sospensione;
+        sospensione.Sospendi();
         RipristinaPrioritaGioco(false);
         Dialog_Cover& cover = DialogCover();
         if (cover.Load()) {
             SetWindowPos(cover.hWnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             ShowWindow(cover.hWnd(), SW_SHOWNA);
         }
-        RipristinaHookTastiera();
+        sospensione.Ripristina();
         RiduciPrioritaGioco(false);
     }
     ImpostaBit(StatoSequenza, MonitorSpento);

@@ -848,6 +848,35 @@ TEST_F(Dispatcher, ASplashInsideAStandByLeavesTheHookToTheWake) {
     EXPECT_FALSE(HookSospesoStandBy);
 }
 
+// A media that leaves without giving back its suspension of the guardian's
+// hook.
+bool SwitchCheLasciaIlHookSospeso(bool&) {
+    SospendiHookTastiera();
+    return true;
+}
+
+// The end of the sequence finds the suspension no media holds any more: an
+// error line, and the hook the level watches for is back, not deferred for
+// the rest of the run.
+TEST_F(Dispatcher, TheEndOfTheSequenceGivesBackASuspensionItsMediaLeft) {
+    Lista({Media(1, BitSwitch), Media(2, BitAction)});
+    EsecutoreSwitch = SwitchCheLasciaIlHookSospeso;
+    ImpostaBit(StatoGioco, GuardiaDozy);
+    ASSERT_TRUE(InstallaHookTastiera());
+    InitGlobalSequence();
+    bool errore = false;
+    EXPECT_TRUE(Esegui({0, 1}, errore));
+    const char* const RigaErrore =
+        "ERROR: 1 suspension(s) of the keyboard hook left at the end of the media sequence: dropped";
+    EXPECT_EQ(Conta(RigaErrore), 1);
+    EXPECT_LT(Posizione("EndGlobalSequence()"), Posizione(RigaErrore));
+    EXPECT_EQ(SospensioniHook, 0);
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    EXPECT_TRUE(HaBit(StatoGioco, HookTastieraAttivo));
+    EXPECT_FALSE(HaBit(StatoGioco, HookSospeso));
+    EXPECT_EQ(Conta("Restore keyboard hook"), 1);
+}
+
 TEST_F(Dispatcher, ShowMediaHandsEachKindToItsPerformer) {
     struct Caso {
         const char* nome;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/MediaLog.h"
 #include "gamerun/MediaDispatcher.h"
 #include "media/SwitchMedia.h"
 #include "platform/Clock.h"
@@ -350,7 +352,11 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         const char* atteso;  // in the report; nullptr: no fault
         bool hook = false;
         bool reale = false;
+        // The error line the run itself writes as it mends the fault.
+        const char* riga = nullptr;
     };
+    const char* const SospensionePersa =
+        "ERROR: 1 suspension(s) of the keyboard hook left at the end of the media sequence: dropped";
     const Caso casi[] = {
         {"sound performer", Sano, nullptr},
         {"GDI object lost", PerdeOggettoGdi, "resources left behind"},
@@ -361,7 +367,8 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"child window lost", LasciaFinestraFiglia, "resources left behind"},
         {"message-only window lost", LasciaFinestraMessaggi, "resources left behind"},
         {"sound performer with the hook", SospendeERipristina, nullptr, true},
-        {"hook left suspended", SospendeIlHook, "the keyboard hook is still suspended", true},
+        // The end of the sequence gives the hook back before the run looks.
+        {"hook left suspended", SospendeIlHook, nullptr, true, false, SospensionePersa},
         {"hook removed", TogliIlHook, "the keyboard hook was removed", true},
         {"hook installed and left", InstallaIlHook, "in a level that does not watch", false},
         {"hook given back inside a splash", RidaIlHookNelloSplash, "came back after media code 1", true},
@@ -413,10 +420,14 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         caso.OrologioReale = c.reale;
         Fermi.clear();
         Giri = 0;
+        RigheErroreLog.clear();
         const std::string guasto = EseguiCasoFuzz(caso);
         restante.Orologio.SetEnabled(false);
         for (HWND h : Perse) DestroyWindow(h);
         Perse.clear();
+        if (c.riga) {
+            EXPECT_NE(std::find(RigheErroreLog.begin(), RigheErroreLog.end(), c.riga), RigheErroreLog.end());
+        }
         if (!c.atteso) {
             EXPECT_EQ(guasto, "");
             continue;

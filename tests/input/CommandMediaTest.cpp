@@ -3,11 +3,14 @@
 // to the game.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/MediaTrigger.h"
 #include "core/SharedState.h"
+#include "runservices/KeyboardHook.h"
+#include "runservices/RunHooks.h"
 #include "runservices/TombSettings.h"
 #include "input/CommandMedia.h"
 #include "input/KeyMacros.h"
@@ -230,6 +233,33 @@ TEST_F(ProvaComando, WaitsWithTheInputBlockedEndWithTheGame) {
     ImpostaBit(StatoGioco, InputUtenteSospeso);
     EXPECT_TRUE(AttendiTastieraSilenziosa());
     TogliBit(StatoGioco, InputUtenteSospeso);
+}
+
+// A run-time error inside the media (here in its look at the game) leaves
+// it on the error's road: its suspension of the guardian's hook is given
+// back all the same, so that a watch set afterwards installs the hook at
+// once, not on a restore that would never come.
+TEST_F(ProvaComando, ARunTimeErrorInsideTheMediaGivesTheHookBack) {
+    struct Ripristino {
+        GanciRun ganci = Ganci;
+        bool nt = SistemaNT;
+        ~Ripristino() {
+            Ganci = ganci;
+            RimuoviHookTastiera();
+            SospensioniHook = 0;
+            SistemaNT = nt;
+        }
+    } ripristino;
+    SistemaNT = true;
+    Ganci.AnalisiGameProgress = [](bool&, int32_t, bool) -> int32_t { throw std::runtime_error("Overflow"); };
+    Media("#FLAGS#=2\r\n#WAIT_SECONDS#=0\r\n#COMMANDS#=&H40001\r\n");
+    EXPECT_THROW(EseguiCommandMedia(), std::runtime_error);
+    EXPECT_TRUE(Inputs.empty());
+    EXPECT_EQ(SospensioniHook, 0);
+    EXPECT_TRUE(InstallaHookTastiera());
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    EXPECT_TRUE(HaBit(StatoGioco, HookTastieraAttivo));
+    EXPECT_FALSE(HaBit(StatoGioco, HookSospeso));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -631,6 +632,34 @@ TEST_F(AlertaInGioco, AGameInStandByRefusesTheAlert) {
     EXPECT_EQ(Passi, 0u);
     EXPECT_TRUE(MediaSeguiti.empty());
     StatoSequenza = 0;
+}
+
+// A run-time error in the alert's loop (here its look at the game) leaves
+// the alert on the error's road: its suspension of the guardian's hook is
+// given back all the same, so that a watch set afterwards installs the hook
+// at once, not on a restore that would never come.
+TEST_F(AlertaInGioco, ARunTimeErrorInTheLoopGivesTheHookBack) {
+    struct Guardiano {
+        bool nt = SistemaNT;
+        Guardiano() { SistemaNT = true; }
+        ~Guardiano() {
+            RimuoviHookTastiera();
+            SospensioniHook = 0;
+            SistemaNT = nt;
+        }
+    } guardiano;
+    Sintassi(Alert(TestoSemplice));
+    AlPasso = [](size_t n) {
+        if (n == 2) throw std::runtime_error("Overflow");
+    };
+    bool errore = false;
+    EXPECT_THROW(EseguiAlertMedia(errore), std::runtime_error);
+    EXPECT_EQ(Passi, 3u);
+    EXPECT_EQ(SospensioniHook, 0);
+    EXPECT_TRUE(InstallaHookTastiera());
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    EXPECT_TRUE(HaBit(StatoGioco, HookTastieraAttivo));
+    EXPECT_FALSE(HaBit(StatoGioco, HookSospeso));
 }
 
 // The display's refresh as the tests' screen tells it.

@@ -3,8 +3,10 @@
 // its own thread.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -396,6 +398,128 @@ TEST_F(HookReale, AFocusThatWakesAWindowedStandByGivesBackOnlyItsSuspension) {
         HookSospesoStandBy = false;
         ModificheAvvio = 0;
         StatoSequenza = 0;
+    }
+}
+
+// At the end of a media sequence only the stand-by's own suspension, and
+// that of a media which runs the sequence from outside any, may be left:
+// any other is logged and dropped, and the hook comes back once nothing
+// holds it, unless its watch was lifted meanwhile.
+TEST_F(HookReale, TheEndOfASequenceDropsTheSuspensionsNoMediaHolds) {
+    struct Caso {
+        const char* nome;
+        bool standBy;
+        bool mediaAttorno;
+        int32_t lasciate;
+        bool guardiaTolta;
+        int32_t dopo;
+        bool installato;
+    };
+    const std::vector<Caso> casi{
+        {"nothing held", false, false, 0, false, 0, true},
+        {"one left", false, false, 1, false, 0, true},
+        {"two left", false, false, 2, false, 0, true},
+        {"one left, the watch lifted meanwhile", false, false, 1, true, 0, false},
+        {"only the stand-by's", true, false, 0, false, 1, false},
+        {"one left beside the stand-by's", true, false, 1, false, 1, false},
+        {"the media around the sequence holds its own", false, true, 0, false, 1, false},
+        {"one left inside the media around the sequence", false, true, 1, false, 1, false},
+    };
+    const char* const Prefisso = "ERROR: ";
+    const std::string Coda = " suspension(s) of the keyboard hook left at the end of the media sequence: dropped";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(InstallaHookTastiera());
+        if (c.standBy) {
+            SospendiHookTastiera();
+            HookSospesoStandBy = true;
+        }
+        {
+            SospensioneHook attorno;
+            if (c.mediaAttorno) attorno.Sospendi();
+            for (int32_t i = 0; i < c.lasciate; ++i) SospendiHookTastiera();
+            if (c.guardiaTolta) RimuoviHookTastiera();
+            const size_t errori = VolteRigaLog(Prefisso + std::to_string(c.lasciate) + Coda);
+            ControllaSospensioniHook();
+            EXPECT_EQ(VolteRigaLog(Prefisso + std::to_string(c.lasciate) + Coda) - errori, c.lasciate > 0 ? 1u : 0u);
+            EXPECT_EQ(SospensioniHook, c.dopo);
+            EXPECT_EQ(HandleHookTastiera != nullptr, c.installato);
+            EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.installato);
+            EXPECT_EQ(HaBit(StatoGioco, HookSospeso), c.dopo > 0);
+        }
+        if (c.standBy) {
+            HookSospesoStandBy = false;
+            RipristinaHookTastiera();
+        }
+        // What held its suspension gives it back, and the hook with it.
+        EXPECT_EQ(SospensioniHook, 0);
+        EXPECT_EQ(HandleHookTastiera != nullptr, !c.guardiaTolta);
+        RimuoviHookTastiera();
+    }
+}
+
+// The threads of this process now.
+std::set<DWORD> ThreadsProcesso() {
+    std::set<DWORD> ids;
+    HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (foto == INVALID_HANDLE_VALUE) return ids;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    for (BOOL ok = Thread32First(foto, &t); ok; ok = Thread32Next(foto, &t))
+        if (t.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(t.th32ThreadID);
+    CloseHandle(foto);
+    return ids;
+}
+
+// The hook's thread ended without the run asking (the system cancelled the
+// journal hook, the thread was told to quit): the state still says
+// installed while nothing is captured. The next collection of the letters
+// says so in an error line and installs the hook again, once, and the
+// letters are captured again.
+TEST_F(HookReale, AHookWhoseThreadEndedIsInstalledAgainWhereTheLettersAreCollected) {
+    struct Caso {
+        const char* nome;
+        bool nt;
+    };
+    const std::vector<Caso> casi{{"the system cancels the journal hook", false}, {"the thread is told to quit", true}};
+    const char* const RigaFine = "ERROR: keyboard hook thread ended: install it again";
+    StatoGioco = GuardiaDozy;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SistemaNT = c.nt;
+        const std::set<DWORD> prima = ThreadsProcesso();
+        ASSERT_TRUE(InstallaHookTastiera());
+        std::vector<DWORD> nuovi;
+        for (DWORD id : ThreadsProcesso())
+            if (!prima.count(id)) nuovi.push_back(id);
+        ASSERT_EQ(nuovi.size(), 1u);
+        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, nuovi[0]);
+        ASSERT_NE(thread, nullptr);
+        PostThreadMessageA(nuovi[0], c.nt ? WM_QUIT : WM_CANCELJOURNAL, 0, 0);
+        const DWORD finito = WaitForSingleObject(thread, 20000);
+        CloseHandle(thread);
+        ASSERT_EQ(finito, WAIT_OBJECT_0);
+        EXPECT_NE(HandleHookTastiera, nullptr);
+        const size_t fini = VolteRigaLog(RigaFine);
+        const size_t creati = VolteRigaLog("Created keyboard hook");
+        if (c.nt) {
+            // Typed while no hook was there: lost; collected after.
+            ASSERT_TRUE(Scrivi("K"));
+            EXPECT_EQ(TastiCatturati, "");
+        } else {
+            RaccogliTastiHook();
+        }
+        RaccogliTastiHook();
+        EXPECT_EQ(VolteRigaLog(RigaFine) - fini, 1u);
+        EXPECT_EQ(VolteRigaLog("Created keyboard hook") - creati, 1u);
+        EXPECT_NE(HandleHookTastiera, nullptr);
+        EXPECT_TRUE(HaBit(StatoGioco, HookTastieraAttivo));
+        if (c.nt) {
+            ASSERT_TRUE(Scrivi("DOZY"));
+            EXPECT_EQ(TastiCatturati, "DOZY");
+        }
+        RimuoviHookTastiera();
+        AzzeraCatturaTasti();
     }
 }
 
