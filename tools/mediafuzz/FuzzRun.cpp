@@ -349,8 +349,8 @@ void Sorveglia() {
             campioni.clear();
             mutaDa = 0;
         }
-        // Each round of a chain has its own time, which the player cannot
-        // shorten; the chain's rests and length are the run's to judge.
+        // Each round of a chain and each media a performer starts has its
+        // own time; the chain's rests and length are the run's to judge.
         if (Round != round) {
             round = Round;
             intervenuto = false;
@@ -470,10 +470,20 @@ void FermaGioco() {
 bool (*EseguiMediaCodeVero)(int32_t, bool&) = nullptr;
 bool (*EseguiListaMediaVera)(const std::vector<int32_t>&, int32_t, bool&) = nullptr;
 
+// A media the performers start has its own time: a switch that names
+// itself shows a window on each of its 64 levels, which the player closes
+// one by one.
+void NuovoTempo() {
+    RealeInizio = GetTickCount();
+    TickInizio = ClockTick();
+    ++Round;
+}
+
 struct InCatena {
     InCatena() {
         ProfonditaMassima = std::max(ProfonditaMassima.load(), ++Profondita);
         ++MediaAvviati;
+        NuovoTempo();
         // The chains of the list about to start are its own.
         Catene.erase(Catene.upper_bound(LivelloAnnidamento), Catene.end());
     }
@@ -549,9 +559,7 @@ bool RoundContato(int32_t codice, bool& TestError) {
     }
     c.codice = codice;
     c.attese = attese;
-    RealeInizio = GetTickCount();
-    TickInizio = ClockTick();
-    ++Round;
+    NuovoTempo();
     return true;
 }
 

@@ -41,9 +41,9 @@ struct LimitiFuzz {
     int32_t RoundSenzaGiocatore = 64;
     int32_t MargineRound = 4;
     // The follow-up rounds and media one performance may start at all
-    // before the run stops it as a runaway: many times what chains and
-    // nesting within their bounds lead to.
-    int32_t LimiteFuga = 20000;
+    // before the run stops it as a runaway, each of them timed on its own:
+    // many times what chains and nesting within their bounds lead to.
+    int32_t LimiteFuga = 5000;
 };
 
 // The folder of the cases with the files they name, the game stand-in
