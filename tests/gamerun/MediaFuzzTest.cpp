@@ -67,12 +67,54 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     // there are none of.
     bool allineamentoNegativo = false, allineamentoEllissi = false, tagAllineamento = false;
     bool splashSenzaAnimazioni = false;
+    // Follow-ups of a media that end it at once into itself or the next
+    // one round: an alert interrupted at its first look (its track silent,
+    // its break track playing), with no time left, a cover that ignores the
+    // game; a check's branches.
+    bool tracciaMuta = false, tracciaInterruzione = false, senzaTempo = false, coperturaCieca = false;
+    bool ramoCheck = false;
+    // Values the draws once never reached.
+    bool filmato = false, savegame = false, disabilitato = false, inizialmenteDisabilitato = false;
+    bool antiTrigger = false, senzaCattura = false, cattura = false, operazioniAlte = false, jpeg = false;
+    bool gif = false;
+    // The media itself or another of the case, which may lead back.
+    const auto nomina = [](const MediaTrigger& m, const char* tag, int32_t totale) {
+        for (int32_t c = 1; c <= totale; ++c)
+            if (m.Syntax.find(tag + std::to_string(c) + "\r\n") != std::string::npos) return true;
+        return false;
+    };
     for (uint32_t i = 0; i < 300; ++i) {
         const CasoFuzz caso = GeneraCasoFuzz(11, i);
         hook |= caso.Hook;
         reale |= caso.OrologioReale;
         pacchetto |= caso.Pacchetto;
+        savegame |= caso.Savegame > 0;
+        const int32_t totale = static_cast<int32_t>(caso.Media.size());
         for (const MediaTrigger& m : caso.Media) {
+            if (TipoMediaDaFlags(m.TypeFlags) == TipoAlert) {
+                tracciaMuta |= (m.Options & WhileCdSounds) && m.TriggerCd > TracciaSuonata &&
+                               nomina(m, "#STOP_PERFORM#=", totale);
+                tracciaInterruzione |= m.Syntax.find("#CD_BREAK#=" + std::to_string(TracciaSuonata) + "\r\n") !=
+                                           std::string::npos &&
+                                       nomina(m, "#STOP_PERFORM#=", totale);
+                senzaTempo |= m.Duration == 0 && nomina(m, "#END_PERFORM#=", totale);
+                coperturaCieca |= caso.Indice % 2 == 0 && m.Syntax.find("<ALERT>\r\n#REFRESH#=") != std::string::npos &&
+                                  m.Syntax.find("#FLAGS#=128\r\n") != std::string::npos &&
+                                  m.Syntax.find("#END_PERFORM#=" + std::to_string(m.MediaCode) + "\r\n") !=
+                                      std::string::npos;
+            }
+            if (TipoMediaDaFlags(m.TypeFlags) == TipoCheck)
+                ramoCheck |= nomina(m, "#MEDIA_TRUE#=", totale) && nomina(m, "#MEDIA_FALSE#=", totale);
+            filmato |= m.MediaFile == "film.avi";
+            disabilitato |= (m.Options & Disabled) != 0;
+            inizialmenteDisabilitato |= (m.Options & InitiallyDisabled) != 0;
+            antiTrigger |= (m.Options & AntiTrigger) != 0;
+            senzaCattura |= (m.Options & NoScreenCapture) != 0;
+            cattura |= (m.TypeFlags & ScreenCapture) != 0;
+            for (const char* op : {"#OPERATION#=11\r\n", "#OPERATION#=12\r\n", "#OPERATION#=13\r\n"})
+                operazioniAlte |= m.Syntax.find(op) != std::string::npos;
+            jpeg |= m.MediaFile == "rosso.jpg" || m.Syntax.find("rosso.jpg") != std::string::npos;
+            gif |= m.MediaFile == "verde.gif" || m.Syntax.find("verde.gif") != std::string::npos;
             for (const int32_t v : {m.EndWait, m.Repeat, m.FadeTime, m.DelaySeconds, m.SoundCd, m.BackColor}) {
                 bordo32 |= v == INT32_MIN || v == 2147483647 || v == -2147483647;
                 bordo16 |= v == 32767 || v == 32768 || v == -32768 || v == 65535 || v == 65536;
@@ -111,6 +153,21 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     EXPECT_TRUE(allineamentoEllissi);
     EXPECT_TRUE(tagAllineamento);
     EXPECT_TRUE(splashSenzaAnimazioni);
+    EXPECT_TRUE(tracciaMuta);
+    EXPECT_TRUE(tracciaInterruzione);
+    EXPECT_TRUE(senzaTempo);
+    EXPECT_TRUE(coperturaCieca);
+    EXPECT_TRUE(ramoCheck);
+    EXPECT_TRUE(filmato);
+    EXPECT_TRUE(savegame);
+    EXPECT_TRUE(disabilitato);
+    EXPECT_TRUE(inizialmenteDisabilitato);
+    EXPECT_TRUE(antiTrigger);
+    EXPECT_TRUE(senzaCattura);
+    EXPECT_TRUE(cattura);
+    EXPECT_TRUE(operazioniAlte);
+    EXPECT_TRUE(jpeg);
+    EXPECT_TRUE(gif);
 }
 
 // Performers standing in for faulty ones, in the switch's place.
@@ -239,6 +296,48 @@ bool FinestraMuta(bool&) {
     DestroyWindow(h);
     return false;
 }
+// A thread started and left waiting for ever, its handle closed.
+HANDLE MaiSegnalato = nullptr;
+DWORD WINAPI AttendeSempre(void*) { return WaitForSingleObject(MaiSegnalato, INFINITE); }
+bool LasciaThread(bool&) {
+    if (!MaiSegnalato) MaiSegnalato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE t = CreateThread(nullptr, 0, AttendeSempre, nullptr, 0, nullptr);
+    if (t) CloseHandle(t);
+    ClockSleep(100);
+    return true;
+}
+// The level stops watching for the flying word, and its hook goes, with no
+// guardian asking.
+bool LasciaLaGuardia(bool&) {
+    TogliBit(StatoGioco, GuardiaDozy);
+    RimuoviHookTastiera();
+    ClockSleep(100);
+    return true;
+}
+// Chains of follow-ups no player drives, asked through the hook table: one
+// that never rests between rounds, one that rests but never ends, and one
+// that rests and ends after a few rounds through the dispatcher's own loop.
+bool SegueSenzaRiposo(bool& errore) {
+    while (!FuzzFermato() && Ganci.RichiediSeguito(1, errore)) {
+    }
+    return false;
+}
+bool RamoSenzaRiposo(bool& errore) {
+    while (!FuzzFermato() && Ganci.RichiediRamo(1, false, errore)) {
+    }
+    return false;
+}
+bool SegueSenzaFine(bool& errore) {
+    do ClockSleep(17);
+    while (!FuzzFermato() && Ganci.RichiediSeguito(1, errore));
+    return false;
+}
+int Giri = 0;
+bool SegueEFinisce(bool& errore) {
+    ClockSleep(20);
+    if (++Giri < 10) return Ganci.RichiediSeguito(1, errore);
+    return true;
+}
 bool RiposaAlClock(bool&) {
     for (int i = 0; i < 20; ++i) ClockSleep(100);
     return true;
@@ -278,6 +377,12 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"works more than it rests", LavoraPiuCheRiposa, "kept the processor busy", false, true},
         {"works more than it rests on a loaded machine", LavoraACondivisione, "kept the processor busy", false, true},
         {"window that does not answer", FinestraMuta, "did not answer", false, true},
+        {"thread left waiting", LasciaThread, "resources left behind"},
+        {"watch dropped with its hook", LasciaLaGuardia, "watch for the flying word is off", true},
+        {"chain that never rests", SegueSenzaRiposo, "came without a rest"},
+        {"branches that never rest", RamoSenzaRiposo, "came without a rest"},
+        {"chain that never ends", SegueSenzaFine, "went on past 64 rounds"},
+        {"chain that rests and ends", SegueEFinisce, nullptr},
     };
     LimitiFuzz limiti;
     limiti.TempoGiocatore = 60 * 1000;
@@ -314,6 +419,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         caso.Hook = c.hook;
         caso.OrologioReale = c.reale;
         Fermi.clear();
+        Giri = 0;
         RigheErroreLog.clear();
         const std::string guasto = EseguiCasoFuzz(caso);
         restante.Orologio.SetEnabled(false);
@@ -330,8 +436,12 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         // The report makes the case again and shows its section.
         EXPECT_NE(guasto.find("seed 5 case 9"), std::string::npos) << guasto;
         EXPECT_NE(guasto.find("#FLAGS#=abc"), std::string::npos) << guasto;
+        // And tells the chain: its rounds, rests and the tick's turns.
+        EXPECT_NE(guasto.find("follow-up rounds no player drove"), std::string::npos) << guasto;
+        EXPECT_NE(guasto.find("the tick's turns"), std::string::npos) << guasto;
     }
     if (Perduto) DeleteObject(Perduto);
+    if (MaiSegnalato) SetEvent(MaiSegnalato);
     EsecutoreSwitch = EseguiSwitchMedia;
     FermoFuzz = fermo;
     ChiudiFuzz();

@@ -179,6 +179,34 @@ TEST_F(ProvaComando, EachWayOfWaitingSendsTheMacroOnce) {
     EXPECT_TRUE(HaRiga("ERROR: Tomb Raider is in stand-by. Command Media cann't work with Tomb Raider in stand-by"));
 }
 
+// A minute's hold behind every key the codes select, on a slow machine whose
+// every read of the clock is followed by work: each input still goes at its
+// own time from the first, so that the media lasts its macro, not the macro
+// and the work of each of its many gaps.
+TEST_F(ProvaComando, AMacroKeepsItsTimesOnASlowMachine) {
+    std::vector<int> tempi;
+    const std::vector<int> codici = Macro(0x7FFFFFFF, &tempi);
+    // The times of the events that make an input: a prefix makes none.
+    std::vector<int> dovuti;
+    for (size_t i = 0; i < codici.size(); ++i)
+        if ((codici[i] & 0xF0) != 0xE0) dovuti.push_back(tempi[i] - tempi[0]);
+    ASSERT_GT(dovuti.back(), 63000);
+    Inputs.clear();
+    Media("#FLAGS#=18\r\n#WAIT_SECONDS#=0\r\n#COMMANDS#=&H7FFFFFFF\r\n");
+    ClockLavoroPerLettura(12);
+    EXPECT_TRUE(EseguiCommandMedia());
+    ClockLavoroPerLettura(0);
+    ASSERT_EQ(Inputs.size(), dovuti.size());
+    // The first event is an input: the others are timed from it.
+    ASSERT_EQ(dovuti.front(), 0);
+    for (size_t i = 0; i < Inputs.size(); ++i) {
+        const int tempo = static_cast<int>(Inputs[i].tick - Inputs[0].tick);
+        EXPECT_GE(tempo, dovuti[i]) << i;
+        // Late by the work of one gap at most.
+        EXPECT_LE(tempo, dovuti[i] + 100) << i;
+    }
+}
+
 // A code that selects no key sends nothing, not the macro of the code before.
 TEST_F(ProvaComando, ACodeWithoutKeysSendsNothing) {
     Media("#FLAGS#=2\r\n#WAIT_SECONDS#=0\r\n#COMMANDS#=&H40001:&H2:&H40001\r\n");

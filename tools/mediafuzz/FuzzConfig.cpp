@@ -7,6 +7,10 @@
 #include <random>
 
 #include "core/ImageFormats.h"
+#include "media/AlertSyntax.h"
+#include "savegames/EquipCommands.h"
+#include "tests/media/MovieFiles.h"
+#include "tests/savegames/SavegameBytes.h"
 
 namespace {
 
@@ -273,7 +277,7 @@ class Generatore {
 public:
     Generatore(uint32_t seme, uint32_t indice)
         : rng_(seme * 1000003u + indice * 7919u + 17u), altro_(seme * 999983u + indice * 104729u + 31u),
-          lento_(seme * 2654435761u + indice * 40503u + 7u) {}
+          lento_(seme * 2654435761u + indice * 40503u + 7u), strade_(seme * 2246822519u + indice * 3266489917u + 11u) {}
 
     CasoFuzz Caso(uint32_t seme, uint32_t indice) {
         CasoFuzz caso;
@@ -296,6 +300,7 @@ public:
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Media.push_back(Media(codice, numero));
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Ordine.push_back(codice);
         if (Moneta(4)) caso.Ordine.push_back(Tra(1, numero));
+        Strade(caso);
         return caso;
     }
 
@@ -458,10 +463,12 @@ private:
         return "<FORMATTING>\r\n" + Tags(tag) + "<END_FORMATTING>\r\n";
     }
 
-    MediaTrigger Media(int32_t codice, int32_t totale) {
+    // Of a kind drawn here, or of <genere>.
+    MediaTrigger Media(int32_t codice, int32_t totale, const Genere* genere = nullptr) {
         codice_ = codice;
         totale_ = totale;
-        const Genere& g = Generi()[static_cast<size_t>(Tra(0, static_cast<int32_t>(Generi().size()) - 1))];
+        const Genere& g =
+            genere ? *genere : Generi()[static_cast<size_t>(Tra(0, static_cast<int32_t>(Generi().size()) - 1))];
         MediaTrigger m;
         m.MediaCode = codice;
         m.Level = Moneta(4) ? Intero(-1, 5) : QualsiasiLivello;
@@ -537,9 +544,152 @@ private:
         return true;
     }
 
+    // The section <nome> of the syntax in place of the one there, or first.
+    static void Sostituisci(std::string& sintassi, const std::string& nome, const std::string& sezione) {
+        const size_t da = sintassi.find("<" + nome + ">");
+        const size_t a = sintassi.find("<END_" + nome + ">");
+        if (da != std::string::npos && a != std::string::npos && a > da) {
+            const size_t fine = sintassi.find("\r\n", a);
+            sintassi.erase(da, (fine == std::string::npos ? sintassi.size() : fine + 2) - da);
+            sintassi.insert(da, sezione);
+        } else {
+            sintassi = sezione + sintassi;
+        }
+    }
+    static void Rimpiazza(std::string& testo, const std::string& da, const std::string& a) {
+        for (size_t i = testo.find(da); i != std::string::npos; i = testo.find(da, i + a.size()))
+            testo.replace(i, da.size(), a);
+    }
+
+    // A case's savegames and the media after its own: drawn last, from a
+    // stream of their own, so that the cases of the seeds run before keep
+    // every media and value they had. They end at once into a follow-up of
+    // themselves or round the case, or take values the media before never
+    // reach.
+    void Strade(CasoFuzz& caso) {
+        std::swap(rng_, strade_);
+        caso.Savegame = Moneta(2) ? 0 : Tra(1, 2);
+        const int32_t vecchi = static_cast<int32_t>(caso.Media.size());
+        const int32_t nuovi = Tra(0, 2);
+        const int32_t totale = vecchi + nuovi;
+        for (int32_t codice = vecchi + 1; codice <= totale; ++codice) {
+            static const char* const generi[] = {"Alert", "Alert", "Check", "Movie", "Equipment", ""};
+            const std::string nome = Uno(generi);
+            const Genere* genere = nullptr;
+            for (const Genere& g : Generi())
+                if (nome == g.nome) genere = &g;
+            MediaTrigger m = Media(codice, totale, genere);
+            // Itself, or the other new one, which may lead back to it, or a
+            // media before them.
+            const auto seguito = [&] {
+                if (Moneta(2)) return codice;
+                if (nuovi == 2) return codice == totale ? totale - 1 : totale;
+                return Tra(1, totale);
+            };
+            const int32_t tipo = TipoMediaDaFlags(m.TypeFlags);
+            if (tipo == TipoAlert && !Moneta(4)) StradaAlert(m, caso, seguito());
+            if (tipo == TipoCheck && !Moneta(4)) RamoCheck(m, seguito(), seguito());
+            if (tipo == TipoMovie && !Moneta(3)) {
+                // A movie that plays, whose wait after it is waited.
+                m.MediaFile = "film.avi";
+                m.EndWait = Tra(0, 3);
+                if (Moneta(2)) m.Options |= WaitAfterMovie;
+            }
+            static constexpr int32_t opzioni[] = {Disabled, InitiallyDisabled, AntiTrigger, NoScreenCapture};
+            for (const int32_t bit : opzioni)
+                if (Moneta(6)) m.Options |= bit;
+            if (Moneta(4) && TipoMediaDaFlags(m.TypeFlags | ScreenCapture) == tipo) m.TypeFlags |= ScreenCapture;
+            // Equipment operations past 10: set, clear a bit, assign.
+            for (size_t i = m.Syntax.find("#OPERATION#="); i != std::string::npos;
+                 i = m.Syntax.find("#OPERATION#=", i + 1)) {
+                if (Moneta(2)) continue;
+                const size_t fine = m.Syntax.find("\r\n", i);
+                const size_t valore = i + 12;
+                m.Syntax.replace(valore, (fine == std::string::npos ? m.Syntax.size() : fine) - valore,
+                                 std::to_string(Tra(OpSetBit, OpAssign)));
+            }
+            // Pictures the platform decodes that are no bitmap.
+            if (!Moneta(3)) {
+                Rimpiazza(m.MediaFile, "rosso.bmp", "rosso.jpg");
+                Rimpiazza(m.Syntax, "rosso.bmp", "rosso.jpg");
+            }
+            if (!Moneta(3)) {
+                Rimpiazza(m.MediaFile, "verde.bmp", "verde.gif");
+                Rimpiazza(m.Syntax, "verde.bmp", "verde.gif");
+            }
+            caso.Media.push_back(m);
+            caso.Ordine.push_back(codice);
+        }
+        std::swap(rng_, strade_);
+    }
+
+    // An alert that ends at once into a follow-up: interrupted at its first
+    // look (the track it follows is silent, or its break track plays), with
+    // no time left, or a cover that ignores the game.
+    void StradaAlert(MediaTrigger& m, const CasoFuzz& caso, int32_t seguito) {
+        int32_t flags = Tra(0, 1) * BeepSecondi;
+        std::string extra;
+        int32_t stop = Moneta(3) ? -1 : seguito, fine = Moneta(3) ? -1 : seguito;
+        m.Options &= ~WhileCdSounds;
+        m.Duration = Tra(0, 2);
+        std::string sezioni;
+        switch (Tra(0, 3)) {
+        case 0:
+            m.Options |= WhileCdSounds;
+            m.TriggerCd = TracciaSuonata + Tra(1, 5);
+            stop = seguito;
+            break;
+        case 1:
+            flags |= ConCdBreak;
+            extra = "#CD_BREAK#=" + std::to_string(TracciaSuonata) + "\r\n";
+            stop = seguito;
+            break;
+        case 2:
+            m.Duration = 0;
+            fine = seguito;
+            if (Moneta(2)) {
+                // A countdown already at its end.
+                flags |= ConCountDown;
+                const int32_t n = Tra(-3, 3);
+                sezioni = "<COUNTDOWN>\r\n#START_COUNTER#=" + std::to_string(n) + "\r\n#END_COUNTER#=" +
+                          std::to_string(n) + "\r\n#FLAGS#=0\r\n<END_COUNTDOWN>\r\n";
+            }
+            break;
+        default:
+            // Over a windowed game the alert is a cover.
+            flags |= IgnoraGioco;
+            // On the real clock each round waits its time out.
+            m.Duration = caso.OrologioReale ? 0 : Tra(0, 1);
+            fine = caso.Indice % 2 == 0 || Moneta(2) ? m.MediaCode : seguito;
+            break;
+        }
+        Sostituisci(m.Syntax, "ALERT",
+                    "<ALERT>\r\n#REFRESH#=" + std::to_string(Tra(1, 100)) + "\r\n#FLAGS#=" + std::to_string(flags) +
+                        "\r\n" + extra + "#BACK_COLOR#=0\r\n#STOP_PERFORM#=" + std::to_string(stop) +
+                        "\r\n#END_PERFORM#=" + std::to_string(fine) + "\r\n<END_ALERT>\r\n");
+        if (!sezioni.empty()) Sostituisci(m.Syntax, "COUNTDOWN", sezioni);
+    }
+
+    // A check that reads no savegame and takes a branch: an empty list is
+    // False, a media's state True or False.
+    void RamoCheck(MediaTrigger& m, int32_t vero, int32_t falso) {
+        std::string record;
+        const int32_t n = Tra(0, 1);
+        if (n == 1)
+            record = "<RECORD1>\r\n#COMMAND_TYPE#=" + std::to_string(IsMediaEnabled) +
+                     "\r\n#PREVIOUS_OPERATOR#=0\r\n#ENABLED_MEDIA#=" + std::to_string(Tra(1, totale_)) +
+                     "\r\n<END_RECORD1>\r\n";
+        const int32_t flags = EquipSenzaSalvataggio | (Moneta(3) ? ContinueAlways : 0);
+        Sostituisci(m.Syntax, "EQUIPMENT",
+                    "<EQUIPMENT>\r\n#FLAGS#=" + std::to_string(flags) + "\r\n#MEDIA_TRUE#=" + std::to_string(vero) +
+                        "\r\n#MEDIA_FALSE#=" + std::to_string(falso) + "\r\n#TOT_RECORDS#=" + std::to_string(n) +
+                        "\r\n" + record + "<END_EQUIPMENT>\r\n");
+    }
+
     std::mt19937 rng_;
     std::mt19937 altro_;
     std::mt19937 lento_;
+    std::mt19937 strade_;
     int32_t allineamento_ = 0;
     int32_t codice_ = 0;
     int32_t totale_ = 0;
@@ -553,7 +703,8 @@ std::string Tinta(int32_t larghezza, int32_t altezza, uint8_t r, uint8_t g, uint
     return ComponiBmp24(larghezza, altezza, pixel);
 }
 
-// A second of silence, 8-bit mono at 8000 Hz.
+}  // namespace
+
 std::string Silenzio() {
     auto u32 = [](uint32_t v) {
         return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
@@ -565,7 +716,14 @@ std::string Silenzio() {
            u32(8000) + u32(8000) + u16(1) + u16(8) + "data" + u32(static_cast<uint32_t>(dati.size())) + dati;
 }
 
-}  // namespace
+std::string SavegameFuzz(int32_t numero) {
+    std::string s = mano::ConLaraENemico();
+    const std::string gioco = mano::SavegameGioco("Fuzz " + std::to_string(numero), numero, 1, 0);
+    s.replace(0, 90, gioco.substr(0, 90));
+    s[487] = gioco[487];
+    mano::Chiudi(s);
+    return s;
+}
 
 CasoFuzz GeneraCasoFuzz(uint32_t seme, uint32_t indice) { return Generatore(seme, indice).Caso(seme, indice); }
 
@@ -574,6 +732,12 @@ std::vector<FileFuzz> FileDeiCasi(const std::string& programma) {
             {"verde.bmp", Tinta(256, 64, 0, 150, 0)},
             {"rotto.bmp", "BM\x10\0\0\0garbage"},
             {"rotto.avi", "RIFF\x04\0\0\0AVI "},
+            // A second of two colours, which the movie player plays.
+            {"film.avi", filmati::AviDueColori(RGB(200, 0, 0), RGB(0, 150, 0), 0.5)},
+            // One red pixel.
+            {"verde.gif", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00\x2C\x00\x00"
+                                      "\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+                                      35)},
             {"suono.wav", Silenzio()},
             {"prog.exe", programma}};
 }
@@ -584,6 +748,7 @@ std::string DescriviModo(const CasoFuzz& caso) {
     modo += caso.OrologioReale ? ", real clock" : ", manual clock";
     if (caso.Lento) modo += ", slow machine (" + std::to_string(caso.Lento) + " ms of work a read of the clock)";
     if (caso.Pacchetto) modo += ", files in media.mpf";
+    if (caso.Savegame) modo += ", " + std::to_string(caso.Savegame) + " savegames in the folder";
     return modo;
 }
 

@@ -6,7 +6,11 @@
 // the case, itself too). One case is one seed and an index, so that a case
 // is made again alone from the two numbers, with the way it is run: the
 // guardian's hook installed, the real clock (on a slow machine), the files
-// in a media.mpf.
+// in a media.mpf, savegames in the folder. After its own media a case may
+// get a few more from a stream of their own, which the cases of earlier
+// runs never drew from: media that end at once into themselves or a ring
+// (alerts at their first look, with no time left or as a cover that
+// ignores the game, checks' branches) and values no other draw reaches.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +36,17 @@ struct CasoFuzz {
     // On the real clock, a slow machine: the processor ms of work that
     // follow each read of the tick on the main thread, 0 for none.
     uint32_t Lento = 0;
+    // The savegames in the trle folder (savegame.0 on), for the media that
+    // need one.
+    int32_t Savegame = 0;
 };
+
+// The CD track the game stand-in plays all along.
+constexpr int32_t TracciaSuonata = 7;
+// A second of silence, 8-bit mono at 8000 Hz.
+std::string Silenzio();
+// The savegame <numero> of the folder: the game's, Lara and an enemy in it.
+std::string SavegameFuzz(int32_t numero);
 
 // The case <indice> of the run <seme>; ListaMedia's codes are 1 to the
 // count. A trigger whose time is huge also lets Escape end it; on the

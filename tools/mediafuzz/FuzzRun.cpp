@@ -1,17 +1,24 @@
 #include "tools/mediafuzz/FuzzRun.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
+#include <objidl.h>
+#include <propidl.h>
+#include <gdiplus.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
 #include "core/MediaConfig.h"
+#include "core/MediaExtraction.h"
 #include "core/MediaLog.h"
 #include "core/MediaPacket.h"
+#include "core/MediaSyntax.h"
 #include "core/MediaTrigger.h"
 #include "core/ModuleInit.h"
 #include "core/SharedState.h"
@@ -35,6 +42,7 @@
 #include "savegames/SavegameCache.h"
 #include "tests/media/KeyPresses.h"
 #include "tests/support/GdiObjects.h"
+#include "tools/benchsupport/BenchScreen.h"
 
 void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto) {
     std::fprintf(stderr, "%s\n", rapporto.c_str());
@@ -75,8 +83,28 @@ std::atomic<int32_t> Profondita{0};
 std::atomic<int32_t> ProfonditaMassima{0};
 std::atomic<int32_t> AnnidamentoMassimo{0};
 std::atomic<int32_t> MediaAvviati{0};
-// The player has stepped in: he starts nothing more.
-std::atomic<bool> Intervenuto{false};
+// The follow-ups no player drives (an alert's, a check's branch), asked
+// through the hook table: each chain by the list depth it runs at, with the
+// code it named last, its rounds in a row and the rests made by then.
+struct CatenaSeguiti {
+    int32_t codice = 0;
+    int32_t round = 0;
+    uint32_t attese = 0;
+};
+std::map<int32_t, CatenaSeguiti> Catene;
+std::atomic<int32_t> RoundTotali{0};
+std::atomic<int32_t> RoundMassimi{0};
+std::atomic<uint32_t> AtteseInizio{0};
+std::atomic<uint32_t> RiposoInizio{0};
+// The performances of the case that returned, each a turn of the tick.
+std::atomic<int32_t> TurniTick{0};
+// A chain that did not rest, ran past its bound or ran away; the run
+// lets it go no further.
+std::string GuastoCatena;
+// A new round of a chain: the watchdog times it as a media of its own.
+std::atomic<uint32_t> Round{0};
+// The guardian's watch for the flying word as the case and its media asked.
+bool AttesoHook = false;
 // The first media after whose end the guardian's hook was back while a
 // media around it (a splash, a command, a stand-by) still held it off.
 std::string HookTornato;
@@ -103,19 +131,35 @@ int32_t Handle() {
     return vivi;
 }
 
+// The process's threads: a hook installed or restored starts one, which
+// its removal or suspension must end.
+int32_t Thread() {
+    HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (istantanea == INVALID_HANDLE_VALUE) return 0;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    int32_t n = 0;
+    for (BOOL ok = Thread32First(istantanea, &t); ok; ok = Thread32Next(istantanea, &t))
+        if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
+    CloseHandle(istantanea);
+    return n;
+}
+
 struct Risorse {
     int32_t gdi = 0;
     int32_t handle = 0;
+    int32_t thread = 0;
     int32_t finestre = 0;   // top-level
     int32_t figlie = 0;     // child windows of any window of the program
     int32_t messaggio = 0;  // message-only windows
     int32_t timer = 0;
     bool operator>(const Risorse& r) const {
-        return gdi > r.gdi || handle > r.handle || finestre > r.finestre || figlie > r.figlie ||
+        return gdi > r.gdi || handle > r.handle || thread > r.thread || finestre > r.finestre || figlie > r.figlie ||
                messaggio > r.messaggio || timer > r.timer;
     }
     std::string Testo() const {
         return std::to_string(gdi) + " GDI objects, " + std::to_string(handle) + " handles, " +
+               std::to_string(thread) + " threads, " +
                std::to_string(finestre) + " windows, " + std::to_string(figlie) + " child windows, " +
                std::to_string(messaggio) + " message-only windows, " + std::to_string(timer) + " timers";
     }
@@ -144,6 +188,7 @@ Risorse Conta() {
     Risorse r;
     r.gdi = OggettiGdi();
     r.handle = Handle();
+    r.thread = Thread();
     EnumWindows(ContaFinestra, reinterpret_cast<LPARAM>(&r));
     for (HWND h = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); h;
          h = FindWindowExA(HWND_MESSAGE, h, nullptr, nullptr)) {
@@ -155,17 +200,21 @@ Risorse Conta() {
     return r;
 }
 
-// The guardian's hook as the level's watch asks: installed while it
-// watches for the flying word (which the case sets, or a switch's
-// guardian changes), whatever a media suspended meanwhile; "" when so.
+// The guardian's hook as the media asked: installed while the level
+// watches for the flying word (which the case sets, or a guardian media
+// changes when a switch or another media sets the guardians again),
+// whatever a media suspended meanwhile; "" when so.
 std::string StatoHook() {
-    const bool atteso = HaBit(StatoGioco, GuardiaDozy);
+    const bool atteso = AttesoHook;
     const bool attivo = HandleHookTastiera != nullptr && HaBit(StatoGioco, HookTastieraAttivo);
     if (!HookTornato.empty())
         return "the keyboard hook came back after media code " + HookTornato +
                " while the media around it still held it off";
     if (HaBit(StatoGioco, HookSospeso) || SospensioniHook != 0 || HookSospesoStandBy)
         return "the keyboard hook is still suspended after the media";
+    if (HaBit(StatoGioco, GuardiaDozy) != atteso)
+        return std::string("the level's watch for the flying word is ") +
+               (atteso ? "off" : "on") + " after the media, though its guardians ask for it " + (atteso ? "on" : "off");
     if (atteso && !attivo) return "the keyboard hook was removed by the media while the level watches for the word";
     if (!atteso && (attivo || HandleHookTastiera))
         return "the keyboard hook is installed after the media in a level that does not watch for the word";
@@ -227,7 +276,11 @@ std::string LeggiLogScritto() {
 std::string Catena() {
     return "chain of media: " + std::to_string(MediaAvviati.load()) + " started, nested " +
            std::to_string(ProfonditaMassima.load()) + " deep through the performers, list depth " +
-           std::to_string(AnnidamentoMassimo.load()) + " at most";
+           std::to_string(AnnidamentoMassimo.load()) + " at most; " + std::to_string(RoundTotali.load()) +
+           " follow-up rounds no player drove, at most " + std::to_string(RoundMassimi.load()) +
+           " in a row; " + std::to_string(ClockAttese() - AtteseInizio) + " rests of " +
+           std::to_string(ClockRiposo() - RiposoInizio) + " ms; the tick's turns " +
+           std::to_string(TurniTick.load()) + " (performances of the case that returned)";
 }
 
 void Ferma(const std::string& motivo) {
@@ -282,18 +335,25 @@ void Sorveglia() {
     bool intervenuto = false;
     uint32_t tickIntervento = 0;
     DWORD realeIntervento = 0, ultimoInvio = 0;
-    uint32_t generazione = 0;
+    uint32_t generazione = 0, round = 0;
     while (!FineSorveglianza) {
         Sleep(50);
         const DWORD adesso = GetTickCount();
         if (!InCorso) continue;
         if (Generazione != generazione) {
             generazione = Generazione;
+            round = Round;
             intervenuto = false;
             attese = ClockAttese();
             ultimaAttesa = adesso;
             campioni.clear();
             mutaDa = 0;
+        }
+        // Each round of a chain and each media a performer starts has its
+        // own time; the chain's rests and length are the run's to judge.
+        if (Round != round) {
+            round = Round;
+            intervenuto = false;
         }
         if (Fermato) continue;
         const uint32_t ora = ClockAttese();
@@ -347,7 +407,6 @@ void Sorveglia() {
             // The player gives up waiting: Escape held, the media's window
             // closed, Enter for an input box.
             intervenuto = true;
-            Intervenuto = true;
             tickIntervento = tick;
             realeIntervento = ultimoInvio = adesso;
             Tasto(VK_ESCAPE, true);
@@ -407,15 +466,26 @@ void FermaGioco() {
 }
 
 // The performers start the media they name through these: counted, and
-// cut once a performance has started more than a player would sit
-// through (an alert that follows itself, switches that name each other).
+// stopped as a fault once a performance runs away.
 bool (*EseguiMediaCodeVero)(int32_t, bool&) = nullptr;
 bool (*EseguiListaMediaVera)(const std::vector<int32_t>&, int32_t, bool&) = nullptr;
+
+// A media the performers start has its own time: a switch that names
+// itself shows a window on each of its 64 levels, which the player closes
+// one by one.
+void NuovoTempo() {
+    RealeInizio = GetTickCount();
+    TickInizio = ClockTick();
+    ++Round;
+}
 
 struct InCatena {
     InCatena() {
         ProfonditaMassima = std::max(ProfonditaMassima.load(), ++Profondita);
         ++MediaAvviati;
+        NuovoTempo();
+        // The chains of the list about to start are its own.
+        Catene.erase(Catene.upper_bound(LivelloAnnidamento), Catene.end());
     }
     ~InCatena() {
         --Profondita;
@@ -423,9 +493,16 @@ struct InCatena {
     }
 };
 
-bool CatenaFinita() {
+// False, with the fault kept, once the performance has gone on past any
+// bound of the chains and the nesting: the run stops it there.
+bool Fermata(bool& TestError) {
     AnnidamentoMassimo = std::max(AnnidamentoMassimo.load(), LivelloAnnidamento);
-    return MediaAvviati >= Limiti.LimiteCatena || Intervenuto;
+    if (GuastoCatena.empty() && RoundTotali + MediaAvviati > Limiti.LimiteFuga)
+        GuastoCatena = "the performance ran away: " + std::to_string(MediaAvviati.load()) + " media started and " +
+                       std::to_string(RoundTotali.load()) + " follow-up rounds, past every bound of chains and nesting";
+    if (GuastoCatena.empty()) return false;
+    TestError = true;
+    return true;
 }
 
 // A media that sends keys or lets them pass holds the hook off until its
@@ -439,7 +516,7 @@ void GuardaHookDopo(int32_t codice, bool trattenuto) {
 }
 
 bool EseguiMediaCodeContato(int32_t codice, bool& TestError) {
-    if (CatenaFinita()) return false;
+    if (Fermata(TestError)) return false;
     InCatena c;
     const bool trattenuto = TrattieneHook();
     const bool risultato = EseguiMediaCodeVero(codice, TestError);
@@ -447,19 +524,111 @@ bool EseguiMediaCodeContato(int32_t codice, bool& TestError) {
     return risultato;
 }
 
-// A menu's choice or an alert's follow-up, which runs after its media at
-// its depth: one more media of the chain.
+// An alert's follow-up or a check's branch, which runs after its media at
+// its depth, a round of a chain no player drives (a menu's choice asks
+// for its own directly): each round must come after a rest, and the chain
+// must end within its bound. A round names the media the one before named,
+// else it starts a chain of its own at that depth. False, with the fault
+// kept, when the round must not run.
+bool RoundContato(int32_t codice, bool& TestError) {
+    ++RoundTotali;
+    if (Fermata(TestError)) return false;
+    const uint32_t attese = ClockAttese();
+    CatenaSeguiti& c = Catene[LivelloAnnidamento];
+    const int32_t chi = MediaCorrente.MediaCode;
+    if (c.round > 0 && chi == c.codice) {
+        if (attese == c.attese) {
+            GuastoCatena = "round " + std::to_string(c.round + 1) + " of a chain of follow-ups no player drives (media code " +
+                           std::to_string(chi) + " naming " + std::to_string(codice) + ", list depth " +
+                           std::to_string(LivelloAnnidamento) + ") came without a rest since the round before";
+            TestError = true;
+            return false;
+        }
+        ++c.round;
+    } else {
+        c.round = 1;
+    }
+    RoundMassimi = std::max(RoundMassimi.load(), c.round);
+    if (c.round > Limiti.RoundSenzaGiocatore + Limiti.MargineRound) {
+        GuastoCatena = "a chain of follow-ups no player drives went on past " +
+                       std::to_string(Limiti.RoundSenzaGiocatore) + " rounds in a row (media code " + std::to_string(chi) +
+                       " naming " + std::to_string(codice) + " in round " + std::to_string(c.round) + ", list depth " +
+                       std::to_string(LivelloAnnidamento) + ")";
+        TestError = true;
+        return false;
+    }
+    c.codice = codice;
+    c.attese = attese;
+    NuovoTempo();
+    return true;
+}
+
 bool (*RichiediSeguitoVero)(int32_t, bool&) = nullptr;
 bool RichiediSeguitoContato(int32_t codice, bool& TestError) {
-    if (CatenaFinita()) return false;
-    ++MediaAvviati;
-    return RichiediSeguitoVero(codice, TestError);
+    return RoundContato(codice, TestError) && RichiediSeguitoVero(codice, TestError);
+}
+bool (*RichiediRamoVero)(int32_t, bool, bool&) = nullptr;
+bool RichiediRamoContato(int32_t codice, bool continuaSempre, bool& TestError) {
+    return RoundContato(codice, TestError) && RichiediRamoVero(codice, continuaSempre, TestError);
 }
 
 bool EseguiListaMediaContata(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError) {
-    if (CatenaFinita()) return false;
+    if (Fermata(TestError)) return false;
     InCatena c;
     return EseguiListaMediaVera(indici, conteggio, TestError);
+}
+
+// The guardians set again (by a switch, or a media that changes them): the
+// watch for the flying word is what they ask, read from the guardian media
+// of the list as the level stands, not from what the program made of it.
+void (*ImpostaGuardianVero)() = nullptr;
+void ImpostaGuardianGuardato() {
+    if (LivelloCorrente != 0 && !HaBit(StatoGioco, NoInheritCheat)) {
+        const int32_t flag = FlagGuardian, codice = CodiceGuardian;
+        bool dozy = false;
+        for (size_t i = 0; i < NumTriggerCaricati() && i < ListaMedia.size(); ++i) {
+            const MediaTrigger& t = ListaMedia[i];
+            if (!HaBit(t.TypeFlags, BitGuardian) || HaBit(t.Options, Disabled)) continue;
+            if (t.Level != QualsiasiLivello && t.Level != LivelloCorrente) continue;
+            LeggiCodiceGuardian(EstraiSezione(t.Syntax, "GUARDIAN"), t.MediaCode);
+            dozy = dozy || (HaBit(FlagGuardian, GuardianEreditaTrucchi) && HaBit(FlagGuardian, 0x4));
+        }
+        FlagGuardian = flag;
+        CodiceGuardian = codice;
+        AttesoHook = dozy;
+    }
+    ImpostaGuardianVero();
+}
+
+std::string LeggiFile(const std::string& percorso) {
+    std::string byte;
+    HANDLE f = CreateFileA(percorso.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return byte;
+    DWORD letti = 0;
+    byte.resize(GetFileSize(f, nullptr));
+    ReadFile(f, byte.data(), static_cast<DWORD>(byte.size()), &letti, nullptr);
+    CloseHandle(f);
+    byte.resize(letti);
+    return byte;
+}
+
+// A red picture as a JPEG, encoded by the platform: "" when it cannot.
+std::string Jpeg(const std::string& percorso) {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return {};
+    {
+        const int larghezza = 32, altezza = 24;
+        std::string righe;
+        for (int i = 0; i < larghezza * altezza; ++i) righe += std::string{'\0', '\0', static_cast<char>(200)};
+        Gdiplus::Bitmap bitmap(larghezza, altezza, larghezza * 3, PixelFormat24bppRGB,
+                               reinterpret_cast<BYTE*>(righe.data()));
+        const CLSID jpeg = {0x557CF401, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+        const std::wstring largo(percorso.begin(), percorso.end());
+        bitmap.Save(largo.c_str(), &jpeg, nullptr);
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return LeggiFile(percorso);
 }
 
 // The level's files packed in media.mpf, in a folder of their own, which
@@ -514,6 +683,14 @@ void StatoIniziale(const CasoFuzz& caso) {
     SalvataggioPartita = [] { return true; };
     ListaMedia = caso.Media;
     HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+    AttesoHook = caso.Hook;
+    TurniTick = 0;
+    // The savegames in the trle folder, for the media that need one.
+    for (int32_t n = 0; n < 2; ++n) {
+        const std::string percorso = CartellaTrle + "\\savegame." + std::to_string(n);
+        DeleteFileA(percorso.c_str());
+        if (n < caso.Savegame) banco::Scrivi(percorso, SavegameFuzz(n));
+    }
     if (caso.Hook) {
         // A level that guards against the flying cheat.
         ImpostaBit(StatoGioco, GuardiaDozy);
@@ -587,7 +764,12 @@ void Esegui(int32_t codice) {
     ProfonditaMassima = 0;
     AnnidamentoMassimo = 0;
     MediaAvviati = 0;
-    Intervenuto = false;
+    Catene.clear();
+    RoundTotali = 0;
+    RoundMassimi = 0;
+    AtteseInizio = ClockAttese();
+    RiposoInizio = ClockRiposo();
+    GuastoCatena.clear();
     HookTornato.clear();
     RealeInizio = GetTickCount();
     TickInizio = ClockTick();
@@ -610,6 +792,7 @@ void Esegui(int32_t codice) {
             }
     }
     InCorso = false;
+    ++TurniTick;
     if (EscapeTenuto.exchange(false)) Tasto(VK_ESCAPE, false);
 }
 
@@ -624,6 +807,11 @@ std::string DescriviCaso(const CasoFuzz& caso, int32_t codice) {
         Intestazione(caso) + ", performing code " + std::to_string(codice) + " (" + DescriviModo(caso) + ")\r\n";
     for (const MediaTrigger& m : caso.Media) testo += "- " + DescriviMedia(m) + "\r\n";
     return testo;
+}
+
+std::string GuastoDiCatena(const CasoFuzz& caso, int32_t codice) {
+    return "MEDIA FUZZ FAULT: " + GuastoCatena + "\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) +
+           "  log:\r\n" + CodaLog();
 }
 
 }  // namespace
@@ -645,34 +833,34 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     Ganci.EseguiListaMedia = EseguiListaMediaContata;
     RichiediSeguitoVero = Ganci.RichiediSeguito;
     Ganci.RichiediSeguito = RichiediSeguitoContato;
+    RichiediRamoVero = Ganci.RichiediRamo;
+    Ganci.RichiediRamo = RichiediRamoContato;
+    ImpostaGuardianVero = Ganci.ImpostaGuardian;
+    Ganci.ImpostaGuardian = ImpostaGuardianGuardato;
     CreateDirectoryA(Cartella.c_str(), nullptr);
-    std::string eseguibile;
-    {
-        HANDLE f = CreateFileA(programma.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (f == INVALID_HANDLE_VALUE) return "cannot read " + programma;
-        DWORD letti = 0;
-        eseguibile.resize(GetFileSize(f, nullptr));
-        ReadFile(f, eseguibile.data(), static_cast<DWORD>(eseguibile.size()), &letti, nullptr);
-        CloseHandle(f);
-    }
-    const std::vector<FileFuzz> fileCasi = FileDeiCasi(eseguibile);
-    for (const FileFuzz& file : fileCasi) {
-        HANDLE f = CreateFileA((Cartella + "\\" + file.Nome).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                               nullptr);
-        if (f == INVALID_HANDLE_VALUE) return "cannot write " + file.Nome;
-        DWORD scritti = 0;
-        WriteFile(f, file.Byte.data(), static_cast<DWORD>(file.Byte.size()), &scritti, nullptr);
-        CloseHandle(f);
-    }
+    const std::string eseguibile = LeggiFile(programma);
+    if (eseguibile.empty()) return "cannot read " + programma;
+    std::vector<FileFuzz> fileCasi = FileDeiCasi(eseguibile);
+    const std::string jpeg = Jpeg(Cartella + "\\rosso.jpg");
+    if (jpeg.substr(0, 2) != "\xFF\xD8") return "cannot encode rosso.jpg";
+    fileCasi.push_back({"rosso.jpg", jpeg});
+    for (const FileFuzz& file : fileCasi)
+        if (!banco::Scrivi(Cartella + "\\" + file.Nome, file.Byte)) return "cannot write " + file.Nome;
     const std::string pacchetto = PreparaPacchetto(fileCasi);
     if (!pacchetto.empty()) return pacchetto;
+    // The CD track the game plays all along, where the run looks for it with
+    // the files loose or packed.
+    for (const std::string& audio : {Cartella + "\\audio", CartellaPacchetto + "\\audio"}) {
+        CreateDirectoryA(audio.c_str(), nullptr);
+        if (!banco::Scrivi(audio + "\\" + NomeWavNumero(TracciaSuonata), Silenzio()))
+            return "cannot write the track in " + audio;
+    }
     // A level in colour: a black or grey top row is what the run takes for
     // the game's loading or inventory screen, which stops an alert's time.
-    const std::string copione = "title Tomb Raider\r\nfill 40 90 160\r\nwait 86400000\r\n";
-    HANDLE f = CreateFileA((Cartella + "\\gamesim.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD scritti = 0;
-    WriteFile(f, copione.data(), static_cast<DWORD>(copione.size()), &scritti, nullptr);
-    CloseHandle(f);
+    const std::string copione = "title Tomb Raider\r\nfill 40 90 160\r\nplay " + std::to_string(TracciaSuonata) +
+                                "\r\nopen pacchetto\\audio\\" + NomeWavNumero(TracciaSuonata) +
+                                "\r\nwait 86400000\r\n";
+    if (!banco::Scrivi(Cartella + "\\gamesim.txt", copione)) return "cannot write the game's script";
     ComandoGioco = Cartella + "\\tomb4.exe";
     if (!CopyFileA(gioco.c_str(), ComandoGioco.c_str(), FALSE)) return "cannot copy " + gioco;
     std::string errore;
@@ -690,6 +878,10 @@ void ChiudiFuzz() {
     if (EseguiMediaCodeVero) Ganci.EseguiMediaCode = EseguiMediaCodeVero;
     if (EseguiListaMediaVera) Ganci.EseguiListaMedia = EseguiListaMediaVera;
     if (RichiediSeguitoVero) Ganci.RichiediSeguito = RichiediSeguitoVero;
+    if (RichiediRamoVero) Ganci.RichiediRamo = RichiediRamoVero;
+    RichiediRamoVero = nullptr;
+    if (ImpostaGuardianVero) Ganci.ImpostaGuardian = ImpostaGuardianVero;
+    ImpostaGuardianVero = nullptr;
     RichiediSeguitoVero = nullptr;
     EseguiMediaCodeVero = nullptr;
     EseguiListaMediaVera = nullptr;
@@ -697,6 +889,7 @@ void ChiudiFuzz() {
 
 std::string EseguiCasoFuzz(const CasoFuzz& caso) {
     std::string guasto;
+    const int32_t threadPrima = Thread();
     StatoIniziale(caso);
     for (const int32_t codice : caso.Ordine) {
         {
@@ -710,6 +903,10 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         if (Fermato) {
             std::lock_guard<std::mutex> blocco(Guardia);
             guasto = RapportoFermo;
+            break;
+        }
+        if (!GuastoCatena.empty()) {
+            guasto = GuastoDiCatena(caso, codice);
             break;
         }
         const std::string hook = StatoHook();
@@ -742,6 +939,10 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
                 guasto = RapportoFermo;
                 break;
             }
+            if (!GuastoCatena.empty()) {
+                guasto = GuastoDiCatena(caso, codice);
+                break;
+            }
             const Risorse ancora = Conta();
             cresce = ancora > ancoraPrima;
             crescita += "; once more " + ancoraPrima.Testo() + " before, " + ancora.Testo() + " after";
@@ -756,5 +957,25 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
     const std::string fine = StatoFinale();
     if (guasto.empty() && !fine.empty())
         guasto = "MEDIA FUZZ FAULT: " + fine + "\r\n" + Intestazione(caso) + " (" + DescriviModo(caso) + ")";
+    // The hook's thread ends with its removal: a thread more after the case
+    // is one the hook left if each further install and removal leaves one.
+    if (guasto.empty() && caso.Hook && Thread() > threadPrima) {
+        std::string conti = std::to_string(threadPrima) + " threads before the case, " + std::to_string(Thread()) +
+                            " after";
+        bool cresce = true;
+        for (int volta = 0; volta < 2 && cresce; ++volta) {
+            const int32_t prima = Thread();
+            ImpostaBit(StatoGioco, GuardiaDozy);
+            InstallaHookTastiera();
+            RimuoviHookTastiera();
+            StatoGioco = 0;
+            cresce = Thread() > prima;
+            conti += "; installed and removed again: " + std::to_string(prima) + " before, " +
+                     std::to_string(Thread()) + " after";
+        }
+        if (cresce)
+            guasto = "MEDIA FUZZ FAULT: the keyboard hook left a thread behind: " + conti + "\r\n" +
+                     Intestazione(caso) + " (" + DescriviModo(caso) + ")";
+    }
     return guasto;
 }

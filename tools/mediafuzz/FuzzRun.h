@@ -4,8 +4,9 @@
 // guardian's hook, its files loose or in a packet, and judges each media:
 // it must end within its bound, wait on the clock while it lasts, rest more
 // than it works on the real clock, keep its window answering, keep the hook
-// as it found it and leave no GDI object, handle, window (top-level, child,
-// message-only) or timer behind. A watchdog thread plays the player who,
+// as the media asked, leave no GDI object, handle, thread, window
+// (top-level, child, message-only) or timer behind, and end a chain of
+// follow-ups no player drives within its bound, resting every round. A watchdog thread plays the player who,
 // after a long while, holds Escape and closes the media's window, and
 // stops the run when a media spins or outlives its bound.
 #include <cstdint>
@@ -33,10 +34,16 @@ struct LimitiFuzz {
     uint32_t FinestraOccupato = 8000;
     // Real time a visible window of the program may go without answering.
     uint32_t RealeSenzaRisposta = 20 * 1000;
-    // The media one performance may start through the performers before
-    // the run stops its chain, past the nesting bound of lists: a cycle
-    // the author wrote, not a fault. The player who steps in starts none.
-    int32_t LimiteCatena = 80;
+    // A chain of follow-ups that no player drives (an alert's, a check's
+    // branch) rests before each round and ends within this many rounds in
+    // a row; the margin is the rounds of the chain the run cannot tell
+    // from the player's.
+    int32_t RoundSenzaGiocatore = 64;
+    int32_t MargineRound = 4;
+    // The follow-up rounds and media one performance may start at all
+    // before the run stops it as a runaway, each of them timed on its own:
+    // many times what chains and nesting within their bounds lead to.
+    int32_t LimiteFuga = 5000;
 };
 
 // The folder of the cases with the files they name, the game stand-in

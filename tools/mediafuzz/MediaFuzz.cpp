@@ -2,7 +2,8 @@
 // beside the game stand-in (some cases on the real clock, with the
 // guardian's hook installed or with the files in a media.mpf), until a
 // media crashes, spins, freezes its window, outlives its bound, loses the
-// hook or leaves GDI objects, handles, windows or timers behind; the
+// hook, leaves GDI objects, handles, threads, windows or timers behind, or
+// leads into a chain of follow-ups that does not rest or end; the
 // fault's report names the seed and the case, which the same arguments
 // make again. A long run: several seeds never used before, one process
 // each, at most two at once on a shared machine.
