@@ -590,6 +590,7 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
 }
 
 bool ShowMedia(bool& BreakEscape, bool& TestError) {
+    uint32_t inizioGiro = ClockTick();
     bool risultato = EseguiPerformer(BreakEscape, TestError);
     Seguito seguito;
     if (!PrendiSeguito(seguito)) return risultato;
@@ -618,7 +619,10 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
             risultato = false;
             break;
         }
-        if (!seguito.delGiocatore) ClockSleep(RiposoTraSeguiti);
+        // A frame, or half the round's own work when that was longer: on a
+        // slow machine a round can work for seconds.
+        if (!seguito.delGiocatore) ClockSleep(ClockRestoPasso(inizioGiro, RiposoTraSeguiti));
+        inizioGiro = ClockTick();
         bool abortSuErrore = false;
         risultato = EseguiSeguito(seguito.codice, TestError, abortSuErrore);
         abortCatena = abortCatena || abortSuErrore;

@@ -656,16 +656,20 @@ struct AnelloDiProva {
     uint32_t riposoPrima = 0;
     bool sceltaPrima = false;
     // The rounds that no player's choice began with no rest since the one
-    // before; the player paces his own.
+    // before, of a frame or half the round's work; the player paces his own.
     int32_t senzaRiposo = 0;
+    // A round's work, as on a slow machine.
+    uint32_t lavoro = 0;
 };
 AnelloDiProva Anello;
 
 bool SeguitoAdAnello(bool& TestError) {
     Anello.livello = std::max(Anello.livello, LivelloAnnidamento);
     const uint32_t riposo = ClockRiposo();
-    if (Anello.giri > 0 && !Anello.sceltaPrima && riposo - Anello.riposoPrima < 17) ++Anello.senzaRiposo;
+    if (Anello.giri > 0 && !Anello.sceltaPrima && riposo - Anello.riposoPrima < std::max(17u, Anello.lavoro / 2))
+        ++Anello.senzaRiposo;
     Anello.riposoPrima = riposo;
+    ClockAdvance(Anello.lavoro);
     if (++Anello.giri >= Anello.limite) return true;
     const int32_t codice = MediaCorrente.MediaCode;
     Anello.sceltaPrima = Anello.giocatore > 0 && Anello.giri % Anello.giocatore == 0;
@@ -684,17 +688,20 @@ TEST_F(Dispatcher, AChainNoPlayerDrivesRestsEveryRoundAndEndsAtItsBound) {
         int32_t opzioni;
         int32_t giri;
         bool errore, abort;
+        uint32_t lavoro = 0;
     };
     const Caso casi[] = {
         {"an alert on itself", 0, 0, 65, true, false},
         {"an alert on itself, abort asked", 0, AbortGameOnFailure, 65, true, true},
         {"a player who chooses every 60 rounds", 60, 0, 300, false, false},
+        {"an alert on itself on a slow machine", 0, 0, 65, true, false, 400},
     };
     EsecutoreSwitch = SeguitoAdAnello;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         Lista({Media(1, BitSwitch, c.opzioni), Media(2, BitAction)});
         Anello = AnelloDiProva{c.giocatore, 300};
+        Anello.lavoro = c.lavoro;
         StatoGioco = 0;
         GiocoVivo();
         MediaCorrente = Media(99, 0);

@@ -367,8 +367,10 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"child window lost", LasciaFinestraFiglia, "resources left behind"},
         {"message-only window lost", LasciaFinestraMessaggi, "resources left behind"},
         {"sound performer with the hook", SospendeERipristina, nullptr, true},
-        // The end of the sequence gives the hook back before the run looks.
-        {"hook left suspended", SospendeIlHook, nullptr, true, false, SospensionePersa},
+        // The end of the sequence gives the hook back before the run looks,
+        // with its error line, which the run takes for the fault.
+        {"hook left suspended", SospendeIlHook, "left its suspension of the keyboard hook", true, false,
+         SospensionePersa},
         {"hook removed", TogliIlHook, "the keyboard hook was removed", true},
         {"hook installed and left", InstallaIlHook, "in a level that does not watch", false},
         {"hook given back inside a splash", RidaIlHookNelloSplash, "came back after media code 1", true},

@@ -272,6 +272,17 @@ std::string LeggiLogScritto() {
     return testo;
 }
 
+// The end of a sequence gives back a suspension of the hook that a media
+// left, with an error line: the hook is right again, but the media that left
+// it is at fault.
+const char* const SospensioneRiparata = "suspension(s) of the keyboard hook left at the end of the media sequence";
+size_t SospensioniRiparate() {
+    const std::string log = LeggiLogScritto() + BufferLog;
+    size_t n = 0;
+    for (size_t p = log.find(SospensioneRiparata); p != std::string::npos; p = log.find(SospensioneRiparata, p + 1)) ++n;
+    return n;
+}
+
 // What the report says of the chain of media.
 std::string Catena() {
     return "chain of media: " + std::to_string(MediaAvviati.load()) + " started, nested " +
@@ -899,6 +910,7 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         guasto = PreparaGioco();
         if (!guasto.empty()) break;
         const Risorse prima = Conta();
+        const size_t riparatePrima = SospensioniRiparate();
         Esegui(codice);
         if (Fermato) {
             std::lock_guard<std::mutex> blocco(Guardia);
@@ -909,7 +921,9 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             guasto = GuastoDiCatena(caso, codice);
             break;
         }
-        const std::string hook = StatoHook();
+        std::string hook = StatoHook();
+        if (hook.empty() && SospensioniRiparate() > riparatePrima)
+            hook = "a media left its suspension of the keyboard hook, which the end of the sequence gave back";
         if (!hook.empty()) {
             guasto = "MEDIA FUZZ FAULT: " + hook + "\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) +
                      "  log:\r\n" + CodaLog();
