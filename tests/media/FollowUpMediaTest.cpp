@@ -108,6 +108,41 @@ LRESULT CALLBACK AllaConsegna(int codice, WPARAM rimozione, LPARAM dati) {
     return CallNextHookEx(nullptr, codice, rimozione, dati);
 }
 
+// The player answers every menu as it opens: "n" to go on, "q" on the
+// <ultimo>-th.
+struct GiocatoreDeiMenu {
+    explicit GiocatoreDeiMenu(int32_t ultimo)
+        : thread([this, ultimo] {
+              int32_t visto = -1;
+              DWORD dalMenu = GetTickCount();
+              while (!finito) {
+                  const int32_t h = std::atomic_ref<int32_t>(FinestraMediaTitoli).load();
+                  if (h == -1 || h == visto) {
+                      // A menu left waiting that long missed its key: closed,
+                      // the walk ends short.
+                      if (h != -1 && GetTickCount() - dalMenu > 60000) {
+                          PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CLOSE, 0, 0);
+                          dalMenu = GetTickCount();
+                      }
+                      Sleep(1);
+                      continue;
+                  }
+                  visto = h;
+                  dalMenu = GetTickCount();
+                  const int32_t n = ++aperti;
+                  PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CHAR, n == ultimo ? 'q' : 'n', 0);
+              }
+          }) {}
+    ~GiocatoreDeiMenu() { Fine(); }
+    void Fine() {
+        finito = true;
+        if (thread.joinable()) thread.join();
+    }
+    std::atomic<bool> finito{false};
+    std::atomic<int32_t> aperti{0};
+    std::thread thread;
+};
+
 class MenuCheSiRichiamano : public ProvaFinestraMedia {
 protected:
     void SetUp() override {
@@ -149,40 +184,16 @@ TEST_F(MenuCheSiRichiamano, TwoHundredRoundTripsEndNormallyHoldingNoMoreThanAfte
     HHOOK aggancio = SetWindowsHookExA(WH_GETMESSAGE, AllaConsegna, nullptr, GetCurrentThreadId());
     ASSERT_NE(aggancio, nullptr);
 
-    // The player answers every menu as it opens: "n" to go on, "q" on A at
-    // the end. A menu's key waits in its queue for its prompt.
-    std::atomic<bool> finito{false};
-    std::atomic<int32_t> aperti{0};
-    std::thread giocatore([&] {
-        int32_t visto = -1;
-        DWORD ultimo = GetTickCount();
-        while (!finito) {
-            const int32_t h = std::atomic_ref<int32_t>(FinestraMediaTitoli).load();
-            if (h == -1 || h == visto) {
-                // A menu left waiting that long missed its key: closed, the
-                // walk ends short.
-                if (h != -1 && GetTickCount() - ultimo > 60000) {
-                    PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CLOSE, 0, 0);
-                    ultimo = GetTickCount();
-                }
-                Sleep(1);
-                continue;
-            }
-            visto = h;
-            ultimo = GetTickCount();
-            const int32_t n = ++aperti;
-            PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CHAR, n == MenuMostrati ? 'q' : 'n', 0);
-        }
-    });
+    // A menu's key waits in its queue for its prompt.
+    GiocatoreDeiMenu giocatore(MenuMostrati);
     bool errore = true;
     const bool risultato = EseguiMediaCode(MenuA, errore);
-    finito = true;
-    giocatore.join();
+    giocatore.Fine();
     UnhookWindowsHookEx(aggancio);
 
     EXPECT_TRUE(risultato);
     EXPECT_FALSE(errore);
-    EXPECT_EQ(aperti.load(), MenuMostrati);
+    EXPECT_EQ(giocatore.aperti.load(), MenuMostrati);
     EXPECT_EQ(MenuVisti, MenuMostrati);
     const std::vector<std::string> righe = RigheLog();
     EXPECT_FALSE(HaRigaErrore(righe));
@@ -213,35 +224,14 @@ TEST_F(MenuCheSiRichiamano, AMenuAndACheckThatNameEachOtherAreWalkedAsLongAsTheP
     ListaMedia = {Menu(MenuA, Voce(1, "n", Check) + Voce(2, "q", Uscita), 2), check, Azione(Uscita)};
     HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
 
-    std::atomic<bool> finito{false};
-    std::atomic<int32_t> aperti{0};
-    std::thread giocatore([&] {
-        int32_t visto = -1;
-        DWORD ultimo = GetTickCount();
-        while (!finito) {
-            const int32_t h = std::atomic_ref<int32_t>(FinestraMediaTitoli).load();
-            if (h == -1 || h == visto) {
-                if (h != -1 && GetTickCount() - ultimo > 60000) {
-                    PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CLOSE, 0, 0);
-                    ultimo = GetTickCount();
-                }
-                Sleep(1);
-                continue;
-            }
-            visto = h;
-            ultimo = GetTickCount();
-            const int32_t n = ++aperti;
-            PostMessageA(reinterpret_cast<HWND>(static_cast<intptr_t>(h)), WM_CHAR, n == Giri + 1 ? 'q' : 'n', 0);
-        }
-    });
+    GiocatoreDeiMenu giocatore(Giri + 1);
     bool errore = true;
     const bool risultato = EseguiMediaCode(MenuA, errore);
-    finito = true;
-    giocatore.join();
+    giocatore.Fine();
 
     EXPECT_TRUE(risultato);
     EXPECT_FALSE(errore);
-    EXPECT_EQ(aperti.load(), Giri + 1);
+    EXPECT_EQ(giocatore.aperti.load(), Giri + 1);
     const std::vector<std::string> righe = RigheLog();
     EXPECT_FALSE(HaRigaErrore(righe));
     EXPECT_EQ(Conta(righe, "Perform Check media (code=" + std::to_string(Check) + ")"), Giri);
