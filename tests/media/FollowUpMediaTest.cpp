@@ -394,19 +394,7 @@ TEST_F(AlertCheSiRipete, AnAlertFollowingItselfForeverRestsEveryRoundAndEndsAtTh
 }
 
 TEST_F(AlertCheSiRipete, SixtyAlertsFollowingThemselvesEndNormallyHoldingNoMoreThanAfterTen) {
-    MediaTrigger alert;
-    alert.TypeFlags = BitAlert;
-    alert.MediaCode = CodiceAlert;
-    alert.Level = -1;
-    alert.Duration = 1;
-    alert.Text = "<TEXT>Again<END_TEXT>";
-    alert.Syntax = "<ALERT>\r\n#REFRESH#=80\r\n#FLAGS#=" + std::to_string(TestoSemplice) + "\r\n#BACK_COLOR#=" +
-                   std::to_string(RGB(0, 0, 255)) + "\r\n#STOP_PERFORM#=" + std::to_string(CodiceStop) +
-                   "\r\n#END_PERFORM#=" + std::to_string(CodiceAlert) + "\r\n<END_ALERT>\r\n";
-    alert.Formato.Color = static_cast<int32_t>(RGB(255, 255, 255));
-    alert.Formato.CharRow = 19;
-    alert.Formato.BoundRect = Rettangolo{100, 100, 900, 500};
-    ListaMedia = {alert, Azione(CodiceStop)};
+    ListaMedia = {AlertSuSeStesso(CodiceStop), Azione(CodiceStop)};
     HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
 
     bool errore = true;
