@@ -129,12 +129,12 @@ std::string ScriviTemporaneo(const std::string& percorso, const std::string& dat
     return temporaneo;
 }
 
-// The files of the tries before, once their holder let them go.
+// The files of other tries, this write's or an earlier one's, once their
+// holder let them go.
 void TogliTemporaneiPrecedenti(const std::string& percorso, const std::string& usato) {
     for (int32_t k = 0; k < NomiTemporanei; ++k) {
         const std::string nome = NomeTemporaneo(percorso, k);
-        if (nome == usato) return;
-        CancellaFile(nome);
+        if (nome != usato) CancellaFile(nome);
     }
 }
 

@@ -178,6 +178,7 @@ bool DisegnaTestoAlert(int32_t& esito) {
         bool fine = false;
         if (trovato) ImpostaBit(ModificheAvvio, AlertInCorso);
         while (trovato) {
+            const uint32_t inizioPasso = ClockTick();
             SegnaTempo();
             DoEvents();
             int32_t codice = 0;
@@ -257,7 +258,9 @@ bool DisegnaTestoAlert(int32_t& esito) {
             if (secondo != ultimoSecondo && HaBit(flag, BeepSecondi) && (conContatore || progressivo))
                 SuonaEffetto(EffettoSecondo, true, false);
             ultimoSecondo = secondo;
-            AttendiDaSegno(500);
+            // Half a second, or half the pass's own work when that was
+            // longer: on a slow machine a pass can outlast its pace.
+            ClockSleep(ClockRestoPasso(inizioPasso, 500));
             const bool avanti = TrascorsiDa(inizio) < durataMs || (conContatore && !completo) ||
                                 (conLifeBar && !completo);
             if (!RichiestaAbort() || !avanti) break;

@@ -10,9 +10,12 @@
 #include "core/TextUtils.h"
 #include "core/Utf8Text.h"
 #include "platform/Clock.h"
+#include "runservices/GameWindow.h"
 #include "runservices/RunState.h"
 
 namespace {
+// Short enough that the end of the game or of the run is seen at once.
+constexpr uint32_t PassoAttesaProgramma = 100;
 uint32_t Numero(const void* handle) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle)); }
 }  // namespace
 
@@ -60,8 +63,12 @@ bool EseguiExecMedia() {
     CloseHandle(static_cast<HANDLE>(info.hThread));
     if (HaBit(MediaCorrente.Options, WaitProgramEnd)) {
         StampaLog("Waiting that program ends");
-        ClockAttendiOggetto(info.hProcess, INFINITE);
-        StampaLog("Program end");
+        // A game that ends, or a close of the run, stops the wait as it
+        // stops every media; the program goes on by itself.
+        bool finito = false;
+        while (!(finito = ClockAttendiOggetto(info.hProcess, PassoAttesaProgramma)) && RichiestaAbort()) {
+        }
+        StampaLog(finito ? "Program end" : "Tomb raider program is terminated: stop waiting for the program");
     }
     CloseHandle(static_cast<HANDLE>(info.hProcess));
     StampaLog("Exec Media completed");

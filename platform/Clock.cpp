@@ -154,19 +154,6 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     }
 }
 
-void ClockRiposaRispondendo(uint32_t ms) {
-    if (manuale) {
-        RispondiInviati();
-        ClockSleep(ms);
-        return;
-    }
-    const DWORD inizio = GetTickCount();
-    ClockAttendiOggetto(nullptr, ms);
-    if (ms > 0) {
-        ++attese;
-        riposo += static_cast<uint32_t>(GetTickCount() - inizio);
-    }
-}
 
 void ClockAttendiInput(uint32_t ms) {
     if (manuale) {
@@ -181,6 +168,25 @@ void ClockAttendiInput(uint32_t ms) {
     }
 }
 #endif
+
+void ClockRiposaRispondendo(uint32_t ms) {
+#ifdef _WIN32
+    if (manuale) {
+        RispondiInviati();
+        ClockSleep(ms);
+        return;
+    }
+    const DWORD inizio = GetTickCount();
+    ClockAttendiOggetto(nullptr, ms);
+    if (ms > 0) {
+        ++attese;
+        riposo += static_cast<uint32_t>(GetTickCount() - inizio);
+    }
+#else
+    // No window answers for the byte modules' host build.
+    ClockSleep(ms);
+#endif
+}
 
 void ClockUseManual(bool manual, uint32_t start) {
     tickManuale = start;

@@ -395,6 +395,11 @@ TEST_P(SostituzioneTest, ATemporaryFileStillHeldIsPassedOver) {
         EXPECT_EQ(LeggiFileProva(Backup()), "newer");
         int32_t n = 0;
         EXPECT_EQ(ElencoFile(dir.Percorso(), "_tem*", n), std::vector<std::string>{});
+        // A later try's name that an earlier write could not remove goes
+        // with the next write, whichever name that one takes.
+        ASSERT_TRUE(ScriviFileProva(dir / "_tem1_media.mcf", "held then"));
+        ASSERT_TRUE(RiscriviConBackup(File(), "after"));
+        EXPECT_EQ(ElencoFile(dir.Percorso(), "_tem*", n), std::vector<std::string>{});
     }
 }
 

@@ -247,6 +247,27 @@ TEST_F(AlertaInGioco, TheCoverShowsTheTextInItsRectangleForItsTimeThenHidesAndRu
     EXPECT_EQ(CdCorrente, -1);
 }
 
+// On a slow machine a pass can outlast its half second: it still rests at
+// least half its own work, so that the alert never keeps a core busy.
+TEST_F(AlertaInGioco, OnASlowMachineEveryPassRestsAtLeastHalfItsWork) {
+    Sintassi(Alert(TestoSemplice));
+    // Passes longer than their half second.
+    ClockLavoroPerLettura(150);
+    struct Visto {
+        uint32_t tick, riposo;
+    };
+    std::vector<Visto> passi;
+    AlPasso = [&](size_t) { passi.push_back({ClockTick(), ClockRiposo()}); };
+    EXPECT_TRUE(Esegui());
+    ClockLavoroPerLettura(0);
+    ASSERT_GE(passi.size(), 3u);
+    for (size_t i = 1; i < passi.size(); ++i) {
+        const uint32_t intervallo = passi[i].tick - passi[i - 1].tick;
+        const uint32_t riposo = passi[i].riposo - passi[i - 1].riposo;
+        EXPECT_GE(riposo * 3, intervallo) << "pass " << i << ": " << riposo << " ms of rest in " << intervallo;
+    }
+}
+
 // The cover gets the whole screen back at the end: hidden where it stood
 // first, so that its text is never carried to the screen's corner.
 TEST_F(AlertaInGioco, TheEndLeavesTheTextNowhereButWhereItWas) {

@@ -142,6 +142,37 @@ TEST_F(ExecMedia, AProgramThatSendsToEveryWindowIsAnsweredWhileWaitedFor) {
     finestra.Unload();
 }
 
+// The game that ends while the media waits for its program ends the wait,
+// as it ends every media; the program goes on by itself.
+TEST_F(ExecMedia, AGameThatEndsStopsTheWaitForTheProgram) {
+    ASSERT_TRUE(ScriviFileProva(store / "child_args.txt", "waitfor=go.txt endmark"));
+    MediaCorrente.Options = WaitProgramEnd;
+    HANDLE gioco = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE tornato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(gioco && tornato);
+    ProcessoGioco.hProcess = gioco;
+    // The game ends once the program runs; a media that still waits for the
+    // program after a while is let go by the program's go, and fails.
+    std::thread fine([this, gioco, tornato] {
+        if (AttendiFileProva(store / "child_record.txt")) SetEvent(gioco);
+        if (WaitForSingleObject(tornato, 30000) != WAIT_OBJECT_0) ScriviFileProva(store / "go.txt", "go");
+    });
+    EXPECT_TRUE(EseguiExecMedia());
+    const bool finitoPrima = EsisteFileProva(store / "child_end.txt");
+    SetEvent(tornato);
+    // A program that never started leaves the thread nothing to wait for.
+    if (!EsisteFileProva(store / "child_record.txt")) ScriviFileProva(store / "child_record.txt", "");
+    fine.join();
+    ASSERT_TRUE(ScriviFileProva(store / "go.txt", "go"));
+    EXPECT_FALSE(finitoPrima) << "the media waited for its program after the game had ended";
+    EXPECT_TRUE(HaRiga("Tomb raider program is terminated: stop waiting for the program"));
+    EXPECT_FALSE(HaRiga("Program end"));
+    EXPECT_TRUE(AttendiFileProva(store / "child_end.txt"));
+    ProcessoGioco.hProcess = reinterpret_cast<void*>(0x1A4);
+    CloseHandle(gioco);
+    CloseHandle(tornato);
+}
+
 TEST_F(ExecMedia, WithoutWaitingTheMediaEndsWhileTheProgramRuns) {
     ASSERT_TRUE(ScriviFileProva(store / "child_args.txt", "waitfor=go.txt endmark"));
     MediaCorrente.Options = HideProgram;
