@@ -59,6 +59,18 @@ TEST(MediaFuzz, ACaseIsMadeAgainFromItsSeedAndIndex) {
     EXPECT_NE(tuttiA, tuttiC);
 }
 
+TEST(MediaFuzz, OnTheManualClockAMovieThatPlaysIsPlayedAFewTimes) {
+    // Its plays take real time with no wait on the clock; seed 640271 case
+    // 153 once drew 16777215 of them.
+    const auto controlla = [](const CasoFuzz& caso) {
+        if (caso.OrologioReale) return;
+        for (const MediaTrigger& m : caso.Media)
+            if (m.MediaFile == "film.avi") EXPECT_LE(m.Repeat, 3) << caso.Seme << " " << caso.Indice;
+    };
+    controlla(GeneraCasoFuzz(640271, 153));
+    for (uint32_t i = 0; i < 300; ++i) controlla(GeneraCasoFuzz(11, i));
+}
+
 TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     bool bordo32 = false, bordo16 = false, negativo = false, ciclo = false, seStesso = false;
     bool hook = false, reale = false, pacchetto = false;

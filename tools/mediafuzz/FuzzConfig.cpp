@@ -594,6 +594,10 @@ private:
                 m.MediaFile = "film.avi";
                 m.EndWait = Tra(0, 3);
                 if (Moneta(2)) m.Options |= WaitAfterMovie;
+                // Its plays are the device's real time, no wait on the
+                // manual clock: there a long Repeat would last until the
+                // player's Escape, past the run's bound for a spin.
+                if (!caso.OrologioReale) m.Repeat = std::clamp(m.Repeat, -1, 3);
             }
             static constexpr int32_t opzioni[] = {Disabled, InitiallyDisabled, AntiTrigger, NoScreenCapture};
             for (const int32_t bit : opzioni)
