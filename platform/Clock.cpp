@@ -154,7 +154,6 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     }
 }
 
-
 void ClockAttendiInput(uint32_t ms) {
     if (manuale) {
         ClockSleep(ms);

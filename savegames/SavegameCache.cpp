@@ -75,7 +75,7 @@ bool ScriviSlotConservando(SavegameCacheEntry& voce) {
             StampaLog("ERROR: cannot read " + voce.Path + ": it is not written over", true);
             return false;
         }
-        ClockSleep(PassoSavegameInUso);
+        ClockRiposaRispondendo(PassoSavegameInUso);
     }
     if (letto && !ConservaSeNuovo(voce.Path, ora, ": it is not written over")) return false;
     return SalvaSavegameBin(voce.Path, voce.Bytes, false, [&](const SavegameBin& sostituito) {
