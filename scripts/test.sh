@@ -17,7 +17,12 @@ if [ "$wine_bits" = 64 ]; then
   echo "This machine runs no 32-bit programs, not even emulated: the tests run a 64-bit build under 64-bit Wine."
   BUILD_DIR=$test_build TOOLCHAIN=mingw64 "$top/scripts/build.sh"
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+# The 64-bit road must not pass for the real one unnoticed: the last line of
+# the log says so.
+if [ "$wine_bits" = 64 ]; then
+  trap 'echo "NOTE: the tests ran on a 64-bit build under 64-bit Wine, not on the 32-bit release: $wine_why."' EXIT
+fi
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -u
   source "$1/scripts/wine-env.sh"
   trap wine_stop EXIT

@@ -9,4 +9,12 @@ if wine --version >/dev/null 2>&1; then
 else
   wine_bits=64
   test_build=${TEST_BUILD_DIR:-$top/build-x64}
+  wine_why="32-bit Wine does not start ($(wine --version 2>&1 | tail -n 1 || true))"
+  if ! command -v qemu-i386-static >/dev/null 2>&1; then
+    wine_why+=" and the emulator qemu-i386-static is not installed"
+  elif [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+    wine_why+=" and the kernel has no binfmt_misc entry for qemu-i386"
+  else
+    wine_why+=" even through qemu-i386"
+  fi
 fi
