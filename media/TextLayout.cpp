@@ -23,10 +23,10 @@ namespace {
 constexpr int32_t CentraTesto = 0x80;
 
 // What an author's Align may hold: where the text goes in its rectangle and
-// how its lines break. The system draws no ellipsis into a rectangle too
-// narrow for a word without failing, and the other bits draw nothing, write
-// into the text, leave the rectangle or read the tab width from bits that
-// the sites set for themselves.
+// how its lines break. Only these are kept: the system draws no ellipsis
+// into a rectangle too narrow for a word without failing, and the other
+// bits draw nothing, write into the text, leave the rectangle or read the
+// tab width from bits that the sites set for themselves.
 constexpr uint32_t BitAllineamento = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_WORDBREAK |
                                      DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX |
                                      DT_EDITCONTROL | DT_RTLREADING | DT_NOFULLWIDTHCHARBREAK;
@@ -179,8 +179,10 @@ void InitFormattazioneTesto() {
 }
 
 uint32_t FormatoAllineamento(uint32_t propri) {
-    const uint32_t allineamento = static_cast<uint32_t>(FormatoTestoCorrente.Align);
-    return ((allineamento & ~BitAllineamento) ? AllineamentoPredefinito : allineamento) | propri;
+    // A negative value is no set of bits an author meant.
+    const int32_t align = FormatoTestoCorrente.Align;
+    const uint32_t allineamento = align < 0 ? AllineamentoPredefinito : static_cast<uint32_t>(align) & BitAllineamento;
+    return allineamento | propri;
 }
 
 int32_t LarghezzaCarattere(int32_t charRow) {

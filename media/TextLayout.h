@@ -39,10 +39,11 @@ Rettangolo RettangoloPredefinito(const std::string& fileLayout, int32_t posto, i
 Rettangolo ScalaRettangoloTwips(const Rettangolo& millesimi);
 void InitFormattazioneTesto();
 // The text-drawing format of the working Align with the drawing site's own
-// bits <propri>. Align places the text in its rectangle; a value holding
-// any other bit (one that draws nothing, changes the text, draws outside
-// the rectangle or takes another font; a negative number) is taken as the
-// default, left and top, so that whatever the author wrote draws the text.
+// bits <propri>. Of Align only the bits that place the text in its
+// rectangle and break its lines are kept: any other (one that draws
+// nothing, changes the text, draws outside the rectangle or takes another
+// font) is dropped, and a negative value is the default, left and top, so
+// that whatever the author wrote draws the text where it was meant to go.
 uint32_t FormatoAllineamento(uint32_t propri);
 // "left,top - right,bottom", as the log writes a rectangle.
 std::string TestoRettangolo(const Rettangolo& r);

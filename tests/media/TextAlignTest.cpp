@@ -1,9 +1,10 @@
 // An author's Align through every road that draws a text: the media window's
 // text, the scrolling text, the alert's text on the screen or the cover and
-// the splash text. A value that places the text draws it; any other (bits
-// that draw nothing, change the text, leave the rectangle, or a negative
-// number) draws it as the default does, also into a rectangle narrower than
-// a word, where an ellipsis asked for made the system fail.
+// the splash text. The bits that place the text and break its lines draw it
+// as asked; the others (bits that draw nothing, change the text or leave the
+// rectangle) are dropped, and a negative number draws it as the default
+// does, also into a rectangle narrower than a word, where an ellipsis asked
+// for made the system fail.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,34 +32,37 @@ const std::string Testo = "Lara WWW\tmm WWWWWWWWWWWW\r\nla la la la la la la la"
 
 struct Valore {
     int32_t align;
-    bool valido;
+    // What is drawn: the bits that place the text and break its lines.
+    int32_t tenuti;
     // It places a single line at the middle or the bottom of the row the
     // scrolling text moves up, which leaves it below its rectangle.
     bool verticale = false;
 };
 const Valore Valori[] = {
-    {0, true},
-    {DT_CENTER, true},
-    {DT_RIGHT, true},
-    {DT_CENTER | DT_RIGHT, true},
-    {DT_CENTER | DT_VCENTER | DT_SINGLELINE, true, true},
-    {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, true, true},
-    {DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX, true},
-    {DT_EDITCONTROL | DT_EXTERNALLEADING, true},
-    {-1, false},
-    {-256, false},
-    {0x7FFF, false},
-    {0xFFFF, false},
-    {INT32_MIN, false},
-    {DT_TABSTOP | 0x400, false},
-    {DT_NOCLIP, false},
-    {DT_CALCRECT, false},
-    {DT_INTERNAL, false},
-    {DT_END_ELLIPSIS, false},
-    {DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS, false},
-    {DT_MODIFYSTRING | DT_END_ELLIPSIS, false},
-    {DT_PREFIXONLY, false},
-    {0x400000, false},
+    {0, 0},
+    {DT_CENTER, DT_CENTER},
+    {DT_RIGHT, DT_RIGHT},
+    {DT_CENTER | DT_RIGHT, DT_CENTER | DT_RIGHT},
+    {DT_CENTER | DT_VCENTER | DT_SINGLELINE, DT_CENTER | DT_VCENTER | DT_SINGLELINE, true},
+    {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, true},
+    {DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX},
+    {DT_EDITCONTROL | DT_EXTERNALLEADING, DT_EDITCONTROL | DT_EXTERNALLEADING},
+    {-1, 0},
+    {-256, 0},
+    {INT32_MIN, 0},
+    {0x7FFF, 0x2A7F, true},
+    {0xFFFF, 0x2A7F, true},
+    {DT_TABSTOP | 0x400, 0},
+    {DT_NOCLIP, 0},
+    {DT_CENTER | DT_NOCLIP, DT_CENTER},
+    {DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS, DT_CENTER | DT_VCENTER},
+    {DT_CALCRECT, 0},
+    {DT_INTERNAL, 0},
+    {DT_END_ELLIPSIS, 0},
+    {DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS, 0},
+    {DT_MODIFYSTRING | DT_END_ELLIPSIS | DT_RIGHT, DT_RIGHT},
+    {DT_PREFIXONLY, 0},
+    {0x400000 | DT_BOTTOM | DT_SINGLELINE, DT_BOTTOM | DT_SINGLELINE, true},
 };
 
 // A rectangle a text fits, and one narrower than a word.
@@ -201,7 +206,7 @@ protected:
     std::unique_ptr<Dialog_Titoli> finestra_;
 };
 
-TEST_F(AllineamentoTesto, AnyAlignDrawsTheTextAndOneOutOfRangeDrawsItAsTheDefault) {
+TEST_F(AllineamentoTesto, AnyAlignDrawsTheTextWhereItsPlacingBitsSay) {
     using Strada = std::function<std::vector<uint32_t>(int32_t, Larghezza)>;
     const struct {
         const char* nome;
@@ -215,17 +220,27 @@ TEST_F(AllineamentoTesto, AnyAlignDrawsTheTextAndOneOutOfRangeDrawsItAsTheDefaul
     };
     for (const auto& s : strade) {
         SCOPED_TRACE(s.nome);
-        const std::vector<uint32_t> predefinitoAmpio = s.strada(0, Larghezza::Ampia);
-        const std::vector<uint32_t> predefinitoStretto = s.strada(0, Larghezza::Stretta);
-        ASSERT_GT(Contati(predefinitoAmpio, Bianco), 100);
+        // Each value's drawings, in a wide and a narrow rectangle.
+        std::map<int32_t, std::pair<std::vector<uint32_t>, std::vector<uint32_t>>> disegni;
+        const auto disegno = [&](int32_t align) -> const std::pair<std::vector<uint32_t>, std::vector<uint32_t>>& {
+            auto it = disegni.find(align);
+            if (it == disegni.end())
+                it = disegni.emplace(align, std::make_pair(s.strada(align, Larghezza::Ampia),
+                                                           s.strada(align, Larghezza::Stretta)))
+                         .first;
+            return it->second;
+        };
+        ASSERT_GT(Contati(disegno(0).first, Bianco), 100);
         for (const Valore& v : Valori) {
             SCOPED_TRACE("Align " + std::to_string(v.align));
-            const std::vector<uint32_t> ampio = s.strada(v.align, Larghezza::Ampia);
-            const std::vector<uint32_t> stretto = s.strada(v.align, Larghezza::Stretta);
-            if (!(s.scorre && v.verticale)) EXPECT_GT(Contati(ampio, Bianco), 100) << "the text is drawn";
-            if (v.valido) continue;
-            EXPECT_TRUE(ampio == predefinitoAmpio) << "drawn as the default";
-            EXPECT_TRUE(stretto == predefinitoStretto) << "drawn as the default into a narrow rectangle";
+            const auto& [ampio, stretto] = disegno(v.align);
+            if (!(s.scorre && v.verticale)) {
+                EXPECT_GT(Contati(ampio, Bianco), 100) << "the text is drawn";
+            }
+            if (v.tenuti == v.align) continue;
+            EXPECT_TRUE(ampio == disegno(v.tenuti).first) << "drawn with the bits that place it";
+            EXPECT_TRUE(stretto == disegno(v.tenuti).second)
+                << "drawn with the bits that place it into a narrow rectangle";
         }
     }
 }
@@ -234,7 +249,7 @@ TEST_F(AllineamentoTesto, TheDrawingFormatKeepsWhatPlacesTheTextAndTheSitesOwnBi
     for (const Valore& v : Valori) {
         SCOPED_TRACE("Align " + std::to_string(v.align));
         Formato(v.align);
-        const uint32_t atteso = v.valido ? static_cast<uint32_t>(v.align) : 0u;
+        const uint32_t atteso = static_cast<uint32_t>(v.tenuti);
         EXPECT_EQ(FormatoAllineamento(0), atteso);
         EXPECT_EQ(FormatoAllineamento(DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK),
                   atteso | DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
