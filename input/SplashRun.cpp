@@ -169,6 +169,7 @@ bool AvviaSalvaMediaCarica(bool& TestError) {
 bool EseguiMediaInSplash(int32_t codice, bool& TestError) {
     const bool inputSospeso = HaBit(StatoGioco, InputUtenteSospeso);
     const uint32_t cambiSuono = CambiSuonoSfondo();
+    const bool suonava = SuonoSfondoInCorso();
     const uint32_t inizio = ClockTick();
     bool eseguito = false;
     {
@@ -187,8 +188,9 @@ bool EseguiMediaInSplash(int32_t codice, bool& TestError) {
             bool temporaneo = false;
             EstraiFileMedia(Utf8DaAnsi(NomeFileDaPercorso(file)), temporaneo, false, false);
         }
-        // Its end stopped the splash's sound, or played its own.
-        if (st->sonoro && CambiSuonoSfondo() != cambiSuono)
+        // Its end stopped the splash's sound, or played its own. A jingle
+        // that had already ended is not heard twice.
+        if (st->sonoro && suonava && CambiSuonoSfondo() != cambiSuono)
             SuonoSfondo(MediaCorrente.SoundFile, HaBit(MediaCorrente.Options, LoopSound));
     }
     // Its clean-up lifted the block on the player's input, while the

@@ -16,6 +16,7 @@
 #include "runservices/LoggerClient.h"
 #include "runservices/RunState.h"
 #include "platform/Clock.h"
+#include "platform/WaveChunks.h"
 
 namespace {
 
@@ -103,13 +104,43 @@ void SuonaEffetto(int32_t numero, bool forza, bool attendi) {
 
 namespace {
 uint32_t ComandiSuonoSfondo = 0;
+
+// The background sound last asked for: whether it can still be playing.
+struct {
+    bool chiesto = false;
+    bool finisce = false;  // not looped, and its length is known
+    uint32_t inizio = 0;
+    uint32_t durata = 0;
+} SuonoCorrente;
+
+// A length the samples' format gives; a file read whole only where it can
+// end, so a long looped music is never read.
+bool DurataSuono(const std::string& file, uint32_t& durata) {
+    std::string immagine;
+    if (!LeggiFileIntero(file, immagine, 64 * 1024 * 1024)) return false;
+    FormatoWav formato;
+    const uint8_t* dati = nullptr;
+    uint32_t dimensione = 0;
+    if (!ParseWaveChunks(reinterpret_cast<const uint8_t*>(immagine.data()), immagine.size(), formato, dati,
+                         dimensione) ||
+        formato.AvgBytesPerSec == 0)
+        return false;
+    durata = DurataWavMs(formato, dimensione);
+    return true;
+}
 }  // namespace
 
 uint32_t CambiSuonoSfondo() { return ComandiSuonoSfondo; }
 
+bool SuonoSfondoInCorso() {
+    if (!SuonoCorrente.chiesto) return false;
+    return !SuonoCorrente.finisce || ClockTick() - SuonoCorrente.inizio < SuonoCorrente.durata;
+}
+
 void FermaSuono() {
     if (!LoggerAttivo()) return;
     ++ComandiSuonoSfondo;
+    SuonoCorrente.chiesto = false;
     InviaComandoLogger(CmdStopSounds, 0);
 }
 
@@ -136,5 +167,8 @@ void SuonoSfondo(const std::string& percorso, bool ciclo) {
     std::memcpy(campo, trovato.c_str(), trovato.size() + 1);
     std::memcpy(ViewLogger->SpecialSoundPath, campo, sizeof campo);
     ++ComandiSuonoSfondo;
+    SuonoCorrente.chiesto = true;
+    SuonoCorrente.finisce = !ciclo && DurataSuono(trovato, SuonoCorrente.durata);
+    SuonoCorrente.inizio = ClockTick();
     InviaComandoLogger(CmdPlaySpecialSound, ciclo ? 1 : 0);
 }

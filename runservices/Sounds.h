@@ -13,6 +13,9 @@ void SuonoSfondo(const std::string& percorso, bool ciclo);
 // Counts the background sounds played and the stops sent to the logger: a
 // media that finds it changed after another ran knows its sound was cut.
 uint32_t CambiSuonoSfondo();
+// The background sound asked for last is not stopped and, unless looped or
+// of a length not known, has not reached its end.
+bool SuonoSfondoInCorso();
 void SuonaBeep(int32_t frequenza, int32_t durata);
 void BeepSuono1();
 void BeepSuono2();

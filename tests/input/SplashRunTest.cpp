@@ -747,9 +747,15 @@ std::vector<WPARAM> comandiLogger;
 HWND loggerFinto = nullptr;
 SwapMediaView* vistaFinta = nullptr;
 
+void LoggerFinto(bool acceso);
+// Off once a sound is asked of it: the splash's save, and its load after a
+// sound played again, then run as in preview, with no game to answer.
+bool taceDopoSuono = false;
+
 LRESULT CALLBACK ProceduraLoggerFinto(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == MessaggioComando) {
         comandiLogger.push_back(wp);
+        if (taceDopoSuono && wp == CmdPlaySpecialSound) LoggerFinto(false);
         return 0;
     }
     return DefWindowProcA(h, m, wp, lp);
@@ -861,6 +867,110 @@ TEST_F(SplashConMedia, TheSplashGetsBackAllThatTheMediaInsideItTakes) {
         EXPECT_FALSE(EsisteFile(cartella_ / "pk.bmp"));
         NullaRestaAcceso();
     }
+    vistaFinta = nullptr;
+    DestroyWindow(loggerFinto);
+    loggerFinto = nullptr;
+}
+
+// A wave file of <ms> milliseconds of silence, 8000 bytes a second, laid out
+// by hand.
+std::string WavDi(uint32_t ms) {
+    const uint32_t dati = ms * 8;
+    std::string b;
+    const auto u32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const auto u16 = [&b](uint16_t v) {
+        b.push_back(static_cast<char>(v));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    b += "RIFF";
+    u32(36 + dati);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    b += "data";
+    u32(dati);
+    b.append(dati, '\x80');
+    return b;
+}
+
+// The media inside stops every sound at its end, as a media's end does.
+bool InternoCheFermaIlSuono(int32_t, bool& errore) {
+    errore = false;
+    LoggerFinto(true);
+    FermaSuono();
+    internoFinito = true;
+    return true;
+}
+
+// Operation 32 plays the splash's sound again after its media only when the
+// sound was still playing as the media began: a jingle that had ended is not
+// heard twice.
+TEST_F(SplashConMedia, OnlyASoundTheMediaCutShortPlaysAgainAfterIt) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ProceduraLoggerFinto;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SplashLoggerSuono";
+    RegisterClassA(&wc);
+    loggerFinto = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(loggerFinto, nullptr);
+    std::vector<unsigned char> vista(sizeof(SwapMediaView), 0);
+    vistaFinta = reinterpret_cast<SwapMediaView*>(vista.data());
+    Ganci.EseguiMediaCode = InternoCheFermaIlSuono;
+    const int32_t avvioGioco = TickAvvioGioco;
+
+    const struct {
+        const char* nome;
+        std::string file;
+        bool ciclo;
+        bool ancora;
+    } casi[] = {
+        {"a jingle that has ended", WavDi(1), false, false},
+        {"a sound still playing", WavDi(600000), false, true},
+        {"a looped jingle", WavDi(1), true, true},
+        {"a sound of a length not known", "RIFF", false, true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(ScriviFileProva(cartella_ / "sound.wav", c.file));
+        MediaCorrente = MediaTrigger{};
+        MediaCorrente.TypeFlags = int32_t{BitSplash} | BackgroundSound;
+        MediaCorrente.SoundFile = "sound.wav";
+        MediaCorrente.Options = c.ciclo ? LoopSound : 0;
+        MediaCorrente.TriggerCd = TriggerCdNessuno;
+        MediaCorrente.Syntax = Splash(32, 0x2000, "#TOT_ANIMATIONS#=0\r\n");
+        // Its own save first: the media runs once the save is seen, after
+        // the splash's sound began.
+        StatoSequenza = 0;
+        internoFinito = false;
+        comandiLogger.clear();
+        // A game just started: its logger is not yet given up for want of it.
+        TickAvvioGioco = static_cast<int32_t>(ClockTick());
+        LoggerFinto(true);
+        taceDopoSuono = true;
+        // Where the sound is not played again the logger stays on, and the
+        // load that follows waits for a game there is not: only the sounds
+        // are looked at.
+        bool escape = true, errore = true;
+        EseguiSplashScreen(escape, errore);
+        taceDopoSuono = false;
+        LoggerFinto(false);
+        ASSERT_TRUE(internoFinito);
+        const auto suonato = std::find(comandiLogger.begin(), comandiLogger.end(), WPARAM{CmdPlaySpecialSound});
+        ASSERT_NE(suonato, comandiLogger.end()) << "the splash's sound began before its media";
+        const auto fermato = std::find(suonato, comandiLogger.end(), WPARAM{CmdStopSounds});
+        ASSERT_NE(fermato, comandiLogger.end());
+        EXPECT_EQ(std::find(fermato, comandiLogger.end(), WPARAM{CmdPlaySpecialSound}) != comandiLogger.end(),
+                  c.ancora);
+        NullaRestaAcceso();
+    }
+    TickAvvioGioco = avvioGioco;
     vistaFinta = nullptr;
     DestroyWindow(loggerFinto);
     loggerFinto = nullptr;
