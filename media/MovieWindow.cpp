@@ -215,11 +215,13 @@ void Dialog_Movie::MediaPlayer1_EndOfStream() {
         MediaPlayer1.Play();
         return;
     }
+    // It played to its end: whatever ends the wait after it (its time,
+    // Escape, a close from outside) leaves that so.
+    Risultato = true;
     if (HaBit(MediaCorrente.Options, WaitAfterMovie)) {
         Timer1.SetEnabled(false);
         if (!AttendiDopoFilmato()) return;
     }
-    Risultato = true;
     Unload();
 }
 

@@ -191,7 +191,8 @@ TEST_F(FinestraFilmato, WaitAfterMovieHoldsTheEndForItsSeconds) {
 
 // The wait after the movie lets the window answer, ends with Escape when the
 // media allows it, and holds an absurd EndWait to its bound of 600 s (no
-// 32-bit wrap of its milliseconds to 49.7 days).
+// 32-bit wrap of its milliseconds to 49.7 days). A close from outside ends
+// it too, and the movie, played to its end, is no failure.
 TEST_F(FinestraFilmato, TheWaitAfterTheMovieAnswersEndsWithEscapeAndIsBounded) {
     const struct {
         const char* nome;
@@ -199,11 +200,13 @@ TEST_F(FinestraFilmato, TheWaitAfterTheMovieAnswersEndsWithEscapeAndIsBounded) {
         int32_t endWait;
         bool escape;  // an Escape reaches the player 2 s or more into the wait
         bool abort;
+        bool chiusa = false;  // or the window is closed from outside then
     } casi[] = {
         {"escape allowed", WaitAfterMovie | EscapeBreaks, 600, true, true},
         {"escape not allowed", WaitAfterMovie, 600, true, false},
         {"absurd", WaitAfterMovie, INT32_MAX, false, false},
         {"absurd, escape allowed", WaitAfterMovie | EscapeBreaks, 2147484, false, false},
+        {"closed from outside", WaitAfterMovie, 600, false, false, true},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -220,12 +223,13 @@ TEST_F(FinestraFilmato, TheWaitAfterTheMovieAnswersEndsWithEscapeAndIsBounded) {
             if (ClockTick() - prima < 2000) return true;
             risposto = ClockTick() - prima;
             if (c.escape) PostMessageA(FinestraPlayer(), WM_KEYDOWN, VK_ESCAPE, 1);
+            if (c.chiusa) PostMessageA(DialogMovie().hWnd(), WM_CLOSE, 0, 0);
             return false;
         });
         EXPECT_TRUE(Mostra());
         const uint32_t durata = ClockTick() - prima;
         EXPECT_GE(risposto, 2000u);
-        if (c.abort) {
+        if (c.abort || c.chiusa) {
             EXPECT_LE(durata, risposto + 100);
         } else {
             EXPECT_GE(durata, 600000u);
