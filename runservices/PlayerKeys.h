@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Loops that must run every N ms mark the time at their top and wait to N
-// ms after the mark at their bottom, resting at least half their work.
+// ms after the mark at their bottom.
 void SegnaTempo();
 void AttendiDaSegno(int32_t millisecondi);
 // Removes the next keyboard message of the thread's queue; True with its

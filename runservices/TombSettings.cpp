@@ -245,8 +245,9 @@ bool LeggiOldSettings(ImpostazioniTomb& imp) {
     FILE* f = fopen(percorso.c_str(), "rb");
     if (!f) {
         OldSettingsIllegibile = true;
-        StampaLog("ERROR: cannot open '" + percorso + "' left by a previous crash: settings of windows registry "
-                  "are used and the file is kept",
+        StampaLog("ERROR: cannot open '" + percorso + "' (the game settings of before a crash): this run uses the "
+                  "settings now in the registry and gives those back at its end; close what holds the file, "
+                  "and the next run gives back the settings it keeps",
                   true);
         return false;
     }

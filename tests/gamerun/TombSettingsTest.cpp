@@ -263,7 +263,9 @@ TEST_F(TombSettings, ACopyThatCannotBeOpenedIsLoggedAndKept) {
     EXPECT_EQ(imp.WindowX, 5);
     EXPECT_EQ(NumErroriLog, 1);
     EXPECT_TRUE(HaRiga("ERROR: cannot open '" + percorso +
-                       "' left by a previous crash: settings of windows registry are used and the file is kept"));
+                       "' (the game settings of before a crash): this run uses the settings now in the "
+                       "registry and gives those back at its end; close what holds the file, and the next run "
+                       "gives back the settings it keeps"));
     EXPECT_FALSE(HaRiga("Missing Old_Settings.trg (ok: it means 'no previous crash')"));
 
     // Neither the run's own copy nor its end touches it.
