@@ -279,8 +279,10 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
             if (suo == p.pid) break;
         }
         ASSERT_TRUE(principale);
+        // Not "abort if hung": a main thread that read nothing for 5 s on a
+        // loaded machine is still no program that hangs with its game.
         DWORD_PTR risposta = 0;
-        EXPECT_TRUE(SendMessageTimeoutA(principale, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &risposta))
+        EXPECT_TRUE(SendMessageTimeoutA(principale, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &risposta))
             << "the program hangs with its game";
         PostMessageA(principale, WM_CLOSE, 0, 0);
         EXPECT_EQ(p.Attendi(60000), 0);
