@@ -1,5 +1,6 @@
 // Programs started the way the game and the logger are, checked by a child
 // that records what it received; waits; files held open by another process.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "core/TextUtils.h"
 #include "platform/Clock.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestProcesses.h"
 
 namespace {
 
@@ -319,6 +321,39 @@ TEST(AttesaTest, SleepAndBusyWaits) {
     const DWORD dopo = GetTickCount();
     AttendiMs(120, true);
     EXPECT_GE(GetTickCount() - dopo, 100u);
+}
+
+// A box that comes after the dialog watcher's bound is answered, so the code
+// under test goes on, and fails the test that watched, instead of hanging it
+// until the test runner's time-out.
+Osservatore* osservatoreTardi = nullptr;
+std::string cartellaTardi;
+
+// Once the watcher says its bound has passed.
+bool OltreIlLimite() {
+    for (DWORD inizio = GetTickCount(); GetTickCount() - inizio < 60000; Sleep(10))
+        if (LeggiFileProva(cartellaTardi + "\\dialogs.txt").find("BOUND\n") != std::string::npos) return true;
+    return false;
+}
+
+TEST(DialogWatcher, ABoxAfterItsBoundIsAnsweredAndFailsTheTest) {
+    CartellaProva cartella("watcher");
+    cartellaTardi = cartella.Percorso();
+    {
+        Osservatore osservatore(cartellaTardi, "OK", 2, GetCurrentProcessId(), 1);
+        osservatoreTardi = &osservatore;
+        ASSERT_TRUE(OltreIlLimite());
+        EXPECT_EQ(MessageBoxA(nullptr, "shown late", "Late box", MB_OK), IDOK);
+        EXPECT_NONFATAL_FAILURE(osservatoreTardi->Boxes(), "a box came after the dialog watcher's bound: Late box");
+    }
+    // Also where the test never looks at the boxes.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            Osservatore osservatore(cartellaTardi, "OK", 2, GetCurrentProcessId(), 1);
+            if (OltreIlLimite()) MessageBoxA(nullptr, "shown late", "Unread box", MB_OK);
+        },
+        "a box came after the dialog watcher's bound: Unread box");
+    osservatoreTardi = nullptr;
 }
 
 }  // namespace

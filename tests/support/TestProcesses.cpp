@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "tests/support/TestFolders.h"
@@ -109,6 +111,8 @@ Osservatore::Osservatore(const std::string& cartella, const std::string& pulsant
 
 Osservatore::~Osservatore() {
     Interrompi();
+    // A box answered late fails also a test that did not look at them.
+    if (!letti_) Boxes(0);
     if (fine_) CloseHandle(fine_);
 }
 
@@ -119,13 +123,22 @@ void Osservatore::Interrompi() {
 }
 
 std::vector<BoxRegistrato> Osservatore::Boxes(DWORD ms) {
+    letti_ = true;
     // The test's own code under test has returned by now.
     if (inProcesso_ && fine_) SetEvent(fine_);
     processo_.Attendi(ms);
     std::vector<BoxRegistrato> boxes;
     const std::string s = LeggiFileProva(registro_);
     size_t i = 0;
+    // Boxes answered after the watcher's bound: without the answer the code
+    // under test would have hung the test until its time-out.
+    bool tardi = false;
     while (i < s.size()) {
+        if (s.compare(i, 6, "BOUND\n") == 0) {
+            tardi = true;
+            i += 6;
+            continue;
+        }
         const size_t finetitolo = s.find('\n', i);
         if (s.compare(i, 8, "CAPTION ") != 0 || finetitolo == std::string::npos) break;
         BoxRegistrato b;
@@ -135,6 +148,7 @@ std::vector<BoxRegistrato> Osservatore::Boxes(DWORD ms) {
         const size_t n = std::strtoul(s.c_str() + finetitolo + 6, nullptr, 10);
         if (finelung + 1 + n > s.size()) break;
         b.testo = s.substr(finelung + 1, n);
+        if (tardi) ADD_FAILURE() << "a box came after the dialog watcher's bound: " << b.titolo << ": " << b.testo;
         boxes.push_back(b);
         i = finelung + 1 + n + 1;
     }

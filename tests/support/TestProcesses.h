@@ -42,7 +42,8 @@ struct BoxRegistrato {
 // It watches until the code under test is done: another process <pid> has
 // ended, or, for the test's own process, the test has called Boxes or
 // Interrompi once that code returned. <limiteMs> only bounds a test that
-// never gets there.
+// never gets there: a box that comes after it is still answered, and fails
+// the test.
 class Osservatore {
 public:
     Osservatore(const std::string& cartella, const std::string& pulsante, int quanti, DWORD pid,
@@ -60,4 +61,5 @@ private:
     std::string registro_;
     HANDLE fine_ = nullptr;
     bool inProcesso_ = false;
+    bool letti_ = false;
 };

@@ -11,7 +11,9 @@
 // or once the named process has ended or the named event is set (the code
 // under test has returned, so that no box of it can still come): a last
 // look answers what is still up. The timeout (default 60000 ms) is only a
-// distant bound. Record of a box:
+// distant bound: the record then says BOUND, and a box that comes after it
+// is still answered, so that the code under test is not left hanging on
+// it, for the test to fail on. Record of a box:
 //   CAPTION <caption>\n
 //   TEXT <length>\n<text>\n
 #include <windows.h>
@@ -99,7 +101,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int fatti = 0;
     size_t risposta = 0;
     bool ultima = false;
-    while (fatti < quanti && !ultima && GetTickCount() - inizio < attesa) {
+    // Past the timeout it watches on until the code under test is done;
+    // with nothing to say so, or for a test that died, it stops.
+    const DWORD oltre = 900000;
+    bool tardi = false;
+    while (fatti < quanti && !ultima) {
+        const DWORD passati = GetTickCount() - inizio;
+        if (passati >= attesa && (!nFini || passati - attesa >= oltre)) break;
+        if (passati >= attesa && !tardi) {
+            tardi = true;
+            if (FILE* f = std::fopen(registro.c_str(), "ab")) {
+                std::fputs("BOUND\n", f);
+                std::fclose(f);
+            }
+        }
         // Come before this look: whatever the look finds is the last.
         ultima = nFini && WaitForMultipleObjects(nFini, fini, FALSE, 0) < WAIT_OBJECT_0 + nFini;
         trovati.clear();
