@@ -2,7 +2,15 @@
 
 #include <tlhelp32.h>
 
+// The tools that start programs as the tests do build without the test
+// framework: they are told on their error output.
+#if __has_include(<gtest/gtest.h>)
 #include <gtest/gtest.h>
+#define BOX_TARDO(testo) ADD_FAILURE() << (testo)
+#else
+#include <cstdio>
+#define BOX_TARDO(testo) std::fprintf(stderr, "%s\n", std::string(testo).c_str())
+#endif
 
 #include <cstdlib>
 
@@ -148,7 +156,7 @@ std::vector<BoxRegistrato> Osservatore::Boxes(DWORD ms) {
         const size_t n = std::strtoul(s.c_str() + finetitolo + 6, nullptr, 10);
         if (finelung + 1 + n > s.size()) break;
         b.testo = s.substr(finelung + 1, n);
-        if (tardi) ADD_FAILURE() << "a box came after the dialog watcher's bound: " << b.titolo << ": " << b.testo;
+        if (tardi) BOX_TARDO("a box came after the dialog watcher's bound: " + b.titolo + ": " + b.testo);
         boxes.push_back(b);
         i = finelung + 1 + n + 1;
     }
