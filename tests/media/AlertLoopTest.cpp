@@ -297,10 +297,11 @@ TEST_F(AlertaInGioco, TheEndLeavesTheTextNowhereButWhereItWas) {
     EXPECT_EQ(RettCover, (RettangoloDim{0, 0, SchermoX, SchermoY}));
 }
 
-// The cover's text is measured and drawn with the media's Align: one out of
-// range measures and draws as the default, also in a rectangle narrower
-// than a word, where an ellipsis asked for made the system fail.
-TEST_F(AlertaInGioco, AnAlignOutOfRangeMeasuresAndDrawsTheTextAsTheDefault) {
+// The cover's text is measured and drawn with the media's Align: of one out
+// of range only the bits that place the text count (a negative one is the
+// default), also in a rectangle narrower than a word, where an ellipsis
+// asked for made the system fail.
+TEST_F(AlertaInGioco, AnAlignOutOfRangeMeasuresAndDrawsTheTextWithItsPlacingBits) {
     struct Visto {
         RettangoloDim cover;
         std::vector<COLORREF> colori;
@@ -324,27 +325,33 @@ TEST_F(AlertaInGioco, AnAlignOutOfRangeMeasuresAndDrawsTheTextAsTheDefault) {
         return v;
     };
     const Rettangolo ampio{100, 100, 900, 500}, stretto{100, 100, 101, 500};
-    const Visto predefinito = mostra(0, ampio), predefinitoStretto = mostra(0, stretto);
+    const Visto predefinito = mostra(0, ampio);
     ASSERT_GT(Quanti(predefinito.colori, Bianco), 20)
         << predefinito.cover.X << "," << predefinito.cover.Y << " " << predefinito.cover.Larghezza << "x"
         << predefinito.cover.Altezza << " " << predefinito.colori.size();
     const struct {
         int32_t align;
-        bool valido;
-    } casi[] = {{DT_CENTER, true},     {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, true},
-                {-1, false},           {-256, false},
-                {0xFFFF, false},       {DT_CALCRECT, false},
-                {DT_NOCLIP, false},    {DT_WORD_ELLIPSIS | DT_END_ELLIPSIS, false}};
+        int32_t tenuti;  // what it draws as
+    } casi[] = {{DT_CENTER, DT_CENTER},
+                {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE},
+                {-1, 0},
+                {-256, 0},
+                {0xFFFF, 0x2A7F},
+                {DT_CALCRECT, 0},
+                {DT_NOCLIP, 0},
+                {DT_CENTER | DT_NOCLIP, DT_CENTER},
+                {DT_WORD_ELLIPSIS | DT_END_ELLIPSIS, 0}};
     for (const auto& c : casi) {
         SCOPED_TRACE("Align " + std::to_string(c.align));
         const Visto v = mostra(c.align, ampio);
         EXPECT_GT(Quanti(v.colori, Bianco), 20);
         const Visto s = mostra(c.align, stretto);
-        if (c.valido) continue;
-        EXPECT_EQ(v.cover, predefinito.cover);
-        EXPECT_TRUE(v.colori == predefinito.colori);
-        EXPECT_EQ(s.cover, predefinitoStretto.cover);
-        EXPECT_TRUE(s.colori == predefinitoStretto.colori);
+        if (c.tenuti == c.align) continue;
+        const Visto atteso = mostra(c.tenuti, ampio), attesoStretto = mostra(c.tenuti, stretto);
+        EXPECT_EQ(v.cover, atteso.cover);
+        EXPECT_TRUE(v.colori == atteso.colori);
+        EXPECT_EQ(s.cover, attesoStretto.cover);
+        EXPECT_TRUE(s.colori == attesoStretto.colori);
     }
 }
 

@@ -284,9 +284,10 @@ TEST_F(Comunicator, TwoSpeakersTheirNamesAndAVoicePlayedOnceAppearWhereTheSyntax
     f.Unload();
 }
 
-// A speaker's name is drawn with the Align of his format: one out of range
-// draws it as the default.
-TEST_F(Comunicator, ANameWithAnAlignOutOfRangeIsDrawnAsWithTheDefault) {
+// A speaker's name is drawn with the Align of his format: of one out of
+// range only the bits that place the text count; a negative one draws it as
+// the default.
+TEST_F(Comunicator, ANameWithAnAlignOutOfRangeIsDrawnWithItsPlacingBits) {
     const auto nome = [&](const std::string& align) {
         const std::string formato = "<FORMATTING>\r\n#ALIGN#=" + align + "\r\n<END_FORMATTING>\r\n";
         MediaCorrente.Syntax = Sintassi(0x10, {{0, 0, 1, "Hello, Bob", ""}}, "#NAME#=Annabella Maria\r\n" + formato,
@@ -304,9 +305,17 @@ TEST_F(Comunicator, ANameWithAnAlignOutOfRangeIsDrawnAsWithTheDefault) {
     };
     const std::vector<COLORREF> predefinito = nome("0");
     ASSERT_GT(std::count(predefinito.begin(), predefinito.end(), Bianco), 10);
-    for (const char* align : {"-1", "-256", "65535", "1024", "262144"}) {
+    for (const char* align : {"-1", "-256", "1024", "262144"}) {
         SCOPED_TRACE(std::string("Align ") + align);
         EXPECT_TRUE(nome(align) == predefinito);
+    }
+    const struct {
+        const char* align;
+        const char* tenuti;
+    } piazzati[] = {{"65535", "10879"}, {"257", "1"}, {"32770", "2"}};
+    for (const auto& p : piazzati) {
+        SCOPED_TRACE(std::string("Align ") + p.align);
+        EXPECT_TRUE(nome(p.align) == nome(p.tenuti));
     }
 }
 
