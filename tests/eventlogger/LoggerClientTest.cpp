@@ -105,6 +105,21 @@ protected:
         CancellaFile(PercorsoFileLog);
         BufferLog.clear();
     }
+    // The cache read afresh from the folder, its savegames up to number 21
+    // stamped when they were made.
+    static void LeggiCacheStampata() {
+        CacheSavegame = SavegameCache{};
+        CacheSavegame.LastMaxInternalNumber = 21;
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+    }
+    // The level's variables before a load, and an alert's time that an
+    // alert cut short by an earlier load kept.
+    static void ValoriPrimaDelCaricamento() {
+        VarA = "5";
+        CodeAlertCaricato = 5;
+        TimeAlertCaricato = 300;
+    }
     std::vector<WPARAM> NumeriComandi() const {
         std::vector<WPARAM> n;
         for (const Comando& c : comandi) n.push_back(c.numero);
@@ -316,16 +331,9 @@ TEST_F(LoggerClient, ALoadFromTheTitleIntoALaterLevelReadsTheNewestSavegameOfTha
             ASSERT_TRUE(ScriviFileProva(cartella / "savegame.2", vecchio));
             ASSERT_TRUE(c.recente(cartella / "savegame.4", c.livelloRecente));
         }
-        // Both stamped when they were made.
-        CacheSavegame = SavegameCache{};
-        CacheSavegame.LastMaxInternalNumber = 21;
-        AggiornaCacheRichiesto = true;
-        AggiornaCacheSavegame(0);
-        // The Var files of the last run, and an alert's time kept from an
-        // earlier load.
-        VarA = "5";
-        CodeAlertCaricato = 5;
-        TimeAlertCaricato = 300;
+        LeggiCacheStampata();
+        // VarA as the Var files of the last run left it.
+        ValoriPrimaDelCaricamento();
         LivelloCorrente = 0;
         ClockAdvance(5000);
         Aggiungi({R(CW | LoadingLevel, N, N, PreLoading)});
@@ -389,15 +397,8 @@ TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
         mano::Chiudi(recente);
         ASSERT_TRUE(ScriviFileProva(cartella / "savegame.2", vecchio));
         ASSERT_TRUE(ScriviFileProva(cartella / "savegame.4", recente));
-        // Both stamped when they were made.
-        CacheSavegame = SavegameCache{};
-        CacheSavegame.LastMaxInternalNumber = 21;
-        AggiornaCacheRichiesto = true;
-        AggiornaCacheSavegame(0);
-        VarA = "5";
-        // Kept by an alert that an earlier load cut short.
-        CodeAlertCaricato = 5;
-        TimeAlertCaricato = 300;
+        LeggiCacheStampata();
+        ValoriPrimaDelCaricamento();
         LivelloCorrente = 1;
         SavegameInCaricamento = c.programma ? cartella / "savegame.4" : "";
         ClockAdvance(5000);
