@@ -67,7 +67,7 @@ void SegnaSavegameCaricato(const std::string& percorso) {
     UltimoSavegameCaricato = percorso;
     TickUltimoSavegame = ClockTick();
     StampaLog("Loaded savegame: " + percorso);
-    GetVariablesLoading();
+    GetVariablesLoading(true);
 }
 
 bool InInventario() { return HaBit(static_cast<int32_t>(StrutturaLogger.Fasi), static_cast<int32_t>(LoggerFase::Inventory)); }

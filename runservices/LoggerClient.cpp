@@ -66,19 +66,24 @@ uint32_t TickSavegameNominato = 0;
 // The level byte of a savegame.
 constexpr size_t OffsetLivello = 487;
 
-// The savegame whose variables the level's now are.
-void SegnaSavegameCaricatoLogger(const std::string& percorso) {
+// The savegame whose variables the level's now are; nominato when the
+// logger named it, not only taken to be the newest.
+void SegnaSavegameCaricatoLogger(const std::string& percorso, bool nominato) {
     UltimoSavegameCaricato = percorso;
     TickUltimoSavegame = ClockTick();
     StampaLog("Detected loading of savegame: " + UltimoSavegameCaricato);
-    Ganci.GetVariablesLoading();
+    Ganci.GetVariablesLoading(nominato);
 }
 
-// The player loaded a savegame from the game's load screen within a level.
-// The game names its level, not its slot: the screen offers the newest
-// savegame, as the program's own load takes it; when the newest leads to
-// another level, the player chose one that cannot be told.
+// The player loaded a savegame from the game's load screen within a level,
+// or from the title menu into a level past the first. The game names its
+// level, not its slot: the screen offers the newest savegame, as the
+// program's own load takes it; when the newest leads to another level, the
+// player chose one that cannot be told. Either way no alert resumes from a
+// savegame's time: the one taken may not be the one the player chose.
 void SavegameDelGiocatore(int32_t livello) {
+    CodeAlertCaricato = -1;
+    TimeAlertCaricato = 0;
     std::string percorso, immagine;
     if (!Ganci.LeggiUltimoSavegame(percorso, immagine) || immagine.size() <= OffsetLivello ||
         static_cast<uint8_t>(immagine[OffsetLivello]) != livello) {
@@ -86,7 +91,7 @@ void SavegameDelGiocatore(int32_t livello) {
                   " from a savegame that is not the newest: keep private variables");
         return;
     }
-    SegnaSavegameCaricatoLogger(percorso);
+    SegnaSavegameCaricatoLogger(percorso, false);
 }
 
 std::string Allinea(const std::string& testo, size_t larghezza, bool destra) {
@@ -485,7 +490,7 @@ void AggiornaVariazioniLogger() {
     if (codice == LoadSavegame) {
         CaricamentoDalMenu = false;
         TickSavegameNominato = adesso;
-        SegnaSavegameCaricatoLogger(PercorsoSavegame(s.ValoreX));
+        SegnaSavegameCaricatoLogger(PercorsoSavegame(s.ValoreX), true);
     }
     if (CaricamentoDalMenu && s.Livello != -1) {
         CaricamentoDalMenu = false;
@@ -495,18 +500,21 @@ void AggiornaVariazioniLogger() {
     if (CaricamentoDaiTitoli && s.Livello != -1) {
         CaricamentoDaiTitoli = false;
         // A new game enters the script's first level; any other level comes
-        // from a savegame, whose variables are those of the game in progress.
-        // A load the program makes names its slot: its end reads the
+        // from a savegame, read back as a load within a level reads it. A
+        // load the program makes names its slot: its end reads the
         // variables back, or keeps them where the read-back is refused, so
-        // nothing is cleared before it.
-        if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty() && !SavegameInCaricamento.empty())
-            StampaLog("Loaded level " + std::to_string(s.Livello) + " from the title by the program: " +
-                      NomeFileDaPercorso(SavegameInCaricamento) + " gives the private variables");
-        else if (s.Livello == PrimoLivelloGioco && UltimoSavegameCaricato.empty())
-            Ganci.GetVariablesLoading();
-        else if (s.Livello != 0 && UltimoSavegameCaricato.empty())
-            StampaLog("Loaded level " + std::to_string(s.Livello) +
-                      " from the title: a savegame, not a new game: keep private variables");
+        // nothing is read or cleared before it.
+        if (s.Livello != 0 && UltimoSavegameCaricato.empty()) {
+            if (!SavegameInCaricamento.empty()) {
+                StampaLog("Loaded level " + std::to_string(s.Livello) + " from the title by the program: " +
+                          NomeFileDaPercorso(SavegameInCaricamento) + " gives the private variables");
+            } else if (s.Livello == PrimoLivelloGioco) {
+                Ganci.GetVariablesLoading(false);
+            } else {
+                StampaLog("Loaded level " + std::to_string(s.Livello) + " from the title: a savegame, not a new game");
+                SavegameDelGiocatore(s.Livello);
+            }
+        }
     }
     if (codice == GetVideoExclusive || codice == GetVideoShared) {
         VideoLoggerX = s.ValoreX;

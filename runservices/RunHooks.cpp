@@ -59,7 +59,7 @@ bool RilevaTrucchiMancante() {
 
 void ControllaStopSalvataggioMancante() { StampaNonCostruito("ControllaStopSalvataggio"); }
 void ImpostaGuardianMancante() { StampaNonCostruito("ImpostaGuardian"); }
-void GetVariablesLoadingMancante() { StampaNonCostruito("GetVariablesLoading"); }
+void GetVariablesLoadingMancante(bool) { StampaNonCostruito("GetVariablesLoading"); }
 
 bool LeggiUltimoSavegameMancante(std::string& percorso, std::string& immagine) {
     StampaNonCostruito("LeggiUltimoSavegame");

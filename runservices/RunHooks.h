@@ -29,7 +29,8 @@ struct GanciRun {
     bool (*RilevaTrucchi)();
     void (*ControllaStopSalvataggio)();
     void (*ImpostaGuardian)();
-    void (*GetVariablesLoading)();
+    // nominato: the loaded savegame is known, not only taken to be the newest.
+    void (*GetVariablesLoading)(bool nominato);
     // The savegames, for the other performers: the newest savegame of the
     // game folder ("" with none) and its image; False when there is none or
     // it cannot be read.

@@ -140,7 +140,7 @@ void ScriviVariabiliPerCaricamento(const std::string& percorso) {
                  LeggiValore(immagine, OffsetCodeAlert, 4), LeggiValore(immagine, OffsetTimeAlert, 4));
 }
 
-void GetVariablesLoading() {
+void GetVariablesLoading(bool nominato) {
     if (!VariabiliPrivateUsate()) return;
     if (UltimoSavegameCaricato.empty()) {
         // The player's last typed text is no part of a game.
@@ -164,6 +164,14 @@ void GetVariablesLoading() {
     VarB = std::to_string(LeggiValore(immagine, OffsetVarB, 4));
     VarC = std::to_string(LeggiValore(immagine, OffsetVarC, 4));
     VarD = std::to_string(LeggiValore(immagine, OffsetVarD, 4));
+    if (!nominato) {
+        // Only taken to be the one loaded: an alert's time resumed from it
+        // could be that of a savegame the player never chose.
+        StampaValori("Loaded private variables from the newest savegame, without its alert time: " +
+                         NomeFileDaPercorso(UltimoSavegameCaricato),
+                     CodeAlertCaricato, TimeAlertCaricato);
+        return;
+    }
     CodeAlertCaricato = LeggiValore(immagine, OffsetCodeAlert, 4);
     TimeAlertCaricato = LeggiValore(immagine, OffsetTimeAlert, 4);
     StampaValori("Loaded private variables from savegame: " + NomeFileDaPercorso(UltimoSavegameCaricato),

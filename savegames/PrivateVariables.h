@@ -14,8 +14,11 @@ void SetVariablesSaved();
 // during this run takes this run's variables.
 void SegnaSavegameIniziali();
 // Loads the variables from the savegame the game loaded, or clears them for
-// a new game (the last typed text stays: no savegame holds it).
-void GetVariablesLoading();
+// a new game (the last typed text stays: no savegame holds it). The running
+// alert's code and time come only from a savegame named as the loaded one
+// (nominato); from one only taken to be it (the newest) they stay as the
+// caller left them.
+void GetVariablesLoading(bool nominato);
 // Before the program has the game load a slot: the variables A to D that a
 // media of the running sequence set go into the cached image of that slot,
 // so that the load, and its read-back, keep them.

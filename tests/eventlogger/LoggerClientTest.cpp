@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,21 @@ protected:
     void PulisciLog() {
         CancellaFile(PercorsoFileLog);
         BufferLog.clear();
+    }
+    // The cache read afresh from the folder, its savegames up to number 21
+    // stamped when they were made.
+    static void LeggiCacheStampata() {
+        CacheSavegame = SavegameCache{};
+        CacheSavegame.LastMaxInternalNumber = 21;
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+    }
+    // The level's variables before a load, and an alert's time that an
+    // alert cut short by an earlier load kept.
+    static void ValoriPrimaDelCaricamento() {
+        VarA = "5";
+        CodeAlertCaricato = 5;
+        TimeAlertCaricato = 300;
     }
     std::vector<WPARAM> NumeriComandi() const {
         std::vector<WPARAM> n;
@@ -214,11 +230,11 @@ TEST_F(LoggerClient, VideoWindowAndSavegameRecords) {
 
 // A new game enters the script's first level from the title, which starts
 // the level's variables anew; the player's last typed text is no part of a
-// game and stays. The game names no savegame it loads from its title menu: a
-// later level entered from the title comes from a savegame and keeps them,
-// as a level left for the next one and a savegame reported do. A load the
-// program makes names its slot, whose end reads them back or keeps them:
-// nothing is cleared before it.
+// game and stays. A later level entered from the title comes from a
+// savegame, never a new game: with no savegame of that level to read they
+// stay, as a level left for the next one and a savegame reported leave them.
+// A load the program makes names its slot, whose end reads them back or
+// keeps them: nothing is read or cleared before it.
 TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
     HeaderMcf = MediaConfigHeader{};
     HeaderMcf.Version = "VER1.5";
@@ -235,7 +251,8 @@ TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
                           Caso{"next level", 1, false, 2, false, false},
                           Caso{"back to the first level", 2, false, 1, false, false},
                           Caso{"savegame from the title", 0, true, 1, false, false},
-                          Caso{"the program's own load from the title", 0, false, 1, true, false}}) {
+                          Caso{"the program's own load from the title", 0, false, 1, true, false},
+                          Caso{"the program's own load from the title into a later level", 0, false, 2, true, false}}) {
         SCOPED_TRACE(c.nome);
         PulisciLog();
         // Each case's warnings alone, too few to give the logger up.
@@ -255,13 +272,86 @@ TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
         EXPECT_EQ(VarA, c.azzerate ? "0" : "5");
         EXPECT_EQ(VarLastInput, "typed");
         EXPECT_EQ(HaLog("Detected new game: clear all private variables"), c.azzerate);
-        EXPECT_EQ(HaLog("Loaded level 2 from the title: a savegame, not a new game: keep private variables"),
-                  c.livello == 0 && c.caricato == 2);
-        EXPECT_EQ(HaLog("Loaded level 1 from the title by the program: savegame.3 gives the private variables"),
+        EXPECT_EQ(HaLog("Loaded level 2 from the title: a savegame, not a new game"),
+                  c.livello == 0 && c.caricato == 2 && !c.programma);
+        EXPECT_EQ(HaLog("Loaded level " + std::to_string(c.caricato) +
+                        " from the title by the program: savegame.3 gives the private variables"),
                   c.programma);
     }
     SavegameInCaricamento.clear();
     VarA = VarLastInput = "";
+    HeaderMcf = MediaConfigHeader{};
+}
+
+// A level past the first entered from the title comes from a savegame the
+// game does not name: the newest savegame gives the level's variables when
+// it is of that level, as on the load screen within a level, and the Var
+// files of an earlier run never stand in for it. No alert resumes from the
+// time kept in the savegame taken, which may not be the one the player chose.
+TEST_F(LoggerClient, ALoadFromTheTitleIntoALaterLevelReadsTheNewestSavegameOfThatLevel) {
+    HeaderMcf = MediaConfigHeader{};
+    HeaderMcf.Version = "VER1.5";
+    // The newest savegame, of <livello>, with Var_A 42, Code Alert 5 and
+    // Time Alert 10000: laid out by hand, or made by our writers.
+    using Scrittore = std::function<bool(const std::string& percorso, int livello)>;
+    const Scrittore aMano = [](const std::string& percorso, int livello) {
+        std::string s = mano::SavegameGioco("New", 21, livello, 5);
+        mano::Byte(s, 15928, {5, 0, 0, 0, 0x10, 0x27, 0, 0, 42, 0, 0, 0});
+        mano::Chiudi(s);
+        return ScriviFileProva(percorso, s);
+    };
+    const Scrittore scritto = [](const std::string& percorso, int livello) {
+        SavegameBin s(DimensioneSavegame, '\0');
+        ScriviValore(s, OffsetNumeroSavegame, 4, 21);
+        ScriviValore(s, OffsetLivelloSavegame, 1, livello);
+        ScriviValore(s, OffsetCodeAlert, 4, 5);
+        ScriviValore(s, OffsetTimeAlert, 4, 10000);
+        ScriviValore(s, OffsetVarA, 4, 42);
+        return SalvaSavegameBin(percorso, s, false);
+    };
+    struct Caso {
+        const char* nome;
+        Scrittore recente;  // nullptr: no savegame at all
+        int livelloRecente;
+        bool letto;
+    };
+    for (const Caso& c : {Caso{"the newest is of that level, by hand", aMano, 2, true},
+                          Caso{"the newest is of that level, by our writers", scritto, 2, true},
+                          Caso{"the newest is of another level", aMano, 3, false},
+                          Caso{"no savegame", nullptr, 0, false}}) {
+        SCOPED_TRACE(c.nome);
+        PulisciLog();
+        ErroriConsecutiviLogger = 0;
+        for (int n : {2, 4}) DeleteFileA((cartella / ("savegame." + std::to_string(n))).c_str());
+        if (c.recente) {
+            // An older savegame of level 2 that the player may have chosen.
+            std::string vecchio = mano::SavegameGioco("Old", 20, 2, 5);
+            mano::Byte(vecchio, 15936, {7});
+            mano::Chiudi(vecchio);
+            ASSERT_TRUE(ScriviFileProva(cartella / "savegame.2", vecchio));
+            ASSERT_TRUE(c.recente(cartella / "savegame.4", c.livelloRecente));
+        }
+        LeggiCacheStampata();
+        // VarA as the Var files of the last run left it.
+        ValoriPrimaDelCaricamento();
+        LivelloCorrente = 0;
+        ClockAdvance(5000);
+        Aggiungi({R(CW | LoadingLevel, N, N, PreLoading)});
+        LeggiLogger();
+        Aggiungi({R(CW | LoadingLevel, N, 2, LoadingLevelIdentified)});
+        LeggiLogger();
+        EXPECT_EQ(VarA, c.letto ? "42" : "5");
+        EXPECT_EQ(UltimoSavegameCaricato, c.letto ? cartella / "savegame.4" : "");
+        EXPECT_EQ(CodeAlertCaricato, -1);
+        EXPECT_EQ(TimeAlertCaricato, 0);
+        EXPECT_EQ(HaLog("WARNING: the player loaded level 2 from a savegame that is not the newest: keep private variables"),
+                  !c.letto);
+        EXPECT_FALSE(HaLog("Detected new game: clear all private variables"));
+    }
+    VarA = "";
+    CodeAlertCaricato = -1;
+    TimeAlertCaricato = 0;
+    CacheSavegame = SavegameCache{};
     HeaderMcf = MediaConfigHeader{};
 }
 
@@ -270,7 +360,9 @@ TEST_F(LoggerClient, ANewGameFromTheTitleClearsThePrivateVariables) {
 // offers, gives the level's variables when it leads there. A level left for
 // the next one, a return to the title, the save screen closed before a level
 // change and the program's own load read nothing here, and a savegame the
-// logger named stays the one read.
+// logger named stays the one read. An alert's time comes only from a
+// savegame the logger named: a load of one only taken to be the newest
+// resumes no alert from a savegame's time.
 TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
     HeaderMcf = MediaConfigHeader{};
     HeaderMcf.Version = "VER1.5";
@@ -298,17 +390,15 @@ TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
         PulisciLog();
         ErroriConsecutiviLogger = 0;
         std::string vecchio = mano::SavegameGioco("Old", 20, 1, 5);
+        mano::Byte(vecchio, 15928, {5, 0, 0, 0, 0xA0, 0x0F, 0, 0});
+        mano::Chiudi(vecchio);
         std::string recente = mano::SavegameGioco("New", 21, c.livelloRecente, 5);
-        mano::Byte(recente, 15936, {42});
+        mano::Byte(recente, 15928, {5, 0, 0, 0, 0x10, 0x27, 0, 0, 42});
         mano::Chiudi(recente);
         ASSERT_TRUE(ScriviFileProva(cartella / "savegame.2", vecchio));
         ASSERT_TRUE(ScriviFileProva(cartella / "savegame.4", recente));
-        // Both stamped when they were made.
-        CacheSavegame = SavegameCache{};
-        CacheSavegame.LastMaxInternalNumber = 21;
-        AggiornaCacheRichiesto = true;
-        AggiornaCacheSavegame(0);
-        VarA = "5";
+        LeggiCacheStampata();
+        ValoriPrimaDelCaricamento();
         LivelloCorrente = 1;
         SavegameInCaricamento = c.programma ? cartella / "savegame.4" : "";
         ClockAdvance(5000);
@@ -329,11 +419,17 @@ TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
         EXPECT_EQ(UltimoSavegameCaricato,
                   c.letto ? cartella / "savegame.4" : c.riportato ? PercorsoSavegame(2) : "");
         EXPECT_EQ(HaLog("Detected loading of savegame: "), c.letto || c.riportato);
+        // The one named holds 4000 ms; one the player loaded is no alert's.
+        const bool caricato = c.schermata && !c.chiusa && c.caricato != 0 && !c.programma;
+        EXPECT_EQ(TimeAlertCaricato, c.riportato ? 4000 : caricato ? 0 : 300);
+        EXPECT_EQ(CodeAlertCaricato, c.riportato ? 5 : caricato ? -1 : 5);
         EXPECT_EQ(HaLog("WARNING: the player loaded level 1 from a savegame that is not the newest: keep private variables"),
                   c.livelloRecente != c.caricato && c.caricato != 0 && !c.programma);
     }
     SavegameInCaricamento.clear();
     VarA = "";
+    CodeAlertCaricato = -1;
+    TimeAlertCaricato = 0;
     LivelloCorrente = 0;
     CacheSavegame = SavegameCache{};
     HeaderMcf = MediaConfigHeader{};

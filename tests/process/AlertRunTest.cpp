@@ -235,14 +235,18 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     EXPECT_TRUE(GiocoHaScritto("title after the alert")) << LogGioco();
     // While its track sounds on, the alert may start again after its end.
     EXPECT_GE(Conta("Perform Alert Media"), 2) << log;
-    // The time shown when the player saved, kept in the savegame the player
-    // loads, resumes the alert started again by the loaded level's track.
+    // The time shown when the player saved, kept in the trigger, resumes the
+    // alert started again by the loaded level's track. The game does not
+    // name the savegame loaded from its load screen: the newest, taken for
+    // it, gives the variables back but never the alert's time.
     EXPECT_TRUE(HaRiga("Current trigger cd was in progress and previous suspended: set 'Suspended' flag")) << log;
     EXPECT_TRUE(HaRigaCheInizia("Detected loading of savegame: ")) << log;
-    const int32_t salvato = NumeroDopo("To use suspend time for alert: ");
+    EXPECT_TRUE(HaRigaCheInizia("Loaded private variables from the newest savegame, without its alert time: ")) << log;
+    EXPECT_FALSE(HaRigaCheInizia("To use suspend time for alert: ")) << log;
+    const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_GE(salvato, 2500) << log;
     EXPECT_LE(salvato, 6000);
-    VerificaResto(tappe, salvato, "To use suspend time for alert: ", false);
+    VerificaResto(tappe, salvato, "Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);

@@ -402,10 +402,14 @@ TEST_F(SavegameRun, ARunLeavesTheSavegamesItFoundAndANewGameClearsTheVariables) 
 }
 
 // The game names no savegame it loads from its title menu: a level past the
-// first entered from the title comes from a savegame, and the level's
-// variables of the game in progress stay.
-TEST_F(SavegameRun, ALoadFromTheTitleIntoALaterLevelKeepsTheVariables) {
-    ASSERT_TRUE(Prepara({{"savegame.0", mano::SavegameGioco("Save", 10, 2, 3), true}},
+// first entered from the title comes from a savegame, and the newest
+// savegame, of that level, gives the level's variables instead of the Var
+// files the last run left.
+TEST_F(SavegameRun, ALoadFromTheTitleIntoALaterLevelReadsTheVariablesOfTheNewestSavegame) {
+    std::string salvato = mano::SavegameGioco("Save", 10, 2, 3);
+    mano::Byte(salvato, 15936, {77});
+    mano::Chiudi(salvato);
+    ASSERT_TRUE(Prepara({{"savegame.0", salvato, true}},
                         "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\ncd 97\n"
                         "load level2.tr4 100\nlevel 2\ncd 3\n" + FineSeguita()));
     ASSERT_TRUE(
@@ -416,11 +420,11 @@ TEST_F(SavegameRun, ALoadFromTheTitleIntoALaterLevelKeepsTheVariables) {
     EXPECT_EQ(Run(), 0);
     FineProcessiRimasti();
     EXPECT_TRUE(GiocoHaScritto("loaded data\\level2.tr4")) << Log();
-    EXPECT_TRUE(HaRiga("Loaded level 2 from the title: a savegame, not a new game: keep private variables")) << Log();
+    EXPECT_TRUE(HaRiga("Loaded level 2 from the title: a savegame, not a new game")) << Log();
     EXPECT_FALSE(HaRiga("Detected new game: clear all private variables")) << Log();
     std::string varA = LeggiFileProva(trle / "store\\Var_A.txt");
     varA.erase(varA.find_last_not_of("\r\n") + 1);
-    EXPECT_EQ(varA, "5");
+    EXPECT_EQ(varA, "77");
 }
 
 // A restore that failed leaves the mark and the backup folder; the player

@@ -63,7 +63,7 @@ TEST_F(GanciVuoti, EachSaysOnceThatItWasNotPerformedAndReportsFailure) {
         {"AvviaCdAlert", [] { Ganci.AvviaCdAlert(5); return true; }},
         {"ControllaStopSalvataggio", [] { Ganci.ControllaStopSalvataggio(); return true; }},
         {"ImpostaGuardian", [] { Ganci.ImpostaGuardian(); return true; }},
-        {"GetVariablesLoading", [] { Ganci.GetVariablesLoading(); return true; }},
+        {"GetVariablesLoading", [] { Ganci.GetVariablesLoading(true); return true; }},
         {"LeggiUltimoSavegame",
          [] {
              std::string percorso = "x", immagine = "y";

@@ -323,7 +323,7 @@ TEST_P(SenzaStampaTest, NothingIsStampedOrLoaded) {
     AggiornaCacheSavegame(0);
     EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
     UltimoSavegameCaricato = Slot(0);
-    GetVariablesLoading();
+    GetVariablesLoading(true);
     EXPECT_EQ(VarA, "7");
 }
 
@@ -342,7 +342,7 @@ TEST_F(VariabiliTest, ALoadReadsTheVariablesBack) {
     Metti(2, salvato);
     AggiornaCacheSavegame(0);
     UltimoSavegameCaricato = Slot(2);
-    GetVariablesLoading();
+    GetVariablesLoading(true);
     EXPECT_EQ(VarA, "1");
     EXPECT_EQ(VarB, "-2");
     EXPECT_EQ(VarC, "0");
@@ -351,15 +351,26 @@ TEST_F(VariabiliTest, ALoadReadsTheVariablesBack) {
     EXPECT_EQ(TimeAlertCaricato, 10000);
     EXPECT_TRUE(Contiene(Righe(), "Loaded private variables from savegame: savegame.2"));
 
+    // Only taken to be the loaded one: the variables, never its alert time.
+    VarA = VarD = "";
+    CodeAlertCaricato = -1;
+    TimeAlertCaricato = 0;
+    GetVariablesLoading(false);
+    EXPECT_EQ(VarA, "1");
+    EXPECT_EQ(VarD, "261");
+    EXPECT_EQ(CodeAlertCaricato, -1);
+    EXPECT_EQ(TimeAlertCaricato, 0);
+    EXPECT_TRUE(Contiene(Righe(), "Loaded private variables from the newest savegame, without its alert time: savegame.2"));
+
     UltimoSavegameCaricato = Slot(8);
-    GetVariablesLoading();
+    GetVariablesLoading(true);
     EXPECT_TRUE(Contiene(Righe(), "WARNING: not found in savegame cache the last loaded savegame: " + Slot(8)));
     EXPECT_EQ(VarA, "1");
 
     // A new game: the player's last typed text is no part of it.
     VarLastInput = "typed";
     UltimoSavegameCaricato.clear();
-    GetVariablesLoading();
+    GetVariablesLoading(true);
     EXPECT_EQ(VarA + VarB + VarC + VarD, "0000");
     EXPECT_EQ(VarLastInput, "typed");
     EXPECT_EQ(CodeAlertCaricato, -1);

@@ -180,10 +180,12 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
-    } else if (livello_ != 0 && !backup_ && !(delProgramma && impostate_)) {
-        // The player's load within a level, or the program's own load after
-        // media that set none of them: the level's variables are those of
-        // the savegame the game read, unless a backup is held.
+    } else if ((livello_ != 0 || livello != 1) && !backup_ && !(delProgramma && impostate_)) {
+        // The player's load within a level or from the title into a later
+        // level, or the program's own load after media that set none of
+        // them: the level's variables are those of the savegame the game
+        // read, unless a backup is held. The first level from the title is
+        // a new game.
         var_ = caricate;
         storia_.insert(var_);
     }
