@@ -85,10 +85,19 @@ void SavegameDelGiocatore(int32_t livello) {
     CodeAlertCaricato = -1;
     TimeAlertCaricato = 0;
     std::string percorso, immagine;
-    if (!Ganci.LeggiUltimoSavegame(percorso, immagine) || immagine.size() <= OffsetLivello ||
-        static_cast<uint8_t>(immagine[OffsetLivello]) != livello) {
-        StampaLog("WARNING: the player loaded level " + std::to_string(livello) +
-                  " from a savegame that is not the newest: keep private variables");
+    const bool letto = Ganci.LeggiUltimoSavegame(percorso, immagine);
+    const std::string caricato = "WARNING: the player loaded level " + std::to_string(livello);
+    if (percorso.empty()) {
+        StampaLog(caricato + " and the game folder has no savegame: keep private variables");
+        return;
+    }
+    if (!letto || immagine.size() <= OffsetLivello) {
+        StampaLog(caricato + " and the newest savegame cannot be read: " + percorso + ": keep private variables");
+        return;
+    }
+    if (static_cast<uint8_t>(immagine[OffsetLivello]) != livello) {
+        StampaLog(caricato + " and the newest savegame is not of level " + std::to_string(livello) + ": " +
+                  percorso + ": keep private variables");
         return;
     }
     SegnaSavegameCaricatoLogger(percorso, false);

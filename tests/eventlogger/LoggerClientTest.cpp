@@ -344,8 +344,13 @@ TEST_F(LoggerClient, ALoadFromTheTitleIntoALaterLevelReadsTheNewestSavegameOfTha
         EXPECT_EQ(UltimoSavegameCaricato, c.letto ? cartella / "savegame.4" : "");
         EXPECT_EQ(CodeAlertCaricato, -1);
         EXPECT_EQ(TimeAlertCaricato, 0);
-        EXPECT_EQ(HaLog("WARNING: the player loaded level 2 from a savegame that is not the newest: keep private variables"),
-                  !c.letto);
+        // What was seen instead of a savegame of that level.
+        EXPECT_EQ(HaLog("WARNING: the player loaded level 2 and the newest savegame is not of level 2: " +
+                        cartella / "savegame.4" + ": keep private variables"),
+                  c.recente && !c.letto);
+        EXPECT_EQ(HaLog("WARNING: the player loaded level 2 and the game folder has no savegame: keep private "
+                        "variables"),
+                  !c.recente);
         EXPECT_FALSE(HaLog("Detected new game: clear all private variables"));
     }
     VarA = "";
@@ -423,7 +428,8 @@ TEST_F(LoggerClient, ThePlayersLoadFromTheLoadScreenReadsTheVariablesBack) {
         const bool caricato = c.schermata && !c.chiusa && c.caricato != 0 && !c.programma;
         EXPECT_EQ(TimeAlertCaricato, c.riportato ? 4000 : caricato ? 0 : 300);
         EXPECT_EQ(CodeAlertCaricato, c.riportato ? 5 : caricato ? -1 : 5);
-        EXPECT_EQ(HaLog("WARNING: the player loaded level 1 from a savegame that is not the newest: keep private variables"),
+        EXPECT_EQ(HaLog("WARNING: the player loaded level 1 and the newest savegame is not of level 1: " +
+                        cartella / "savegame.4" + ": keep private variables"),
                   c.livelloRecente != c.caricato && c.caricato != 0 && !c.programma);
     }
     SavegameInCaricamento.clear();
