@@ -33,7 +33,7 @@ protected:
         CloseHandle(gioco);
         TogliBit(StatoSequenza, RipristinaBackupSavegame);
         ASSERT_EQ(mano::Differenza(Leggi(1), Gioco(5)), -1);
-        ASSERT_TRUE(Contiene(Righe(), "ERROR: the savegames of the backup are not all back: they go back when the "
+        EXPECT_TRUE(Contiene(Righe(), "ERROR: the savegames of the backup are not all back: they go back when the "
                                       "game is closed, and the saves made from now on stay"));
         // The sequence saved seconds before the restore gave up.
         ASSERT_TRUE(ScritturaDopo(Slot(1), Marca(), -60));
