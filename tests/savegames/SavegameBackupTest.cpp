@@ -19,6 +19,17 @@ class BackupTest : public CartellaSavegame {
 protected:
     std::string Marca() const { return trle / "Old_Savegames\\Normalized.txt"; }
     std::string Tenuto(const std::string& nome) const { return trle / ("Old_Savegames\\" + nome); }
+    // The program is gone: the next start, which knows nothing of the
+    // backup, checks the folder. The texts of its boxes.
+    std::vector<std::string> ProssimoAvvio() {
+        StatoSequenza = 0;
+        CacheSavegame = SavegameCache{};
+        SavegameCacheBackup = SavegameCache{};
+        bool esito = false;
+        const std::vector<std::string> boxes = AnalisiConBox(esito);
+        EXPECT_TRUE(esito);
+        return boxes;
+    }
     // A backup held while the sequence saves over slot 1, whose restore the
     // game refuses: it holds slot 1 past the wait.
     void RipristinoRifiutato() {
@@ -73,13 +84,7 @@ TEST_F(BackupTest, AHeldBackupSurvivesTheEndOfTheProgram) {
     Metti(1, Gioco(4));
     Metti(2, Gioco(5));
 
-    // The program is gone: the next start knows nothing of the backup.
-    StatoSequenza = 0;
-    CacheSavegame = SavegameCache{};
-    SavegameCacheBackup = SavegameCache{};
-    bool esito = false;
-    const std::vector<std::string> boxes = AnalisiConBox(esito);
-    EXPECT_TRUE(esito);
+    const std::vector<std::string> boxes = ProssimoAvvio();
     EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
     EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
     EXPECT_FALSE(EsisteFileProva(Slot(2)));
@@ -607,13 +612,7 @@ TEST_F(BackupTest, TheNextStartKeepsTheSavesMadeAfterARestoreTheGameRefused) {
     const std::string nuovo = mano::SavegameGioco("Player", 21, 1, 7);
     Metti(0, giocatore);
     Metti(6, nuovo);
-    // The program is gone: the next start knows nothing of the backup.
-    StatoSequenza = 0;
-    CacheSavegame = SavegameCache{};
-    SavegameCacheBackup = SavegameCache{};
-    bool esito = false;
-    const std::vector<std::string> boxes = AnalisiConBox(esito);
-    EXPECT_TRUE(esito);
+    const std::vector<std::string> boxes = ProssimoAvvio();
     EXPECT_EQ(mano::Differenza(Leggi(0), giocatore), -1);
     EXPECT_EQ(mano::Differenza(Leggi(6), nuovo), -1);
     EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
