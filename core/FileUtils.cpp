@@ -226,6 +226,13 @@ bool ImpostaDataFile(const std::string& percorso, const DataOra& data) {
     return ImpostaDataFileUtf8(Utf8DaAnsi(percorso), data);
 }
 
+bool UltimaScritturaFile(const std::string& percorso, uint64_t& tempo) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExA(percorso.c_str(), GetFileExInfoStandard, &info)) return false;
+    tempo = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
 std::string VersioneFile(const std::string& percorso) {
     DWORD ignorato = 0;
     const DWORD dimensione = GetFileVersionInfoSizeA(percorso.c_str(), &ignorato);

@@ -72,6 +72,10 @@ extern int32_t (*PiattaformaSostituzione)();
 
 // Sets creation, access and write time alike; the date is local time.
 bool ImpostaDataFile(const std::string& percorso, const DataOra& data);
+// The time of the file's last write, in the system's 100 ns units (UTC),
+// read from the folder, so also for a file another program holds. False
+// when the file is missing.
+bool UltimaScritturaFile(const std::string& percorso, uint64_t& tempo);
 // The "FileVersion" text of an executable's version resource; "" when none.
 std::string VersioneFile(const std::string& percorso);
 

@@ -270,6 +270,8 @@ bool EndGameConfig() {
     passo([&risultato] {
         if (HaBit(ModificheAvvio, MediaTriggerAttivi) || FineRunInSospeso()) risultato = EndMediaMcf();
     });
+    // Only now is the game surely closed, so that no slot is held.
+    passo(RipristinaSavegameInSospeso);
     passo([] {
         SchermoX = SchermoOrigX;
         SchermoY = SchermoOrigY;

@@ -21,12 +21,56 @@ namespace {
 // the next start puts the savegames of the backup folder back, however many
 // slots were written. While it is there the backup folder already holds
 // what the slots must go back to, and nothing overwrites it.
+// It holds "1" while a backup is held or the slots are normalised: all the
+// slots hold then is the media's, and all goes back. A restore that could
+// not finish writes it anew as "2": from then on a save in a slot is the
+// player's own, and no repair sends it back.
 std::string FileNormalizzazione() { return NellaCartella(CartellaOldSavegames(), "Normalized.txt"); }
+const char MarcaInCorso[] = "1";
+const char MarcaDovuta[] = "2";
+
+// This run left the mark: its end puts the slots back, with the game closed.
+bool MarcaDiQuestaRun = false;
+
+// What a repair kept and where, for the box that tells the player.
+std::vector<std::string> Conservati;
+
+bool ScriviMarca(const char* testo) {
+    if (!RiscriviConBackup(FileNormalizzazione(), testo)) return false;
+    CancellaFile(PercorsoBackup(FileNormalizzazione()));
+    return true;
+}
 
 bool ScriviMarcaNormalizzazione() {
     if (EsisteFile(FileNormalizzazione())) return true;
-    if (!RiscriviConBackup(FileNormalizzazione(), "1")) return false;
-    CancellaFile(PercorsoBackup(FileNormalizzazione()));
+    return ScriviMarca(MarcaInCorso);
+}
+
+// A restore of an earlier backup could not finish and waits for the game to close.
+bool RipristinoDovuto() {
+    std::string testo;
+    return !Trim(CartellaTrle).empty() && LeggiFileIntero(FileNormalizzazione(), testo, 64) &&
+           Trim(testo) == MarcaDovuta;
+}
+
+// The restore could not put every slot back: it is done again once the game
+// is closed, and what the game saves from now on stays.
+void SegnaRipristinoDovuto() {
+    MarcaDiQuestaRun = true;
+    if (ScriviMarca(MarcaDovuta))
+        StampaLog("ERROR: the savegames of the backup are not all back: they go back when the game is closed, and "
+                  "the saves made from now on stay",
+                  true);
+    else
+        StampaLog("ERROR: cannot write " + FileNormalizzazione() +
+                      ": the savegames of the backup are not all back, and they go back at the next start",
+                  true);
+}
+
+bool UgualiSalvoChecksum(const SavegameBin& a, const SavegameBin& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && i != static_cast<size_t>(OffsetChecksumSavegame)) return false;
     return true;
 }
 
@@ -45,20 +89,77 @@ bool ConservaSlot(const std::string& slot) {
     }
     std::string copia;
     if (!ConservaSavegameInCartella(slot, CartellaOldSavegames(), copia)) return false;
-    if (!copia.empty())
+    if (!copia.empty()) {
         StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
+        Conservati.push_back(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(slot) + " held");
+    }
     return true;
 }
 
-// Each slot the backup folder holds takes its copy; False when one of them
-// could not be kept or written.
-bool RimettiSlotDaOld(const std::string& old, const std::string& trle, std::string& fallito) {
+// The slots the game saved into after a restore could not finish: written
+// since the mark, and neither one of the backup's savegames nor a copy that
+// another slot holds too (a normalisation writes one savegame into them
+// all). A slot written since that cannot be read counts as one.
+std::vector<bool> SalvatiDopoLaMarca(const std::string& old, const std::string& trle) {
+    std::vector<bool> nuovi(NumSlotSavegame, false);
+    uint64_t marca = 0;
+    if (!RipristinoDovuto() || !UltimaScritturaFile(FileNormalizzazione(), marca)) return nuovi;
+    std::vector<SavegameBin> copie(NumSlotSavegame), slot(NumSlotSavegame);
+    std::vector<bool> copiaLetta(NumSlotSavegame, false), slotLetto(NumSlotSavegame, false);
+    for (int32_t n = 0; n < NumSlotSavegame; ++n) {
+        const std::string nome = "savegame." + std::to_string(n);
+        copiaLetta[n] = LeggiFileIntero(NellaCartella(old, nome), copie[n], 16 * 1024 * 1024);
+        slotLetto[n] = LeggiFileIntero(NellaCartella(trle, nome), slot[n], 16 * 1024 * 1024);
+    }
+    for (int32_t n = 0; n < NumSlotSavegame; ++n) {
+        uint64_t scritto = 0;
+        if (!UltimaScritturaFile(NellaCartella(trle, "savegame." + std::to_string(n)), scritto) || scritto < marca)
+            continue;
+        bool copia = false;
+        for (int32_t m = 0; slotLetto[n] && m < NumSlotSavegame && !copia; ++m)
+            copia = (copiaLetta[m] && UgualiSalvoChecksum(slot[n], copie[m])) ||
+                    (m != n && slotLetto[m] && UgualiSalvoChecksum(slot[n], slot[m]));
+        nuovi[n] = !copia;
+    }
+    return nuovi;
+}
+
+// A slot saved after the mark stays; the backup's savegame of that slot,
+// which the next start would write over, is kept under a numbered name.
+bool LasciaSalvatiDopo(const std::string& old, const std::string& trle, const std::vector<bool>& nuovi,
+                       std::string& fallito) {
+    bool ok = true;
+    for (int32_t n = 0; n < NumSlotSavegame; ++n) {
+        if (!nuovi[n]) continue;
+        const std::string nome = "savegame." + std::to_string(n);
+        const std::string origine = NellaCartella(old, nome);
+        SavegameBin dati;
+        std::string copia;
+        if (!EsisteFile(origine)) continue;
+        if (!LeggiFileIntero(origine, dati, 16 * 1024 * 1024) ||
+            !ConservaImmagineInCartella(dati, nome, old, copia)) {
+            fallito = origine;
+            ok = false;
+            continue;
+        }
+        if (copia.empty()) continue;
+        StampaLog("Kept " + nome + " of " + old + " as " + copia);
+        Conservati.push_back(NomeFileDaPercorso(copia) + ": the savegame " + nome + " held before; " + nome +
+                             " stays as you saved it");
+    }
+    return ok;
+}
+
+// Each slot the backup folder holds takes its copy, but those saved after
+// the mark; False when one of them could not be kept or written.
+bool RimettiSlotDaOld(const std::string& old, const std::string& trle, const std::vector<bool>& nuovi,
+                      std::string& fallito) {
     bool ok = true;
     for (int32_t n = 0; n < NumSlotSavegame; ++n) {
         const std::string copia = NellaCartella(old, "savegame." + std::to_string(n));
         const std::string slot = NellaCartella(trle, "savegame." + std::to_string(n));
         SavegameBin dati, attuale;
-        if (!EsisteFile(copia)) continue;
+        if (nuovi[n] || !EsisteFile(copia)) continue;
         if (!LeggiFileIntero(copia, dati, 16 * 1024 * 1024)) {
             fallito = copia;
             ok = false;
@@ -80,41 +181,64 @@ bool RimettiSlotDaOld(const std::string& old, const std::string& trle, std::stri
     return ok;
 }
 
+// The player learns where the savegames the repair moved out of the game's
+// sight are.
+void MostraConservati(const std::string& old) {
+    if (Conservati.empty()) return;
+    std::string testo = "The savegames that media changed were put back. Kept in " + old + ":";
+    for (const std::string& riga : Conservati) testo += "\r\n" + riga;
+    Conservati.clear();
+    Messaggio(testo, StileAttenzione);
+}
+
 // The slot files become those of the backup folder. Each is replaced by its
 // copy before the slots the backup lacks go, so that no moment leaves a
 // slot without a whole savegame in one of the two folders; the mark stays
-// until the end, so that a repair cut short is done again. False when the
-// repair could not finish.
-bool RipristinaDaCartellaOld() {
+// until the end, so that a repair cut short is done again. After a restore
+// that could not finish, what the game saved since stays. False when the
+// repair could not finish; <avvio>: the start of a run, which then stops.
+bool RipristinaDaCartellaOld(bool avvio) {
     const std::string trle = Trim(CartellaTrle);
     const std::string old = CartellaOldSavegames();
+    Conservati.clear();
+    const std::vector<bool> nuovi = SalvatiDopoLaMarca(old, trle);
+    for (int32_t n = 0; n < NumSlotSavegame; ++n)
+        if (nuovi[n])
+            StampaLog(NellaCartella(trle, "savegame." + std::to_string(n)) +
+                      " was saved after the restore could not finish: it stays");
     ScriviMarcaNormalizzazione();
-    const std::string nonAvviato = "\r\nThe level is not started: close the programs that use the savegames of " + trle +
-                                   " and start it again";
+    const std::string nonAvviato =
+        avvio ? "\r\nThe level is not started: close the programs that use the savegames of " + trle +
+                    " and start it again"
+              : std::string();
     // A slot another program holds open for a moment refuses its copy.
     std::string fallito;
-    bool copiati = RimettiSlotDaOld(old, trle, fallito);
+    bool copiati = LasciaSalvatiDopo(old, trle, nuovi, fallito) && RimettiSlotDaOld(old, trle, nuovi, fallito);
     for (int32_t tentativo = 1; !copiati && tentativo < 3; ++tentativo) {
         ClockSleep(100);
-        copiati = RimettiSlotDaOld(old, trle, fallito);
+        copiati = LasciaSalvatiDopo(old, trle, nuovi, fallito) && RimettiSlotDaOld(old, trle, nuovi, fallito);
     }
     if (!copiati) {
         StampaLog("ERROR: cannot copy the savegames of " + old + " back into " + trle +
                       ": they are copied again at the next start\r\nNot written: " + fallito + nonAvviato,
                   true);
+        MostraConservati(old);
         return false;
     }
     for (int32_t n = 0; n < NumSlotSavegame; ++n) {
         const std::string slot = NellaCartella(trle, "savegame." + std::to_string(n));
-        if (EsisteFile(NellaCartella(old, "savegame." + std::to_string(n))) || !EsisteFile(slot)) continue;
+        if (nuovi[n] || EsisteFile(NellaCartella(old, "savegame." + std::to_string(n))) || !EsisteFile(slot)) continue;
         if (!ConservaSlot(slot) || !CancellaFile(slot)) {
             StampaLog("ERROR: cannot move " + slot + " into " + old + ": the savegames are repaired again at the next start" +
                           nonAvviato,
                       true);
+            MostraConservati(old);
             return false;
         }
     }
     CancellaFile(FileNormalizzazione());
+    MarcaDiQuestaRun = false;
+    MostraConservati(old);
     return true;
 }
 
@@ -122,7 +246,16 @@ bool RipristinaDaCartellaOld() {
 // save the media forces may overwrite a slot and the copy in memory dies
 // with the program.
 void ScriviBackupSuDisco() {
-    if (Trim(CartellaTrle).empty() || EsisteFile(FileNormalizzazione())) return;
+    if (Trim(CartellaTrle).empty()) return;
+    // The backup folder keeps the earlier backup's savegames for its restore.
+    if (RipristinoDovuto()) {
+        StampaLog("ERROR: the savegames of an earlier backup are not all back: this backup is held only in memory, "
+                  "and the earlier one goes back when the game is closed",
+                  true);
+        return;
+    }
+    // A normalisation copied the same savegames there.
+    if (EsisteFile(FileNormalizzazione())) return;
     const std::string old = CartellaOldSavegames();
     if (!EsisteCartella(old) && !CreaCartella(old)) {
         StampaLog("ERROR: cannot create " + old + ": the savegame backup is held only in memory", true);
@@ -144,6 +277,8 @@ void ScriviBackupSuDisco() {
     // Without every copy the mark would make the next start restore too few.
     if (!ok || !ScriviMarcaNormalizzazione())
         StampaLog("ERROR: cannot write the savegame backup into " + old + ": it is held only in memory", true);
+    else
+        MarcaDiQuestaRun = true;
 }
 
 void SpostaInOld(const std::string& percorso) {
@@ -255,9 +390,17 @@ void RipristinaSavegames() {
     }
     StampaLog("Restore previous savegames backup");
     CacheSavegame = SavegameCacheBackup;
+    // An earlier restore still due keeps the mark and the backup folder.
+    const bool dovuto = RipristinoDovuto();
+    const bool suDisco = SavegameInAttesaDiRipristino();
+    const bool scritti = ScriviCacheSavegame(true);
     // The copies in the backup folder are the slots' until all are back.
-    if (ScriviCacheSavegame(true) && !HaBit(StatoSequenza, SavegameNormalizzati) && !Trim(CartellaTrle).empty())
-        CancellaFile(FileNormalizzazione());
+    if (!dovuto && suDisco) {
+        if (!scritti)
+            SegnaRipristinoDovuto();
+        else if (!HaBit(StatoSequenza, SavegameNormalizzati))
+            CancellaFile(FileNormalizzazione());
+    }
     if (HaBit(StatoGioco, StopSave)) {
         StampaLog("Update frozen savegames for inherit save");
         SavegameCacheBloccata = CacheSavegame;
@@ -287,6 +430,7 @@ void NormalizzaSavegame() {
         StampaLog("ERROR: cannot write " + FileNormalizzazione() + ": savegames not normalized", true);
         return;
     }
+    MarcaDiQuestaRun = true;
     const SavegameBin immagine = CacheSavegame.Entries[static_cast<size_t>(i)].Bytes;
     for (int32_t n = 0; n < NumSlotSavegame; ++n) {
         SavegameBin copia = immagine;
@@ -302,10 +446,17 @@ void RimuoviSavegameNormalizzati() {
         StampaLog("WARNING: savegame are not normalized");
         return;
     }
-    // Until every slot is back the mark stays, for the next start to finish;
-    // a held backup keeps it until its own restore.
-    if (ScriviCacheSavegame(true) && !HaBit(StatoSequenza, RipristinaBackupSavegame))
-        CancellaFile(FileNormalizzazione());
+    // Until every slot is back the mark stays, for the end of the run or the
+    // next start to finish; a held backup keeps it until its own restore, and
+    // an earlier restore still due until it is done.
+    const bool dovuto = RipristinoDovuto();
+    const bool scritti = ScriviCacheSavegame(true);
+    if (!dovuto && !HaBit(StatoSequenza, RipristinaBackupSavegame)) {
+        if (scritti)
+            CancellaFile(FileNormalizzazione());
+        else
+            SegnaRipristinoDovuto();
+    }
     TogliBit(StatoSequenza, SavegameNormalizzati);
 }
 
@@ -314,10 +465,11 @@ bool AnalizzaSavegameTrle() {
     if (trle.empty()) return true;
     StampaLog("Parse savegames in trle folder: " + trle);
     CambiaTabulatoreLog(1);
+    MarcaDiQuestaRun = false;
     if (EsisteFile(FileNormalizzazione())) {
         StampaLog("WARNING: savegames were left normalized. Remove normalized savegames and restore previous "
                   "savegame backup");
-        if (!RipristinaDaCartellaOld()) {
+        if (!RipristinaDaCartellaOld(true)) {
             CambiaTabulatoreLog(-1);
             return false;
         }
@@ -355,7 +507,7 @@ bool AnalizzaSavegameTrle() {
             StampaLog("WARNING: all savegames have same internal number. Remove normalized savegames and restore "
                       "previous savegame backup");
             if (EsisteCartella(CartellaOldSavegames())) {
-                if (!RipristinaDaCartellaOld()) {
+                if (!RipristinaDaCartellaOld(true)) {
                     CambiaTabulatoreLog(-1);
                     return false;
                 }
@@ -366,4 +518,13 @@ bool AnalizzaSavegameTrle() {
     }
     CambiaTabulatoreLog(-1);
     return true;
+}
+
+bool RipristinaSavegameInSospeso() {
+    if (!MarcaDiQuestaRun || !SavegameInAttesaDiRipristino()) return true;
+    StampaLog("Put back the savegames of the backup that media left changed");
+    CambiaTabulatoreLog(1);
+    const bool ok = RipristinaDaCartellaOld(false);
+    CambiaTabulatoreLog(-1);
+    return ok;
 }

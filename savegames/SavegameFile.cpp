@@ -50,10 +50,17 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
     }
     const std::string copia = PercorsoBackup(percorso);
     SavegameBin sostituito;
-    if (custodisci && EsisteFile(copia) && LeggiFileIntero(copia, sostituito, 16 * 1024 * 1024) &&
-        !custodisci(sostituito)) {
-        StampaLog("WARNING: " + copia + " is kept: it holds what " + NomeFileDaPercorso(percorso) + " held");
-        return true;
+    if (custodisci && EsisteFile(copia)) {
+        // What cannot be read cannot be looked at: it may be a save of the game.
+        if (!LeggiFileIntero(copia, sostituito, 16 * 1024 * 1024)) {
+            StampaLog("WARNING: cannot read " + copia + ": it is kept, it may hold what " + NomeFileDaPercorso(percorso) +
+                      " held");
+            return true;
+        }
+        if (!custodisci(sostituito)) {
+            StampaLog("WARNING: " + copia + " is kept: it holds what " + NomeFileDaPercorso(percorso) + " held");
+            return true;
+        }
     }
     CancellaFile(copia);
     return true;

@@ -25,7 +25,8 @@ bool CaricaSavegameBin(const std::string& percorso, SavegameBin& immagine);
 constexpr uint32_t AttesaSavegameInUso = AttesaFileInUso;
 constexpr uint32_t PassoSavegameInUso = PassoFileInUso;
 // <custodisci>, when given, is shown the bytes the write replaced before
-// their copy goes; False leaves the copy (backup_ and the slot's name).
+// their copy goes; False leaves the copy (backup_ and the slot's name), as
+// does a copy that cannot be read.
 bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE,
                       const std::function<bool(const SavegameBin&)>& custodisci = nullptr);
 // Changes a slot as it stands on disk, never an older copy of it: <modifica>

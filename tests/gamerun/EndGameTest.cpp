@@ -692,7 +692,6 @@ TEST_F(FineRun, ACloseSentWhileAMediaWaitsForAHeldSavegameWaitsForTheMedia) {
     SistemaNT = true;
     ImpostaTabelleLingueCampi();
     FuoriGioco = false;
-    NumLivelli = 5;
     const std::string slot = store / "savegame.2";
     ASSERT_TRUE(ScriviFileProva(slot, mano::SavegameGioco("Level 5", 5, 1, 105)));
     MediaCorrente = MediaTrigger{};
@@ -737,6 +736,43 @@ TEST_F(FineRun, ACloseSentWhileAMediaWaitsForAHeldSavegameWaitsForTheMedia) {
 
 // A logger started but never connected holds no handle of the program: the
 // end of the run ends it; one that answered ends by itself.
+// A restore the game refused (it held a slot past the wait) is done once the
+// game is closed at the end of the run: the slot the sequence left changed
+// gets the backup's savegame back, a save the player made since stays, and
+// a box tells what was kept where.
+TEST_F(FineRun, ARestoreTheGameRefusedIsDoneOnceTheGameIsClosed) {
+    const auto slot = [this](int n) { return store / ("savegame." + std::to_string(n)); };
+    const auto gioco = [](int numero) { return mano::SavegameGioco("Level", numero, 1, 100 + numero); };
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    const std::string marca = store / "Old_Savegames\\Normalized.txt";
+    ASSERT_TRUE(ScriviFileProva(slot(0), gioco(2)));
+    ASSERT_TRUE(ScriviFileProva(slot(1), gioco(3)));
+    BackupSavegames();
+    ASSERT_TRUE(ScriviFileProva(slot(1), gioco(5)));
+    HANDLE tenuto = CreateFileA(slot(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+    RipristinaSavegames();
+    CloseHandle(tenuto);
+    TogliBit(StatoSequenza, RipristinaBackupSavegame);
+    ASSERT_EQ(mano::Differenza(LeggiFileProva(slot(1)), gioco(5)), -1);
+    ASSERT_TRUE(ScritturaDopo(slot(1), marca, -60));
+    ASSERT_TRUE(ScriviFileProva(slot(0), giocatore));
+
+    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
+    EndGameConfig();
+    const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(slot(1)), gioco(3)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(slot(0)), giocatore), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(store / "Old_Savegames\\savegame.0.1"), gioco(2)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(store / "Old_Savegames\\savegame.1.1"), gioco(5)), -1);
+    EXPECT_FALSE(EsisteFileProva(marca));
+    bool detto = false;
+    for (const BoxRegistrato& b : boxes)
+        detto = detto || b.testo.find("savegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you "
+                                      "saved it") != std::string::npos;
+    EXPECT_TRUE(detto);
+}
+
 TEST_F(FineRun, ALoggerThatNeverAnsweredIsEndedWithTheRun) {
     for (bool risposto : {false, true}) {
         SCOPED_TRACE(risposto ? "answered" : "never answered");

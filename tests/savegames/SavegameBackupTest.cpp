@@ -15,7 +15,41 @@
 
 namespace {
 
-class BackupTest : public CartellaSavegame {};
+class BackupTest : public CartellaSavegame {
+protected:
+    std::string Marca() const { return trle / "Old_Savegames\\Normalized.txt"; }
+    std::string Tenuto(const std::string& nome) const { return trle / ("Old_Savegames\\" + nome); }
+    // The program is gone: the next start, which knows nothing of the
+    // backup, checks the folder. The texts of its boxes.
+    std::vector<std::string> ProssimoAvvio() {
+        StatoSequenza = 0;
+        CacheSavegame = SavegameCache{};
+        SavegameCacheBackup = SavegameCache{};
+        bool esito = false;
+        const std::vector<std::string> boxes = AnalisiConBox(esito);
+        EXPECT_TRUE(esito);
+        return boxes;
+    }
+    // A backup held while the sequence saves over slot 1, whose restore the
+    // game refuses: it holds slot 1 past the wait.
+    void RipristinoRifiutato() {
+        Metti(0, Gioco(2));
+        Metti(1, Gioco(3));
+        Metti(2, Gioco(4));
+        BackupSavegames();
+        Metti(1, Gioco(5));
+        HANDLE gioco = CreateFileA(Slot(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(gioco, INVALID_HANDLE_VALUE);
+        RipristinaSavegames();
+        CloseHandle(gioco);
+        TogliBit(StatoSequenza, RipristinaBackupSavegame);
+        ASSERT_EQ(mano::Differenza(Leggi(1), Gioco(5)), -1);
+        EXPECT_TRUE(Contiene(Righe(), "ERROR: the savegames of the backup are not all back: they go back when the "
+                                      "game is closed, and the saves made from now on stay"));
+        // The sequence saved seconds before the restore gave up.
+        ASSERT_TRUE(ScritturaDopo(Slot(1), Marca(), -60));
+    }
+};
 
 TEST_F(BackupTest, TheFirstBackupIsKeptAndRestored) {
     Metti(0, Gioco(2));
@@ -50,15 +84,16 @@ TEST_F(BackupTest, AHeldBackupSurvivesTheEndOfTheProgram) {
     Metti(1, Gioco(4));
     Metti(2, Gioco(5));
 
-    // The program is gone: the next start knows nothing of the backup.
-    StatoSequenza = 0;
-    CacheSavegame = SavegameCache{};
-    SavegameCacheBackup = SavegameCache{};
-    AnalizzaSavegameTrle();
+    const std::vector<std::string> boxes = ProssimoAvvio();
     EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
     EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
     EXPECT_FALSE(EsisteFileProva(Slot(2)));
     EXPECT_FALSE(EsisteFileProva(marca));
+    // The player learns where the slots' savegames went.
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The savegames that media changed were put back. Kept in " +
+                                               trle / "Old_Savegames" +
+                                               ":\r\nsavegame.1.1: what savegame.1 held\r\nsavegame.2.1: what "
+                                               "savegame.2 held"}));
 }
 
 TEST_F(BackupTest, TheRestoreAloneEndsTheBackupOnDisk) {
@@ -363,6 +398,25 @@ TEST_F(BackupTest, NothingToNormaliseLeavesTheSlots) {
     EXPECT_TRUE(Contiene(Righe(), "ERROR: no savegames in savegame cache. It's not possible to normalize savegames"));
 }
 
+// A later backup cannot go to the backup folder while an earlier restore is
+// still due there: it says so, its own restore still puts its savegames
+// back, and the earlier restore stays due.
+TEST_F(BackupTest, ABackupWhileAnEarlierRestoreIsDueIsSaidToBeHeldOnlyInMemory) {
+    RipristinoRifiutato();
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    Metti(0, giocatore);
+    AggiornaCacheSavegame(0);
+    BackupSavegames();
+    EXPECT_TRUE(Contiene(Righe(), "ERROR: the savegames of an earlier backup are not all back: this backup is held "
+                                  "only in memory, and the earlier one goes back when the game is closed"));
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(Old(0)), Gioco(2)), -1);
+    Metti(0, Gioco(7));
+    RipristinaSavegames();
+    TogliBit(StatoSequenza, RipristinaBackupSavegame);
+    EXPECT_EQ(mano::Differenza(Leggi(0), giocatore), -1);
+    EXPECT_EQ(LeggiFileProva(Marca()), "2");
+}
+
 class AvvioTest : public CartellaSavegame {};
 
 TEST_F(AvvioTest, WrongSavegamesAreMovedAside) {
@@ -454,9 +508,9 @@ TEST_F(AvvioTest, ANormalisationCutShortIsUndone) {
     EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
 }
 
-// The mark of a restore that failed stays while the player saves on; the
-// repair of the next start keeps every save of that session in the backup
-// folder before it puts the backup's savegames back.
+// A run that ended while a backup was held or the slots normalised: the
+// repair of the next start keeps what each slot holds in the backup folder
+// before it puts the backup's savegames back, and says where.
 TEST_F(AvvioTest, ARepairKeepsWhatTheSlotsHoldNow) {
     ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
     ASSERT_TRUE(ScriviFileProva(Old(0), Gioco(2)));
@@ -468,7 +522,13 @@ TEST_F(AvvioTest, ARepairKeepsWhatTheSlotsHoldNow) {
     Metti(1, Gioco(3));
     Metti(4, Gioco(11));
     Metti(6, Gioco(3));
-    EXPECT_TRUE(AnalizzaSavegameTrle());
+    bool esito = false;
+    const std::vector<std::string> boxes = AnalisiConBox(esito);
+    EXPECT_TRUE(esito);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The savegames that media changed were put back. Kept in " +
+                                               trle / "Old_Savegames" +
+                                               ":\r\nsavegame.0.2: what savegame.0 held\r\nsavegame.4.1: what "
+                                               "savegame.4 held"}));
     int32_t conteggio = 0;
     EXPECT_EQ(ElencoSavegameCartella(trle.Percorso(), conteggio), (std::vector<std::string>{Slot(0), Slot(1)}));
     EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
@@ -504,7 +564,9 @@ TEST_F(AvvioTest, ARepairThatCannotKeepASlotStops) {
         EXPECT_TRUE(Contiene(Righe(), "The level is not started: close the programs that use the savegames of " +
                                           trle.Percorso() + " and start it again"));
         // Once the slot is free the next start finishes the repair.
-        EXPECT_TRUE(AnalizzaSavegameTrle());
+        bool esito = false;
+        EXPECT_EQ(AnalisiConBox(esito).size(), 1u);
+        EXPECT_TRUE(esito);
         EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
         EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / ("Old_Savegames\\savegame." + std::to_string(slot) + ".1")),
                                    Gioco(10)),
@@ -536,6 +598,33 @@ TEST_F(AvvioTest, ARepairRefusedByABusySlotWaitsForTheNextStart) {
     EXPECT_EQ(ElencoSavegameCartella(trle.Percorso(), conteggio), (std::vector<std::string>{Slot(0), Slot(3)}));
     EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
     EXPECT_FALSE(SavegameInAttesaDiRipristino());
+}
+
+// After a restore the game refused, the saves the player makes are the
+// player's: the next start puts back only the slots still as the sequence
+// left them. A slot saved since stays, and so does a new one; the backup's
+// savegame of that slot is kept under a numbered name, since the start
+// writes the backup folder's slot names over; a box tells what was kept
+// where.
+TEST_F(BackupTest, TheNextStartKeepsTheSavesMadeAfterARestoreTheGameRefused) {
+    RipristinoRifiutato();
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    const std::string nuovo = mano::SavegameGioco("Player", 21, 1, 7);
+    Metti(0, giocatore);
+    Metti(6, nuovo);
+    const std::vector<std::string> boxes = ProssimoAvvio();
+    EXPECT_EQ(mano::Differenza(Leggi(0), giocatore), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(6), nuovo), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(2), Gioco(4)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(Tenuto("savegame.0.1")), Gioco(2)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(Tenuto("savegame.1.1")), Gioco(5)), -1);
+    EXPECT_FALSE(EsisteFileProva(Tenuto("savegame.6.1")));
+    EXPECT_FALSE(EsisteFileProva(Marca()));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "The savegames that media changed were put back. Kept in " + trle / "Old_Savegames" +
+                         ":\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved "
+                         "it\r\nsavegame.1.1: what savegame.1 held"}));
 }
 
 }  // namespace

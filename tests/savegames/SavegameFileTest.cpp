@@ -172,6 +172,22 @@ TEST_F(FileSavegameTest, AShortImageIsNotWritten) {
     EXPECT_EQ(NumErroriLog, 1);
 }
 
+// The copy a write leaves of what it replaced goes only once it was looked
+// at: one that cannot be read (here far larger than any savegame) may be a
+// save of the game, and stays.
+TEST_F(FileSavegameTest, ACopyOfTheReplacedSlotThatCannotBeReadIsKept) {
+    const std::string grande(17 * 1024 * 1024, 'x');
+    Metti(2, grande);
+    SavegameBin immagine = Gioco(9);
+    bool guardato = false;
+    ASSERT_TRUE(SalvaSavegameBin(Slot(2), immagine, false, [&](const SavegameBin&) { return guardato = true; }));
+    EXPECT_FALSE(guardato);
+    EXPECT_EQ(mano::Differenza(Leggi(2), Gioco(9)), -1);
+    EXPECT_EQ(LeggiFileProva(trle / "backup_savegame.2").size(), grande.size());
+    EXPECT_TRUE(Contiene(Righe(), "WARNING: cannot read " + trle / "backup_savegame.2" +
+                                      ": it is kept, it may hold what savegame.2 held"));
+}
+
 // The game reads the slot it loads and lets it go a moment later: the write
 // waits for it, whatever way the slot is held, since only the write's own
 // refusal tells it (a holder that asks for no data refuses no look, yet no

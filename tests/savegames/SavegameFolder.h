@@ -14,6 +14,7 @@
 #include "tests/core/LogLines.h"
 #include "tests/savegames/SavegameBytes.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestProcesses.h"
 
 class CartellaSavegame : public ConRigheLog {
 protected:
@@ -50,6 +51,15 @@ protected:
     // A savegame of the game for slot n.
     static std::string Gioco(int numero, int livello = 1) {
         return mano::SavegameGioco("Level " + std::to_string(numero), numero, livello, 100 + numero);
+    }
+    // The start's check with its boxes answered: their texts.
+    std::vector<std::string> AnalisiConBox(bool& esito) {
+        CartellaProva registro;
+        Osservatore osservatore(registro.Percorso(), "OK", 5, GetCurrentProcessId());
+        esito = AnalizzaSavegameTrle();
+        std::vector<std::string> testi;
+        for (const BoxRegistrato& b : osservatore.Boxes()) testi.push_back(b.testo);
+        return testi;
     }
     static bool Contiene(const std::vector<std::string>& righe, const std::string& riga) {
         for (const std::string& r : righe)

@@ -66,6 +66,22 @@ bool EsisteFileProva(const std::string& percorso) {
     return GetFileAttributesA(percorso.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool ScritturaDopo(const std::string& percorso, const std::string& riferimento, int secondi) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    if (!GetFileAttributesExA(riferimento.c_str(), GetFileExInfoStandard, &info)) return false;
+    ULARGE_INTEGER t;
+    t.LowPart = info.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = info.ftLastWriteTime.dwHighDateTime;
+    t.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(secondi) * 10000000LL);
+    FILETIME ft{t.LowPart, t.HighPart};
+    HANDLE h = CreateFileA(percorso.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = SetFileTime(h, nullptr, nullptr, &ft) != FALSE;
+    CloseHandle(h);
+    return ok;
+}
+
 bool AttendiFileProva(const std::string& percorso) {
     const std::string cartella = percorso.substr(0, percorso.find_last_of('\\'));
     // Watched before the first look, so that no arrival falls between the two.

@@ -20,6 +20,10 @@ private:
 std::string LeggiFileProva(const std::string& percorso);
 bool ScriviFileProva(const std::string& percorso, const std::string& contenuto);
 bool EsisteFileProva(const std::string& percorso);
+// Gives the file a last write <secondi> seconds after (before, when
+// negative) that of <riferimento>: file times follow the system's coarse
+// tick, so two writes in a row may share one.
+bool ScritturaDopo(const std::string& percorso, const std::string& riferimento, int secondi);
 // Waits until the file is in its folder, woken by the folder's own changes:
 // a child's start has no time it keeps on a busy machine, so only the test's
 // time-out bounds it. False only where the folder cannot be watched.
