@@ -57,6 +57,18 @@ Principale::Principale()
 
 Principale::~Principale() { ImpostaGestoriChiusura({}); }
 
+int EseguiProgramma() {
+    FormPrincipale().Load();
+    const int codice = EseguiApplicazione();
+    // A quit posted to the thread ends the loop with the main window still
+    // there, and perhaps the run: it closes as the program closes it.
+    FormPrincipale().Unload();
+    // The last lines of any road reach the file, even when the log is off
+    // and they are error lines.
+    ScriviBufferLog(true);
+    return codice;
+}
+
 Principale& FormPrincipale() {
     static Principale principale;
     return principale;

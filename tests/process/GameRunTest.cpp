@@ -35,6 +35,36 @@ protected:
 
     int RunSeguito() { return CartellaRun::RunSeguito(EventoTick()); }
 
+    // Once the game of a run started at <pid> hangs: the run's main window,
+    // which still answers, and the game's process.
+    void AttendiGiocoAppeso(DWORD pid, HWND& principale, HANDLE& gioco) {
+        bool appeso = false;
+        for (DWORD inizio = GetTickCount(); !appeso && GetTickCount() - inizio < 120000; Sleep(50))
+            appeso = GiocoHaScritto("hang for ever");
+        ASSERT_TRUE(appeso) << LogGioco() << Log();
+        gioco = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, PidGioco());
+        ASSERT_TRUE(gioco);
+        while ((principale = FindWindowExA(nullptr, principale, "LudovaneMain", "Ludovane"))) {
+            DWORD suo = 0;
+            GetWindowThreadProcessId(principale, &suo);
+            if (suo == pid) break;
+        }
+        ASSERT_TRUE(principale);
+        DWORD_PTR risposta = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(principale, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &risposta))
+            << "the program hangs with its game";
+    }
+    // Ends the game where the run left it, so that it holds no folder
+    // against the next case.
+    void FinisciGiocoRimasto(HANDLE gioco) {
+        if (WaitForSingleObject(gioco, 0) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "the game is not ended with the run";
+            TerminateProcess(gioco, 99);
+            WaitForSingleObject(gioco, 5000);
+        }
+        CloseHandle(gioco);
+    }
+
     OpzioniCartellaGioco opzioni;
 };
 
@@ -264,36 +294,15 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
         ProcessoProva p;
         ASSERT_TRUE(AvviaProva(p, Exe(), "/v", trle.Percorso()));
         Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 180000);
-        bool appeso = false;
-        for (DWORD inizio = GetTickCount(); !appeso && GetTickCount() - inizio < 120000; Sleep(50))
-            appeso = GiocoHaScritto("hang for ever");
-        ASSERT_TRUE(appeso) << LogGioco() << Log();
-        const DWORD pid = PidGioco();
-        HANDLE gioco = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-        ASSERT_TRUE(gioco);
-        // The program still follows the game: its main window answers.
         HWND principale = nullptr;
-        while ((principale = FindWindowExA(nullptr, principale, "LudovaneMain", "Ludovane"))) {
-            DWORD suo = 0;
-            GetWindowThreadProcessId(principale, &suo);
-            if (suo == p.pid) break;
-        }
-        ASSERT_TRUE(principale);
-        DWORD_PTR risposta = 0;
-        EXPECT_TRUE(SendMessageTimeoutA(principale, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &risposta))
-            << "the program hangs with its game";
+        HANDLE gioco = nullptr;
+        ASSERT_NO_FATAL_FAILURE(AttendiGiocoAppeso(p.pid, principale, gioco));
         PostMessageA(principale, WM_CLOSE, 0, 0);
         EXPECT_EQ(p.Attendi(60000), 0);
         osservatore.Interrompi();
         boxes = osservatore.Boxes(0);
 
-        if (WaitForSingleObject(gioco, 0) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << "the game is not ended with the run";
-            // It would hold its folder against the next case.
-            TerminateProcess(gioco, 99);
-            WaitForSingleObject(gioco, 5000);
-        }
-        CloseHandle(gioco);
+        FinisciGiocoRimasto(gioco);
         EXPECT_FALSE(GiocoHaScritto("resume"));
         // Closed while the game loads or plays: either way the end of the
         // run reports an abnormal end.
@@ -304,6 +313,33 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
                   (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
         VerificaRipristino(condiviso ? "windowed" : "full screen");
     }
+}
+
+// A quit posted to the program's thread (by another program, or by a part
+// of the run) ends the program as a close does: the end of the run still
+// ends the game and gives every setting back.
+TEST_F(GameRun, AQuitPostedToTheProgramStillEndsTheRunAndEverySettingComesBack) {
+    opzioni.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\nhang\nquit\n";
+    UsaSchermo(SchermoComeWine());
+    ASSERT_TRUE(Costruisci(opzioni));
+
+    ProcessoProva p;
+    ASSERT_TRUE(AvviaProva(p, Exe(), "/v", trle.Percorso()));
+    Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 180000);
+    HWND principale = nullptr;
+    HANDLE gioco = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AttendiGiocoAppeso(p.pid, principale, gioco));
+    PostThreadMessageA(GetWindowThreadProcessId(principale, nullptr), WM_QUIT, 0, 0);
+    EXPECT_EQ(p.Attendi(60000), 0);
+    osservatore.Interrompi();
+    boxes = osservatore.Boxes(0);
+
+    FinisciGiocoRimasto(gioco);
+    EXPECT_TRUE(HaRiga("WARNING: Tomb raider aborted (abnormal termination)")) << Log();
+    EXPECT_TRUE(HaRiga("Restore previous tomb raider level editor settings")) << Log();
+    EXPECT_EQ(ChiamateSchermo(),
+              (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
+    VerificaRipristino("quit");
 }
 
 std::string ScriptDatTroncato() { return ScriptDatAMano({"data\\title", "data\\level1"}, 97).substr(0, 30); }
