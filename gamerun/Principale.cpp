@@ -22,6 +22,12 @@ bool ChiusoDaFuori = false;
 // stay; a media window still ends its media, as Escape does. Before the run
 // is configured, and while its end runs, each window unloads as asked.
 bool ChiusuraDaFuori(Form& form, int16_t modo) {
+    // A log-off is never refused: the session's end finishes the end of the
+    // run that runs (FineSessione).
+    if (FineRunInCorso() && modo == UnloadDaWindows) {
+        StampaLog("Required to close program: Windows session ends");
+        return true;
+    }
     if (!HaBit(ModificheAvvio, GiocoConfigurato) || AvvioInCorso || FineRunInCorso()) return false;
     RichiediFineRun(modo == UnloadDaWindows ? "Required to close program: Windows session ends"
                                             : "Required to close program from task manager");
@@ -32,15 +38,20 @@ bool ChiusuraDaFuori(Form& form, int16_t modo) {
 }
 
 // The process may be ended as soon as this returns, inside whatever media
-// runs: the player gets back settings, slots and display now, and no media
-// left on the stack runs on to write after them.
+// or step of the end runs: the player gets back settings, slots and display
+// now, and nothing left on the stack runs on to write after them.
 void FineSessione() {
-    if (!FineRunInSospeso() || FineRunInCorso()) return;
-    StampaLog("WARNING: Windows session ends while the run runs: end it now");
-    StampaLog("EndGameConfig()");
-    CambiaTabulatoreLog(1);
-    EndGameConfig();
-    CambiaTabulatoreLog(-1);
+    if (FineRunInCorso()) {
+        StampaLog("WARNING: Windows session ends while the end of the run runs: finish it now");
+        RiprendiFineRun();
+    } else {
+        if (!FineRunInSospeso()) return;
+        StampaLog("WARNING: Windows session ends while the run runs: end it now");
+        StampaLog("EndGameConfig()");
+        CambiaTabulatoreLog(1);
+        EndGameConfig();
+        CambiaTabulatoreLog(-1);
+    }
     ScriviBufferLog(true);
     FinisciProcesso(0);
 }
