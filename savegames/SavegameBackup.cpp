@@ -91,11 +91,12 @@ bool RipristinaDaCartellaOld() {
     ScriviMarcaNormalizzazione();
     const std::string nonAvviato = "\r\nThe level is not started: close the programs that use the savegames of " + trle +
                                    " and start it again";
-    // A slot another program holds open for a moment refuses its copy.
+    // A slot another program holds open for a moment refuses its copy; the
+    // rest answers what others send, as every wait for a held file does.
     std::string fallito;
     bool copiati = RimettiSlotDaOld(old, trle, fallito);
     for (int32_t tentativo = 1; !copiati && tentativo < 3; ++tentativo) {
-        ClockSleep(100);
+        ClockRiposaRispondendo(100);
         copiati = RimettiSlotDaOld(old, trle, fallito);
     }
     if (!copiati) {

@@ -538,4 +538,44 @@ TEST_F(AvvioTest, ARepairRefusedByABusySlotWaitsForTheNextStart) {
     EXPECT_FALSE(SavegameInAttesaDiRipristino());
 }
 
+// A program that sends to every window (a settings broadcast, a DDE start)
+// while the repair waits for a slot another program holds is answered
+// during that wait: it never waits for us. The message is already queued
+// when the repair begins.
+bool RiparazioneInCorso = false;
+int RispostiInRiparazione = 0;
+LRESULT CALLBACK FinestraCheRisponde(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP && RiparazioneInCorso) ++RispostiInRiparazione;
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(AvvioTest, ARepairWaitingForABusySlotAnswersWhatOtherProgramsSend) {
+    Metti(0, Gioco(2));
+    Metti(3, Gioco(7));
+    AggiornaCacheSavegame(0);
+    NormalizzaSavegame();
+    StatoSequenza = 0;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FinestraCheRisponde;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "LudovaneTestRisponde";
+    RegisterClassA(&wc);
+    HWND finestra = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(finestra, nullptr);
+    // Held whole: the slot can be neither read nor written.
+    HANDLE aperto = CreateFileA(Slot(0).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(aperto, INVALID_HANDLE_VALUE);
+    std::thread([finestra] { SendNotifyMessageA(finestra, WM_APP, 0, 0); }).join();
+    RispostiInRiparazione = 0;
+    RiparazioneInCorso = true;
+    AnalizzaSavegameTrle();
+    RiparazioneInCorso = false;
+    CloseHandle(aperto);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    DestroyWindow(finestra);
+    EXPECT_EQ(RispostiInRiparazione, 1);
+    EXPECT_TRUE(SavegameInAttesaDiRipristino());
+}
+
 }  // namespace
