@@ -287,7 +287,11 @@ void RiprendiFineRun() {
 
 bool EndGameConfig() {
     if (FineInCorso && !RipresaFine) return true;
-    if (!FineInCorso) CursoreFine = Cursore{};
+    if (!FineInCorso) {
+        // A resumption finds EndMediaMcf's walk of this end, or none.
+        CursoreFine = Cursore{};
+        CursoreMedia = Cursore{};
+    }
     FineInCorso = true;
     bool risultato = true;
     int32_t indice = 0;

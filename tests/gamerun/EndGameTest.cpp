@@ -103,6 +103,22 @@ protected:
         return n;
     }
 
+    // A long-lived process in the logger's place, its handle (a copy of
+    // <pi>'s) in hProcessLogger.
+    void AvviaLogger(PROCESS_INFORMATION& pi) {
+        ASSERT_TRUE(CopyFileA((CartellaProgrammi() + "\\wizmo.exe").c_str(), (store / "logger.exe").c_str(), FALSE));
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        std::string riga = "logger.exe quiet monoff";
+        ASSERT_TRUE(CreateProcessA((store / "logger.exe").c_str(), riga.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   store.Percorso().c_str(), &si, &pi));
+        CloseHandle(pi.hThread);
+        HANDLE copia = nullptr;
+        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), pi.hProcess, GetCurrentProcess(), &copia, 0, FALSE,
+                                    DUPLICATE_SAME_ACCESS));
+        hProcessLogger = copia;
+    }
+
     std::string radice;
     static inline int contatore = 0;
     static inline int64_t (*const AccodaNormale)(const std::string&, const std::string&) = AccodaFileLog;
@@ -237,6 +253,7 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
     struct Caso {
         const char* nome;
         bool finisce;
+        bool loggerMuto;
         int32_t modifiche;
         int32_t stato;
         const char* rigaDelPasso;  // the step the session's end comes into
@@ -244,10 +261,14 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
         size_t boxes;
     };
     const Caso casi[] = {
-        {"in the display mode's restore", true, RisoluzioneCambiata | AnimazioniDisattivate, 0,
+        {"in the display mode's restore", true, false, RisoluzioneCambiata | AnimazioniDisattivate, 0,
          "Restore previous screen resolution", 2, 0},
-        {"in the box of an abnormal end", true, 0, AbortSuErrore, nullptr, 0, 1},
-        {"called off, in the display mode's restore", false, RisoluzioneCambiata | AnimazioniDisattivate, 0,
+        // Before EndMediaMcf has begun: it runs whole, whatever an end
+        // before left.
+        {"in the wait for a logger that never answered", true, true, 0, 0,
+         "WARNING: Scrivane never answered: terminate its process", 1, 0},
+        {"in the box of an abnormal end", true, false, 0, AbortSuErrore, nullptr, 0, 1},
+        {"called off, in the display mode's restore", false, false, RisoluzioneCambiata | AnimazioniDisattivate, 0,
          "Restore previous screen resolution", 1, 0},
     };
     const ModoFinto desktop{1024, 768, 32}, delLivello{800, 600, 32};
@@ -266,13 +287,19 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
         AnimazioniSalvate = ANIMATIONINFO{sizeof(ANIMATIONINFO), 1};
         ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato | ImpostazioniCambiate | c.modifiche;
         StatoGioco = c.stato;
+        PROCESS_INFORMATION logger{};
+        if (c.loggerMuto) {
+            ASSERT_NO_FATAL_FAILURE(AvviaLogger(logger));
+        }
         PrincipaleSenzaAvvio principale;
         ASSERT_TRUE(principale.Load());
 
         // What the process leaves when it ends.
         bool restituito = false, impostazioni = false, oldSettings = true, modo = false;
+        int volte = 0;
         UscitaRegistrata uscita;
         uscita.alUscita = [&] {
+            if (c.rigaDelPasso) volte = Conta(c.rigaDelPasso);
             restituito = !FineRunInSospeso();
             impostazioni = Uguali(NelRegistro(), salvate);
             oldSettings = EsisteFileProva(store / "Old_Settings.trg");
@@ -310,11 +337,17 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
         EXPECT_EQ(Conta("WARNING: Windows session ends while the end of the run runs: finish it now"),
                   c.finisce ? 1 : 0);
         if (c.rigaDelPasso) {
-            EXPECT_EQ(Conta(c.rigaDelPasso), c.volteDelPasso);
+            EXPECT_EQ(c.finisce ? volte : Conta(c.rigaDelPasso), c.volteDelPasso);
         }
         EXPECT_EQ(boxes.size(), c.boxes);
         EXPECT_FALSE(FineRunInCorso());
         EXPECT_TRUE(principale.Unload());
+        if (logger.hProcess) {
+            EXPECT_EQ(WaitForSingleObject(logger.hProcess, 0), WAIT_OBJECT_0);
+            TerminateProcess(logger.hProcess, 0);
+            WaitForSingleObject(logger.hProcess, 10000);
+            CloseHandle(logger.hProcess);
+        }
     }
 }
 
@@ -868,18 +901,8 @@ TEST_F(FineRun, ALoggerThatNeverAnsweredIsEndedWithTheRun) {
     for (bool risposto : {false, true}) {
         SCOPED_TRACE(risposto ? "answered" : "never answered");
         AzzeraLog();
-        ASSERT_TRUE(CopyFileA((CartellaProgrammi() + "\\wizmo.exe").c_str(), (store / "logger.exe").c_str(), FALSE));
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        std::string riga = "logger.exe quiet monoff";
-        ASSERT_TRUE(CreateProcessA((store / "logger.exe").c_str(), riga.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   store.Percorso().c_str(), &si, &pi));
-        CloseHandle(pi.hThread);
-        HANDLE copia = nullptr;
-        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), pi.hProcess, GetCurrentProcess(), &copia, 0, FALSE,
-                                    DUPLICATE_SAME_ACCESS));
-        hProcessLogger = copia;
+        ASSERT_NO_FATAL_FAILURE(AvviaLogger(pi));
         LoggerHaRisposto = risposto;
         ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
         EXPECT_TRUE(EndGameConfig());

@@ -278,15 +278,26 @@ TEST_F(GameRun, AFirstRunWithoutTheGamesKeyLeavesTheGamesDefaults) {
 }
 
 // A game that stops answering keeps the run waiting until the player closes
-// the program: the end of the run then ends the game and gives back every
-// setting, in either mode.
+// the program, or a quit is posted to its thread (by another program, or by
+// a part of the run): the end of the run then ends the game and gives back
+// every setting, in either mode.
 TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
-    for (const bool condiviso : {false, true}) {
-        SCOPED_TRACE(condiviso ? "windowed" : "full screen");
+    struct Caso {
+        const char* nome;
+        bool condiviso;
+        bool quit;
+    };
+    const Caso casi[] = {
+        {"closed, full screen", false, false},
+        {"closed, windowed", true, false},
+        {"quit posted, full screen", false, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
         RimuoviAlbero(trle.Percorso());
         CreateDirectoryA(trle.Percorso().c_str(), nullptr);
         opzioni = OpzioniCartellaGioco{};
-        opzioni.condiviso = condiviso;
+        opzioni.condiviso = c.condiviso;
         opzioni.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\nhang\nquit\n";
         UsaSchermo(SchermoComeWine());
         ASSERT_TRUE(Costruisci(opzioni));
@@ -297,7 +308,10 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
         HWND principale = nullptr;
         HANDLE gioco = nullptr;
         ASSERT_NO_FATAL_FAILURE(AttendiGiocoAppeso(p.pid, principale, gioco));
-        PostMessageA(principale, WM_CLOSE, 0, 0);
+        if (c.quit)
+            PostThreadMessageA(GetWindowThreadProcessId(principale, nullptr), WM_QUIT, 0, 0);
+        else
+            PostMessageA(principale, WM_CLOSE, 0, 0);
         EXPECT_EQ(p.Attendi(60000), 0);
         osservatore.Interrompi();
         boxes = osservatore.Boxes(0);
@@ -311,35 +325,8 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
         EXPECT_TRUE(HaRiga("Restore previous tomb raider level editor settings")) << Log();
         EXPECT_EQ(ChiamateSchermo(),
                   (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
-        VerificaRipristino(condiviso ? "windowed" : "full screen");
+        VerificaRipristino(c.nome);
     }
-}
-
-// A quit posted to the program's thread (by another program, or by a part
-// of the run) ends the program as a close does: the end of the run still
-// ends the game and gives every setting back.
-TEST_F(GameRun, AQuitPostedToTheProgramStillEndsTheRunAndEverySettingComesBack) {
-    opzioni.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\nhang\nquit\n";
-    UsaSchermo(SchermoComeWine());
-    ASSERT_TRUE(Costruisci(opzioni));
-
-    ProcessoProva p;
-    ASSERT_TRUE(AvviaProva(p, Exe(), "/v", trle.Percorso()));
-    Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 180000);
-    HWND principale = nullptr;
-    HANDLE gioco = nullptr;
-    ASSERT_NO_FATAL_FAILURE(AttendiGiocoAppeso(p.pid, principale, gioco));
-    PostThreadMessageA(GetWindowThreadProcessId(principale, nullptr), WM_QUIT, 0, 0);
-    EXPECT_EQ(p.Attendi(60000), 0);
-    osservatore.Interrompi();
-    boxes = osservatore.Boxes(0);
-
-    FinisciGiocoRimasto(gioco);
-    EXPECT_TRUE(HaRiga("WARNING: Tomb raider aborted (abnormal termination)")) << Log();
-    EXPECT_TRUE(HaRiga("Restore previous tomb raider level editor settings")) << Log();
-    EXPECT_EQ(ChiamateSchermo(),
-              (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
-    VerificaRipristino("quit");
 }
 
 std::string ScriptDatTroncato() { return ScriptDatAMano({"data\\title", "data\\level1"}, 97).substr(0, 30); }

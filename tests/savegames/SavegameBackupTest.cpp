@@ -363,7 +363,19 @@ TEST_F(BackupTest, NothingToNormaliseLeavesTheSlots) {
     EXPECT_TRUE(Contiene(Righe(), "ERROR: no savegames in savegame cache. It's not possible to normalize savegames"));
 }
 
-class AvvioTest : public CartellaSavegame {};
+class AvvioTest : public CartellaSavegame {
+protected:
+    // Slots 0 and 3 left normalised by a run cut short, and slot 0 held open
+    // by another program that shares it as <condivisione> says.
+    HANDLE NormalizzatiConUnoTenuto(DWORD condivisione) {
+        Metti(0, Gioco(2));
+        Metti(3, Gioco(7));
+        AggiornaCacheSavegame(0);
+        NormalizzaSavegame();
+        StatoSequenza = 0;
+        return CreateFileA(Slot(0).c_str(), GENERIC_READ, condivisione, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+};
 
 TEST_F(AvvioTest, WrongSavegamesAreMovedAside) {
     Metti(0, Gioco(2));
@@ -515,12 +527,7 @@ TEST_F(AvvioTest, ARepairThatCannotKeepASlotStops) {
 // A slot held open by another program refuses the repair: the mark and the
 // backup folder wait for the next start, which finishes it.
 TEST_F(AvvioTest, ARepairRefusedByABusySlotWaitsForTheNextStart) {
-    Metti(0, Gioco(2));
-    Metti(3, Gioco(7));
-    AggiornaCacheSavegame(0);
-    NormalizzaSavegame();
-    StatoSequenza = 0;
-    HANDLE aperto = CreateFileA(Slot(0).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE aperto = NormalizzatiConUnoTenuto(FILE_SHARE_READ);
     ASSERT_NE(aperto, INVALID_HANDLE_VALUE);
     AnalizzaSavegameTrle();
     CloseHandle(aperto);
@@ -550,20 +557,11 @@ LRESULT CALLBACK FinestraCheRisponde(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(AvvioTest, ARepairWaitingForABusySlotAnswersWhatOtherProgramsSend) {
-    Metti(0, Gioco(2));
-    Metti(3, Gioco(7));
-    AggiornaCacheSavegame(0);
-    NormalizzaSavegame();
-    StatoSequenza = 0;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = FinestraCheRisponde;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "LudovaneTestRisponde";
-    RegisterClassA(&wc);
-    HWND finestra = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    HWND finestra = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(finestra, nullptr);
+    SetWindowLongPtrA(finestra, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FinestraCheRisponde));
     // Held whole: the slot can be neither read nor written.
-    HANDLE aperto = CreateFileA(Slot(0).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE aperto = NormalizzatiConUnoTenuto(0);
     ASSERT_NE(aperto, INVALID_HANDLE_VALUE);
     std::thread([finestra] { SendNotifyMessageA(finestra, WM_APP, 0, 0); }).join();
     RispostiInRiparazione = 0;
