@@ -20,10 +20,10 @@ bool ChiusoDaFuori = false;
 // wait of the run, media included: during the run it only asks for the end,
 // which the tick runs once the media have returned. The run's own windows
 // stay; a media window still ends its media, as Escape does. Before the run
-// is configured, and while its end runs, each window unloads as asked.
+// is configured, and while its end runs, each window unloads as asked; but a
+// log-off is never refused while the end runs: the session's end finishes
+// it (FineSessione).
 bool ChiusuraDaFuori(Form& form, int16_t modo) {
-    // A log-off is never refused: the session's end finishes the end of the
-    // run that runs (FineSessione).
     if (FineRunInCorso() && modo == UnloadDaWindows) {
         StampaLog("Required to close program: Windows session ends");
         return true;
