@@ -137,6 +137,35 @@ void SalvaVariabiliLivello() {
     CambiaTabulatoreLog(-1);
 }
 
+// Where the end of the run stands: the session's end may come inside the
+// wait of one of its steps and end the process as soon as its message
+// returns, so it runs what is left from there (RiprendiFineRun) and nothing
+// below it resumes.
+struct Cursore {
+    int32_t fatti = 0;
+    int32_t iniziato = -1;
+};
+Cursore CursoreFine;
+Cursore CursoreMedia;
+bool RipresaFine = false;
+
+// Step <indice> of a walk over <c>, unless a walk before ran it. The step
+// cut short runs again when it only gives back (it puts saved values back,
+// and writes through whole replacements): run twice it leaves what once
+// does. A step that shows or sends something to the player
+// (<ripetibile> false) is not repeated.
+template <class Azione>
+void Avanza(Cursore& c, int32_t indice, bool ripetibile, Azione&& azione) {
+    if (indice < c.fatti) return;
+    if (indice == c.iniziato && !ripetibile) {
+        c.fatti = indice + 1;
+        return;
+    }
+    c.iniziato = indice;
+    azione();
+    c.fatti = std::max(c.fatti, indice + 1);
+}
+
 }  // namespace
 
 bool FineRunInSospeso() {
@@ -145,12 +174,18 @@ bool FineRunInSospeso() {
 }
 
 bool EndMediaMcf() {
+    if (!RipresaFine) CursoreMedia = Cursore{};
     bool esito = true;
+    int32_t indice = 0;
     // Each step stands alone: an error in one leaves the others to give
     // back what they recorded.
-    auto passo = [&esito](auto&& azione) {
-        if (!EseguiPasso("EndMediaMcf", true, azione)) esito = false;
+    const auto esegui = [&esito, &indice](bool ripetibile, auto&& azione) {
+        Avanza(CursoreMedia, indice++, ripetibile, [&] {
+            if (!EseguiPasso("EndMediaMcf", true, azione)) esito = false;
+        });
     };
+    auto passo = [&esegui](auto&& azione) { esegui(true, azione); };
+    auto unaVolta = [&esegui](auto&& azione) { esegui(false, azione); };
     passo([] {
         if (!HaBit(ModificheAvvio, RisoluzioneCambiata)) return;
         StampaLog("Restore previous screen resolution");
@@ -189,7 +224,7 @@ bool EndMediaMcf() {
         StampaLog("Enable windows animations");
         RipristinaAnimazioni();
     });
-    passo([] {
+    unaVolta([] {
         StampaLog("Verify for Send Email trigger");
         CambiaTabulatoreLog(1);
         std::string errore;
@@ -237,17 +272,34 @@ bool EndMediaMcf() {
 
 namespace {
 // The end runs once: a close that comes while its steps pump events finds it
-// running.
+// running; only the session's end goes on with it (RiprendiFineRun).
 bool FineInCorso = false;
 }  // namespace
 
 bool FineRunInCorso() { return FineInCorso; }
 
+void RiprendiFineRun() {
+    if (!FineInCorso) return;
+    RipresaFine = true;
+    EndGameConfig();
+    RipresaFine = false;
+}
+
 bool EndGameConfig() {
-    if (FineInCorso) return true;
+    if (FineInCorso && !RipresaFine) return true;
+    if (!FineInCorso) {
+        // A resumption finds EndMediaMcf's walk of this end, or none.
+        CursoreFine = Cursore{};
+        CursoreMedia = Cursore{};
+    }
     FineInCorso = true;
     bool risultato = true;
-    auto passo = [](auto&& azione) { EseguiPasso("EndGameConfig", false, azione); };
+    int32_t indice = 0;
+    const auto esegui = [&indice](bool ripetibile, auto&& azione) {
+        Avanza(CursoreFine, indice++, ripetibile, [&] { EseguiPasso("EndGameConfig", false, azione); });
+    };
+    auto passo = [&esegui](auto&& azione) { esegui(true, azione); };
+    auto unaVolta = [&esegui](auto&& azione) { esegui(false, azione); };
     passo(DisabilitaTimerPrincipale);
     passo([] {
         if (LoggerAttivo()) LeggiLogger();
@@ -280,7 +332,7 @@ bool EndGameConfig() {
         // Given back once: a later unload of the main window finds nothing to undo.
         TogliBit(ModificheAvvio, GiocoConfigurato | ModificheDaRipristinare);
     });
-    passo([] {
+    unaVolta([] {
         if (FineGiocoSegnalata) return;
         if (HaBit(StatoGioco, AbortSuErrore))
             Messaggio("Tomb Raider game has been terminated because a special effect has been disturbed by user",
@@ -289,17 +341,17 @@ bool EndGameConfig() {
             Messaggio("Tomb Raider program has been terminated because you changed video mode using keys: ALT+ENTER",
                       StileOk);
     });
-    passo([] {
+    unaVolta([] {
         if (!AvviatoConOpzioneS && HaBit(StatoGioco, ScreenshotCatturati))
             Messaggio("Remember that screenshots (captured game images) have been saved in folder: " +
                           Trim(CartellaTrle) + "\\Captured_Images\r\n\r\n(You can capture game screen using PRINT key)",
                       StileOk);
         TogliBit(StatoGioco, ScreenshotCatturati);
     });
-    passo([] {
+    unaVolta([] {
         if (LogAbilitato || ErroreLoggato) CopiaLogNumerato();
     });
-    passo([] {
+    unaVolta([] {
         if (LogAbilitato && NumErroriLog >= 1)
             Messaggio("WARNING: There are " + std::to_string(NumErroriLog) + " errors in log file: " + PercorsoCopiaLog,
                       StileErroreCritico);

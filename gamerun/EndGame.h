@@ -18,4 +18,8 @@ bool FineRunInSospeso();
 bool FineRunInCorso();
 
 bool EndGameConfig();
+// The session ends inside a wait of EndGameConfig: runs now what is left of
+// it, the step it came into again unless that step shows or sends something
+// to the player.
+void RiprendiFineRun();
 bool EndMediaMcf();

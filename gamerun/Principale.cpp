@@ -20,8 +20,14 @@ bool ChiusoDaFuori = false;
 // wait of the run, media included: during the run it only asks for the end,
 // which the tick runs once the media have returned. The run's own windows
 // stay; a media window still ends its media, as Escape does. Before the run
-// is configured, and while its end runs, each window unloads as asked.
+// is configured, and while its end runs, each window unloads as asked; but a
+// log-off is never refused while the end runs: the session's end finishes
+// it (FineSessione).
 bool ChiusuraDaFuori(Form& form, int16_t modo) {
+    if (FineRunInCorso() && modo == UnloadDaWindows) {
+        StampaLog("Required to close program: Windows session ends");
+        return true;
+    }
     if (!HaBit(ModificheAvvio, GiocoConfigurato) || AvvioInCorso || FineRunInCorso()) return false;
     RichiediFineRun(modo == UnloadDaWindows ? "Required to close program: Windows session ends"
                                             : "Required to close program from task manager");
@@ -32,15 +38,20 @@ bool ChiusuraDaFuori(Form& form, int16_t modo) {
 }
 
 // The process may be ended as soon as this returns, inside whatever media
-// runs: the player gets back settings, slots and display now, and no media
-// left on the stack runs on to write after them.
+// or step of the end runs: the player gets back settings, slots and display
+// now, and nothing left on the stack runs on to write after them.
 void FineSessione() {
-    if (!FineRunInSospeso() || FineRunInCorso()) return;
-    StampaLog("WARNING: Windows session ends while the run runs: end it now");
-    StampaLog("EndGameConfig()");
-    CambiaTabulatoreLog(1);
-    EndGameConfig();
-    CambiaTabulatoreLog(-1);
+    if (FineRunInCorso()) {
+        StampaLog("WARNING: Windows session ends while the end of the run runs: finish it now");
+        RiprendiFineRun();
+    } else {
+        if (!FineRunInSospeso()) return;
+        StampaLog("WARNING: Windows session ends while the run runs: end it now");
+        StampaLog("EndGameConfig()");
+        CambiaTabulatoreLog(1);
+        EndGameConfig();
+        CambiaTabulatoreLog(-1);
+    }
     ScriviBufferLog(true);
     FinisciProcesso(0);
 }
@@ -56,6 +67,18 @@ Principale::Principale()
 }
 
 Principale::~Principale() { ImpostaGestoriChiusura({}); }
+
+int EseguiProgramma() {
+    FormPrincipale().Load();
+    const int codice = EseguiApplicazione();
+    // A quit posted to the thread ends the loop with the main window still
+    // there, and perhaps the run: it closes as the program closes it.
+    FormPrincipale().Unload();
+    // The last lines of any road reach the file, even when the log is off
+    // and they are error lines.
+    ScriviBufferLog(true);
+    return codice;
+}
 
 Principale& FormPrincipale() {
     static Principale principale;

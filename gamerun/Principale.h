@@ -20,6 +20,10 @@ private:
 
 Principale& FormPrincipale();
 
+// The whole program: loads the main window, runs the message loop until it
+// ends, closes what is left; the exit code.
+int EseguiProgramma();
+
 // Ends the process when the session ends under the run (ExitProcess); tests
 // take its place.
 extern void (*FinisciProcesso)(uint32_t codice);

@@ -211,11 +211,12 @@ bool RipristinaDaCartellaOld(bool avvio) {
         avvio ? "\r\nThe level is not started: close the programs that use the savegames of " + trle +
                     " and start it again"
               : std::string();
-    // A slot another program holds open for a moment refuses its copy.
+    // A slot another program holds open for a moment refuses its copy; the
+    // rest answers what others send, as every wait for a held file does.
     std::string fallito;
     bool copiati = LasciaSalvatiDopo(old, trle, nuovi, fallito) && RimettiSlotDaOld(old, trle, nuovi, fallito);
     for (int32_t tentativo = 1; !copiati && tentativo < 3; ++tentativo) {
-        ClockSleep(100);
+        ClockRiposaRispondendo(100);
         copiati = LasciaSalvatiDopo(old, trle, nuovi, fallito) && RimettiSlotDaOld(old, trle, nuovi, fallito);
     }
     if (!copiati) {

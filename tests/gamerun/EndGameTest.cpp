@@ -28,8 +28,10 @@
 #include "patcher/GamePatcher.h"
 #include "patcher/PatchEngine.h"
 #include "patcher/PatchFiles.h"
+#include "tests/gamerun/PrincipaleProva.h"
 #include "tests/gamerun/RunFixture.h"
 #include "tests/savegames/SavegameBytes.h"
+#include "tests/support/SchermoFinto.h"
 #include "tests/support/SyntheticExe.h"
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
@@ -99,6 +101,22 @@ protected:
         for (const std::string& r : RigheLog())
             if (r == testo) ++n;
         return n;
+    }
+
+    // A long-lived process in the logger's place, its handle (a copy of
+    // <pi>'s) in hProcessLogger.
+    void AvviaLogger(PROCESS_INFORMATION& pi) {
+        ASSERT_TRUE(CopyFileA((CartellaProgrammi() + "\\wizmo.exe").c_str(), (store / "logger.exe").c_str(), FALSE));
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        std::string riga = "logger.exe quiet monoff";
+        ASSERT_TRUE(CreateProcessA((store / "logger.exe").c_str(), riga.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   store.Percorso().c_str(), &si, &pi));
+        CloseHandle(pi.hThread);
+        HANDLE copia = nullptr;
+        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), pi.hProcess, GetCurrentProcess(), &copia, 0, FALSE,
+                                    DUPLICATE_SAME_ACCESS));
+        hProcessLogger = copia;
     }
 
     std::string radice;
@@ -189,6 +207,148 @@ TEST_F(FineRun, StartFailedBeforeTheTriggersClosesTheGameAndRestoresNothing) {
     EXPECT_EQ(boxes[0].testo.rfind("Remember that screenshots", 0), 0u);
     // The log was on: its numbered copy is made.
     EXPECT_TRUE(EsisteFileProva(store / "media_log1.txt"));
+}
+
+// The system ends the session: it asks, its answer comes back to it, then
+// it ends it. Both are queued before the end of the run pumps, so they come
+// inside the first wait of its steps that answers.
+struct SessioneCheFinisce {
+    HWND finestra = nullptr;
+    HANDLE accodate = nullptr;
+    bool finisce = true;
+    bool risposto = false;
+    LRESULT risposta = -1;
+};
+
+void CALLBACK RispostaAllaDomanda(HWND, UINT, ULONG_PTR dati, LRESULT risposta) {
+    auto& s = *reinterpret_cast<SessioneCheFinisce*>(dati);
+    s.risposta = risposta;
+    s.risposto = true;
+}
+
+DWORD WINAPI FiniscoLaSessione(void* dati) {
+    auto& s = *static_cast<SessioneCheFinisce*>(dati);
+    SendMessageCallbackA(s.finestra, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, RispostaAllaDomanda,
+                         reinterpret_cast<ULONG_PTR>(&s));
+    SendNotifyMessageA(s.finestra, WM_ENDSESSION, s.finisce ? TRUE : FALSE, ENDSESSION_LOGOFF);
+    SetEvent(s.accodate);
+    // The answer comes back through this thread's own queue.
+    const DWORD inizio = GetTickCount();
+    while (!s.risposto && GetTickCount() - inizio < 60000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1000, QS_ALLINPUT);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    return 0;
+}
+
+// The session ends while the end of the run runs, inside the wait of one of
+// its steps: the log-off is not refused, and before the process ends (as
+// soon as the session's message returns) the display, the settings and
+// everything else are given back. The step cut short runs again when it only
+// gives back; a box is not shown again. A session's end called off leaves
+// the end to run on as it would.
+TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds) {
+    struct Caso {
+        const char* nome;
+        bool finisce;
+        bool loggerMuto;
+        int32_t modifiche;
+        int32_t stato;
+        const char* rigaDelPasso;  // the step the session's end comes into
+        int volteDelPasso;
+        size_t boxes;
+    };
+    const Caso casi[] = {
+        {"in the display mode's restore", true, false, RisoluzioneCambiata | AnimazioniDisattivate, 0,
+         "Restore previous screen resolution", 2, 0},
+        // Before EndMediaMcf has begun: it runs whole, whatever an end
+        // before left.
+        {"in the wait for a logger that never answered", true, true, 0, 0,
+         "WARNING: Scrivane never answered: terminate its process", 1, 0},
+        {"in the box of an abnormal end", true, false, 0, AbortSuErrore, nullptr, 0, 1},
+        {"called off, in the display mode's restore", false, false, RisoluzioneCambiata | AnimazioniDisattivate, 0,
+         "Restore previous screen resolution", 1, 0},
+    };
+    const ModoFinto desktop{1024, 768, 32}, delLivello{800, 600, 32};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        ImpostazioniTomb salvate, cambiate;
+        ASSERT_NO_FATAL_FAILURE(ImpostazioniDiProva(salvate, cambiate));
+        OldSettingsDiQuestaRun = true;
+        StatoSchermoFinto schermo;
+        schermo.registro = desktop;
+        schermo.corrente = HaBit(c.modifiche, RisoluzioneCambiata) ? delLivello : desktop;
+        schermo.offerti = {delLivello, desktop};
+        schermo.animazioni = HaBit(c.modifiche, AnimazioniDisattivate) ? 0 : 1;
+        UsaSchermoFinto(schermo);
+        AnimazioniSalvate = ANIMATIONINFO{sizeof(ANIMATIONINFO), 1};
+        ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato | ImpostazioniCambiate | c.modifiche;
+        StatoGioco = c.stato;
+        PROCESS_INFORMATION logger{};
+        if (c.loggerMuto) {
+            ASSERT_NO_FATAL_FAILURE(AvviaLogger(logger));
+        }
+        PrincipaleSenzaAvvio principale;
+        ASSERT_TRUE(principale.Load());
+
+        // What the process leaves when it ends.
+        bool restituito = false, impostazioni = false, oldSettings = true, modo = false;
+        int volte = 0;
+        UscitaRegistrata uscita;
+        uscita.alUscita = [&] {
+            if (c.rigaDelPasso) volte = Conta(c.rigaDelPasso);
+            restituito = !FineRunInSospeso();
+            impostazioni = Uguali(NelRegistro(), salvate);
+            oldSettings = EsisteFileProva(store / "Old_Settings.trg");
+            modo = SchermoFinto.corrente == desktop && SchermoFinto.animazioni == 1;
+        };
+        Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
+        SessioneCheFinisce sessione;
+        sessione.finestra = principale.hWnd();
+        sessione.finisce = c.finisce;
+        sessione.accodate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE sistema = CreateThread(nullptr, 0, FiniscoLaSessione, &sessione, 0, nullptr);
+        ASSERT_NE(sistema, nullptr);
+        EXPECT_EQ(WaitForSingleObject(sessione.accodate, 60000), WAIT_OBJECT_0);
+        EndGameConfig();
+        EXPECT_EQ(WaitForSingleObject(sistema, 60000), WAIT_OBJECT_0);
+        CloseHandle(sistema);
+        CloseHandle(sessione.accodate);
+        const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
+        UsaSchermoDiSistema();
+
+        EXPECT_TRUE(sessione.risposto);
+        EXPECT_EQ(sessione.risposta, TRUE) << "the log-off is refused";
+        if (c.finisce) {
+            ASSERT_EQ(uscita.chiamate, 1) << "the process goes on after the session's end";
+            EXPECT_EQ(uscita.codice, 0u);
+            EXPECT_TRUE(restituito);
+            EXPECT_TRUE(impostazioni);
+            EXPECT_FALSE(oldSettings);
+            EXPECT_TRUE(modo);
+        } else {
+            EXPECT_EQ(uscita.chiamate, 0);
+            EXPECT_FALSE(FineRunInSospeso());
+            EXPECT_TRUE(Uguali(NelRegistro(), salvate));
+        }
+        EXPECT_EQ(Conta("WARNING: Windows session ends while the end of the run runs: finish it now"),
+                  c.finisce ? 1 : 0);
+        if (c.rigaDelPasso) {
+            EXPECT_EQ(c.finisce ? volte : Conta(c.rigaDelPasso), c.volteDelPasso);
+        }
+        EXPECT_EQ(boxes.size(), c.boxes);
+        EXPECT_FALSE(FineRunInCorso());
+        EXPECT_TRUE(principale.Unload());
+        if (logger.hProcess) {
+            EXPECT_EQ(WaitForSingleObject(logger.hProcess, 0), WAIT_OBJECT_0);
+            TerminateProcess(logger.hProcess, 0);
+            WaitForSingleObject(logger.hProcess, 10000);
+            CloseHandle(logger.hProcess);
+        }
+    }
 }
 
 std::vector<std::string> EmailAperte;
@@ -777,18 +937,8 @@ TEST_F(FineRun, ALoggerThatNeverAnsweredIsEndedWithTheRun) {
     for (bool risposto : {false, true}) {
         SCOPED_TRACE(risposto ? "answered" : "never answered");
         AzzeraLog();
-        ASSERT_TRUE(CopyFileA((CartellaProgrammi() + "\\wizmo.exe").c_str(), (store / "logger.exe").c_str(), FALSE));
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        std::string riga = "logger.exe quiet monoff";
-        ASSERT_TRUE(CreateProcessA((store / "logger.exe").c_str(), riga.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   store.Percorso().c_str(), &si, &pi));
-        CloseHandle(pi.hThread);
-        HANDLE copia = nullptr;
-        ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), pi.hProcess, GetCurrentProcess(), &copia, 0, FALSE,
-                                    DUPLICATE_SAME_ACCESS));
-        hProcessLogger = copia;
+        ASSERT_NO_FATAL_FAILURE(AvviaLogger(pi));
         LoggerHaRisposto = risposto;
         ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
         EXPECT_TRUE(EndGameConfig());

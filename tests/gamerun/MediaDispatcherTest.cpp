@@ -28,6 +28,7 @@
 #include "input/GameOperation.h"
 #include "input/MediaSequence.h"
 #include "tests/gamerun/GameScript.h"
+#include "tests/gamerun/PrincipaleProva.h"
 #include "tests/gamerun/RunFixture.h"
 #include "tests/media/CodecTable.h"
 
@@ -1004,11 +1005,6 @@ TEST_F(Dispatcher, ShowMediaHandsEachKindToItsPerformer) {
 // session's, to the main window or to the cover) only asks for the end of
 // the run: the media ends, its list unwinds, and the tick ends the run
 // afterwards. The media waits an hour's delay; the close comes inside it.
-class PrincipaleSenzaAvvio : public Principale {
-protected:
-    void Form_Load() override {}
-};
-
 // Another thread stands for the system: once the media sleeps, it sends
 // the close and waits for the answer (bounded, so that a run that never
 // answers fails instead of hanging).
@@ -1040,23 +1036,6 @@ protected:
         Lista({ritardata});
     }
 };
-
-// What the end of the process found, in place of ending it.
-struct Uscita {
-    int chiamate = 0;
-    uint32_t codice = 99;
-    bool fineEseguita = false;
-    int32_t livello = -1;
-    std::string log;
-};
-Uscita uscita;
-void RegistraUscita(uint32_t codice) {
-    ++uscita.chiamate;
-    uscita.codice = codice;
-    uscita.fineEseguita = !FineRunInSospeso();
-    uscita.livello = LivelloAnnidamento;
-    uscita.log = LeggiFileProva(PercorsoFileLog);
-}
 
 TEST_F(ChiusuraInMedia, ACloseSentDuringAMediaDelayEndsTheRunOnceTheListHasReturned) {
     struct Caso {
@@ -1127,15 +1106,19 @@ TEST_F(ChiusuraInMedia, ACloseSentDuringAMediaDelayEndsTheRunOnceTheListHasRetur
 // process ends right after, before any media left on the stack writes
 // again. A session end called off leaves the end to the tick.
 TEST_F(ChiusuraInMedia, TheSessionsEndEndsTheRunInsideItsMessageAndThenTheProcess) {
-    struct Sostituita {
-        void (*const vera)(uint32_t) = FinisciProcesso;
-        Sostituita() { FinisciProcesso = RegistraUscita; }
-        ~Sostituita() { FinisciProcesso = vera; }
-    } sostituita;
+    // What the end of the process found, in place of ending it.
+    bool fineEseguita = false;
+    int32_t livello = -1;
+    std::string log;
     for (bool finisce : {true, false}) {
         SCOPED_TRACE(finisce ? "session ends" : "session end called off");
         AzzeraLog();
-        uscita = Uscita{};
+        UscitaRegistrata uscita;
+        uscita.alUscita = [&] {
+            fineEseguita = !FineRunInSospeso();
+            livello = LivelloAnnidamento;
+            log = LeggiFileProva(PercorsoFileLog);
+        };
         ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
         ProcessoGioco.hProcess = reinterpret_cast<void*>(1);
         TogliBit(ListaMedia[0].Options, AlreadyShown);
@@ -1156,10 +1139,10 @@ TEST_F(ChiusuraInMedia, TheSessionsEndEndsTheRunInsideItsMessageAndThenTheProces
             ASSERT_EQ(uscita.chiamate, 1);
             EXPECT_EQ(uscita.codice, 0u);
             // Everything given back and written out, from inside the media.
-            EXPECT_TRUE(uscita.fineEseguita);
-            EXPECT_EQ(uscita.livello, 1);
+            EXPECT_TRUE(fineEseguita);
+            EXPECT_EQ(livello, 1);
             EXPECT_TRUE(EsisteFileProva(store / "media.mcf"));
-            const std::vector<std::string> scritte = TestiRigheLog(uscita.log);
+            const std::vector<std::string> scritte = TestiRigheLog(log);
             const auto dove = [&scritte](const std::string& testo) {
                 const auto p = std::find(scritte.begin(), scritte.end(), testo);
                 return p == scritte.end() ? -1 : static_cast<int>(p - scritte.begin());

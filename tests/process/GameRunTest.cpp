@@ -35,6 +35,38 @@ protected:
 
     int RunSeguito() { return CartellaRun::RunSeguito(EventoTick()); }
 
+    // Once the game of a run started at <pid> hangs: the run's main window,
+    // which still answers, and the game's process.
+    void AttendiGiocoAppeso(DWORD pid, HWND& principale, HANDLE& gioco) {
+        bool appeso = false;
+        for (DWORD inizio = GetTickCount(); !appeso && GetTickCount() - inizio < 120000; Sleep(50))
+            appeso = GiocoHaScritto("hang for ever");
+        ASSERT_TRUE(appeso) << LogGioco() << Log();
+        gioco = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, PidGioco());
+        ASSERT_TRUE(gioco);
+        while ((principale = FindWindowExA(nullptr, principale, "LudovaneMain", "Ludovane"))) {
+            DWORD suo = 0;
+            GetWindowThreadProcessId(principale, &suo);
+            if (suo == pid) break;
+        }
+        ASSERT_TRUE(principale);
+        // Not "abort if hung": a main thread that read nothing for 5 s on a
+        // loaded machine is still no program that hangs with its game.
+        DWORD_PTR risposta = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(principale, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &risposta))
+            << "the program hangs with its game";
+    }
+    // Ends the game where the run left it, so that it holds no folder
+    // against the next case.
+    void FinisciGiocoRimasto(HANDLE gioco) {
+        if (WaitForSingleObject(gioco, 0) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "the game is not ended with the run";
+            TerminateProcess(gioco, 99);
+            WaitForSingleObject(gioco, 5000);
+        }
+        CloseHandle(gioco);
+    }
+
     OpzioniCartellaGioco opzioni;
 };
 
@@ -248,15 +280,26 @@ TEST_F(GameRun, AFirstRunWithoutTheGamesKeyLeavesTheGamesDefaults) {
 }
 
 // A game that stops answering keeps the run waiting until the player closes
-// the program: the end of the run then ends the game and gives back every
-// setting, in either mode.
+// the program, or a quit is posted to its thread (by another program, or by
+// a part of the run): the end of the run then ends the game and gives back
+// every setting, in either mode.
 TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
-    for (const bool condiviso : {false, true}) {
-        SCOPED_TRACE(condiviso ? "windowed" : "full screen");
+    struct Caso {
+        const char* nome;
+        bool condiviso;
+        bool quit;
+    };
+    const Caso casi[] = {
+        {"closed, full screen", false, false},
+        {"closed, windowed", true, false},
+        {"quit posted, full screen", false, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
         RimuoviAlbero(trle.Percorso());
         CreateDirectoryA(trle.Percorso().c_str(), nullptr);
         opzioni = OpzioniCartellaGioco{};
-        opzioni.condiviso = condiviso;
+        opzioni.condiviso = c.condiviso;
         opzioni.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\nhang\nquit\n";
         UsaSchermo(SchermoComeWine());
         ASSERT_TRUE(Costruisci(opzioni));
@@ -264,38 +307,18 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
         ProcessoProva p;
         ASSERT_TRUE(AvviaProva(p, Exe(), "/v", trle.Percorso()));
         Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 180000);
-        bool appeso = false;
-        for (DWORD inizio = GetTickCount(); !appeso && GetTickCount() - inizio < 120000; Sleep(50))
-            appeso = GiocoHaScritto("hang for ever");
-        ASSERT_TRUE(appeso) << LogGioco() << Log();
-        const DWORD pid = PidGioco();
-        HANDLE gioco = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
-        ASSERT_TRUE(gioco);
-        // The program still follows the game: its main window answers.
         HWND principale = nullptr;
-        while ((principale = FindWindowExA(nullptr, principale, "LudovaneMain", "Ludovane"))) {
-            DWORD suo = 0;
-            GetWindowThreadProcessId(principale, &suo);
-            if (suo == p.pid) break;
-        }
-        ASSERT_TRUE(principale);
-        // Not "abort if hung": a main thread that read nothing for 5 s on a
-        // loaded machine is still no program that hangs with its game.
-        DWORD_PTR risposta = 0;
-        EXPECT_TRUE(SendMessageTimeoutA(principale, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &risposta))
-            << "the program hangs with its game";
-        PostMessageA(principale, WM_CLOSE, 0, 0);
+        HANDLE gioco = nullptr;
+        ASSERT_NO_FATAL_FAILURE(AttendiGiocoAppeso(p.pid, principale, gioco));
+        if (c.quit)
+            PostThreadMessageA(GetWindowThreadProcessId(principale, nullptr), WM_QUIT, 0, 0);
+        else
+            PostMessageA(principale, WM_CLOSE, 0, 0);
         EXPECT_EQ(p.Attendi(60000), 0);
         osservatore.Interrompi();
         boxes = osservatore.Boxes(0);
 
-        if (WaitForSingleObject(gioco, 0) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << "the game is not ended with the run";
-            // It would hold its folder against the next case.
-            TerminateProcess(gioco, 99);
-            WaitForSingleObject(gioco, 5000);
-        }
-        CloseHandle(gioco);
+        FinisciGiocoRimasto(gioco);
         EXPECT_FALSE(GiocoHaScritto("resume"));
         // Closed while the game loads or plays: either way the end of the
         // run reports an abnormal end.
@@ -304,7 +327,7 @@ TEST_F(GameRun, AHungGameIsEndedWithTheRunAndEverySettingComesBack) {
         EXPECT_TRUE(HaRiga("Restore previous tomb raider level editor settings")) << Log();
         EXPECT_EQ(ChiamateSchermo(),
                   (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), RigaAnimazioni(1)}));
-        VerificaRipristino(condiviso ? "windowed" : "full screen");
+        VerificaRipristino(c.nome);
     }
 }
 

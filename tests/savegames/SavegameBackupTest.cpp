@@ -417,7 +417,19 @@ TEST_F(BackupTest, ABackupWhileAnEarlierRestoreIsDueIsSaidToBeHeldOnlyInMemory) 
     EXPECT_EQ(LeggiFileProva(Marca()), "2");
 }
 
-class AvvioTest : public CartellaSavegame {};
+class AvvioTest : public CartellaSavegame {
+protected:
+    // Slots 0 and 3 left normalised by a run cut short, and slot 0 held open
+    // by another program that shares it as <condivisione> says.
+    HANDLE NormalizzatiConUnoTenuto(DWORD condivisione) {
+        Metti(0, Gioco(2));
+        Metti(3, Gioco(7));
+        AggiornaCacheSavegame(0);
+        NormalizzaSavegame();
+        StatoSequenza = 0;
+        return CreateFileA(Slot(0).c_str(), GENERIC_READ, condivisione, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+};
 
 TEST_F(AvvioTest, WrongSavegamesAreMovedAside) {
     Metti(0, Gioco(2));
@@ -577,12 +589,7 @@ TEST_F(AvvioTest, ARepairThatCannotKeepASlotStops) {
 // A slot held open by another program refuses the repair: the mark and the
 // backup folder wait for the next start, which finishes it.
 TEST_F(AvvioTest, ARepairRefusedByABusySlotWaitsForTheNextStart) {
-    Metti(0, Gioco(2));
-    Metti(3, Gioco(7));
-    AggiornaCacheSavegame(0);
-    NormalizzaSavegame();
-    StatoSequenza = 0;
-    HANDLE aperto = CreateFileA(Slot(0).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE aperto = NormalizzatiConUnoTenuto(FILE_SHARE_READ);
     ASSERT_NE(aperto, INVALID_HANDLE_VALUE);
     AnalizzaSavegameTrle();
     CloseHandle(aperto);
@@ -625,6 +632,37 @@ TEST_F(BackupTest, TheNextStartKeepsTheSavesMadeAfterARestoreTheGameRefused) {
                          "The savegames that media changed were put back. Kept in " + trle / "Old_Savegames" +
                          ":\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved "
                          "it\r\nsavegame.1.1: what savegame.1 held"}));
+}
+
+// A program that sends to every window (a settings broadcast, a DDE start)
+// while the repair waits for a slot another program holds is answered
+// during that wait: it never waits for us. The message is already queued
+// when the repair begins.
+bool RiparazioneInCorso = false;
+int RispostiInRiparazione = 0;
+LRESULT CALLBACK FinestraCheRisponde(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP && RiparazioneInCorso) ++RispostiInRiparazione;
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+TEST_F(AvvioTest, ARepairWaitingForABusySlotAnswersWhatOtherProgramsSend) {
+    HWND finestra = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(finestra, nullptr);
+    SetWindowLongPtrA(finestra, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FinestraCheRisponde));
+    // Held whole: the slot can be neither read nor written.
+    HANDLE aperto = NormalizzatiConUnoTenuto(0);
+    ASSERT_NE(aperto, INVALID_HANDLE_VALUE);
+    std::thread([finestra] { SendNotifyMessageA(finestra, WM_APP, 0, 0); }).join();
+    RispostiInRiparazione = 0;
+    RiparazioneInCorso = true;
+    AnalizzaSavegameTrle();
+    RiparazioneInCorso = false;
+    CloseHandle(aperto);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    DestroyWindow(finestra);
+    EXPECT_EQ(RispostiInRiparazione, 1);
+    EXPECT_TRUE(SavegameInAttesaDiRipristino());
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 
 #include <string>
 
-#include "core/MediaLog.h"
 #include "gamerun/Principale.h"
-#include "platform/Forms.h"
 #include "tests/support/SchermoFinto.h"
 #include "tests/support/TestFolders.h"
 
@@ -27,8 +25,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     stato.chiamate.clear();
     UsaSchermoFinto(stato);
 
-    FormPrincipale().Load();
-    const int codice = EseguiApplicazione();
-    ScriviBufferLog(true);
-    return codice;
+    return EseguiProgramma();
 }
