@@ -10,6 +10,7 @@
 #include "eventlogger/LoggerProtocol.h"
 #include "eventlogger/LoggerState.h"
 #include "eventlogger/SoundEffects.h"
+#include "platform/ImpostazioniSchermo.h"
 
 HANDLE MediaModuleHandle = nullptr;
 HANDLE TombProcessHandle = nullptr;
@@ -33,7 +34,7 @@ HANDLE hMappaMedia = nullptr;
 HANDLE hMappaTomb = nullptr;
 const char* VistaTomb = nullptr;
 HWND FinestraLogger = nullptr;
-int LarghezzaIniziale = 0, AltezzaIniziale = 0;
+DWORD LarghezzaIniziale = 0, AltezzaIniziale = 0;
 
 std::string Formato(const char* formato, unsigned long valore) {
     char riga[200];
@@ -42,6 +43,17 @@ std::string Formato(const char* formato, unsigned long valore) {
 }
 
 void PostaUscita() { PostQuitMessage(0); }
+
+// The desktop's mode through the run's own seam, so that a test desktop sees
+// the logger's restore as it sees the main program's.
+bool LeggiModoCorrente(DWORD& larghezza, DWORD& altezza) {
+    DEVMODEA modo{};
+    modo.dmSize = sizeof modo;
+    if (!SchermoDesktop.LeggiModo(ENUM_CURRENT_SETTINGS, &modo)) return false;
+    larghezza = modo.dmPelsWidth;
+    altezza = modo.dmPelsHeight;
+    return true;
+}
 
 HANDLE CreaOApriMappa(const char* nome, DWORD dimensione) {
     HANDLE h = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT | SEC_NOCACHE, 0,
@@ -143,8 +155,8 @@ bool IsProcessAlive(HANDLE processo) {
 }
 
 bool InitLogger() {
-    LarghezzaIniziale = GetSystemMetrics(SM_CXSCREEN);
-    AltezzaIniziale = GetSystemMetrics(SM_CYSCREEN);
+    // Unknown, any mode found at the end is given back.
+    if (!LeggiModoCorrente(LarghezzaIniziale, AltezzaIniziale)) LarghezzaIniziale = AltezzaIniziale = 0;
     ClosedByWmClose = false;
     char cartella[255] = {};
     const DWORD n = GetCurrentDirectoryA(sizeof cartella, cartella);
@@ -258,9 +270,10 @@ void RestoreDesktop() {
         CloseHandle(TombProcessHandle);
         TombProcessHandle = nullptr;
     }
-    if (GetSystemMetrics(SM_CXSCREEN) != LarghezzaIniziale || GetSystemMetrics(SM_CYSCREEN) != AltezzaIniziale) {
+    DWORD larghezza = 0, altezza = 0;
+    if (LeggiModoCorrente(larghezza, altezza) && (larghezza != LarghezzaIniziale || altezza != AltezzaIniziale)) {
         LogWrite("Restore windows resolution");
-        ChangeDisplaySettingsA(nullptr, 0);
+        SchermoDesktop.CambiaModo(nullptr, 0);
     }
     if (HWND barra = FindWindowA("Shell_traywnd", ""); barra) {
         LogWrite("Restore task bar");

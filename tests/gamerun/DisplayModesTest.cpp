@@ -9,9 +9,11 @@
 #include "core/MediaConfig.h"
 #include "runservices/Desktop.h"
 #include "runservices/DisplayModes.h"
+#include "platform/ImpostazioniSchermo.h"
 #include "runservices/GameWindow.h"
 #include "tests/gamerun/RunFixture.h"
 #include "tests/support/SchermoFinto.h"
+#include "tests/support/TestFolders.h"
 
 namespace {
 
@@ -129,6 +131,48 @@ TEST_F(DisplayRun, OnlyAnOfferedModeIsSetAndTheRegistrysComesBack) {
     EXPECT_FALSE(IsModoFinestra());
     HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode | OpzioneHeader::IgnoreStartCd);
     EXPECT_TRUE(IsModoFinestra());
+}
+
+// A change written to the registry outlives a crash: the desktop of the
+// test's own records the flags of each change, and its registry's mode
+// follows such a change, also when another process's recorded lines are
+// read back.
+TEST_F(DisplayRun, AChangeWrittenToTheRegistryIsSeen) {
+    StatoSchermoFinto prima;
+    ASSERT_TRUE(LeggiSchermoFinto("registry 1280 1024 32\nmode 1024 768 32\nmode 1280 1024 32\n", prima));
+    struct Caso {
+        DWORD flags;
+        std::vector<std::string> chiamate;
+        ModoFinto registro;  // and the mode in force after a change back to it
+    };
+    const Caso casi[] = {
+        {0, {"mode 1024x768x32", RigaModoRegistro}, {1280, 1024, 32}},
+        {CDS_FULLSCREEN, {"mode 1024x768x32 flags 4", RigaModoRegistro}, {1280, 1024, 32}},
+        {CDS_UPDATEREGISTRY, {"mode 1024x768x32 flags 1", RigaModoRegistro}, {1024, 768, 32}},
+    };
+    CartellaProva cartella;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.flags);
+        StatoSchermoFinto stato = prima;
+        stato.fileChiamate = cartella / ("schermo_log" + std::to_string(c.flags) + ".txt");
+        UsaSchermoFinto(stato);
+        DEVMODEA modo{};
+        modo.dmSize = sizeof modo;
+        modo.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+        modo.dmPelsWidth = 1024;
+        modo.dmPelsHeight = 768;
+        modo.dmBitsPerPel = 32;
+        EXPECT_EQ(SchermoDesktop.CambiaModo(&modo, c.flags), DISP_CHANGE_SUCCESSFUL);
+        RipristinaModoVideo();
+        EXPECT_EQ(SchermoFinto.chiamate, c.chiamate);
+        EXPECT_EQ(SchermoFinto.registro, c.registro);
+        EXPECT_EQ(SchermoFinto.corrente, c.registro);
+        StatoSchermoFinto riletto = prima;
+        RiapplicaChiamate(riletto, RigheRegistrate(LeggiFileProva(stato.fileChiamate)));
+        EXPECT_EQ(riletto.chiamate, c.chiamate);
+        EXPECT_EQ(riletto.registro, c.registro);
+        EXPECT_EQ(riletto.corrente, c.registro);
+    }
 }
 
 TEST_F(DisplayRun, StartUpScreenIsTheDesktopWithTheCoverOnIt) {

@@ -3,8 +3,9 @@
 // registry key filled as the game leaves it, the desktop read before and
 // after, Ludovane.exe run to its end with its boxes answered. A test that
 // gives the run a desktop of its own (schermo) runs LudovaneSchermo.exe in
-// Ludovane.exe's place: the program with the display-mode and animation
-// calls answered and recorded, which Wine's display does not keep.
+// Ludovane.exe's place, and ScrivaneSchermo.exe in the logger's: the
+// programs with the display-mode and animation calls answered and recorded,
+// which Wine's display does not keep.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -95,6 +96,8 @@ protected:
         EXPECT_TRUE(ok) << errore;
         if (ok && !schermo.empty()) {
             ok = CopyFileA((CartellaProgrammi() + "\\LudovaneSchermo.exe").c_str(), Exe().c_str(), FALSE) &&
+                 (!o.logger || CopyFileA((CartellaProgrammi() + "\\ScrivaneSchermo.exe").c_str(),
+                                         (trle / "store\\Scrivane.exe").c_str(), FALSE)) &&
                  ScriviFileProva(trle / "schermo.txt", schermo);
             EXPECT_TRUE(ok) << "the desktop of the test's own";
         }

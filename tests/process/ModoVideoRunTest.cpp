@@ -1,6 +1,7 @@
 // A windowed level on a desktop of another size: the run switches the
 // display to the level's size, at 32 bits or else at 16, and gives the
-// desktop's mode back at its end, also after the game crashed. Wine's
+// desktop's mode back at its end, also after the game crashed; when the
+// program itself dies, the logger gives it back. Wine's
 // virtual display offers one mode, so the run gets a desktop of the test's
 // own that offers others and records every change.
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "tests/process/GameRunFolder.h"
+#include "tests/support/TestProcesses.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -84,6 +87,52 @@ TEST_F(ModoVideoRun, TheLevelsSizeForTheRunAndTheDesktopsModeBack) {
         }
         VerificaRipristino(caso.nome);
     }
+}
+
+// The program dies while the game plays in the level's mode: the logger,
+// at the game's next message, ends the game and gives back the desktop's
+// mode and the task bar the program hid.
+TEST_F(ModoVideoRun, WhenTheProgramDiesTheLoggerGivesTheModeBack) {
+    const std::string morto = "ModoVideoMorto" + std::to_string(GetCurrentProcessId());
+    HANDLE programmaMorto = CreateEventA(nullptr, FALSE, FALSE, morto.c_str());
+    ASSERT_NE(programmaMorto, nullptr);
+    OpzioniCartellaGioco opzioni;
+    opzioni.condiviso = true;
+    // The long wait is only a bound, which the logger's end of the game ends.
+    opzioni.scriptGioco = "boot 1024 768\nload title.tr4 300\ncd 97\ncheckpoint " + morto +
+                          " 60000\nlog Playing audio\\097.wav\nwait 60000\nquit\n";
+    UsaSchermo("registry 1280 1024 32\nmode 640 480 32\nmode 1024 768 32\nmode 1280 1024 32\nanimations 1\n");
+    ASSERT_TRUE(Costruisci(opzioni));
+
+    ProcessoProva p;
+    ASSERT_TRUE(AvviaProva(p, Exe(), "/v", trle.Percorso()));
+    Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
+    ASSERT_TRUE(AttendiStato([&] { return GiocoHaScritto("checkpoint " + morto) || p.Attendi(0) != -1; }));
+    ASSERT_EQ(p.Attendi(0), -1) << "the program ended before the game's checkpoint\n" << Log();
+    ASSERT_EQ(ChiamateSchermo(), (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0), "mode 1024x768x32"}));
+    DWORD pidLogger = 0;
+    GetWindowThreadProcessId(FindWindowA("DBLogWindowClass", "DBLog Server"), &pidLogger);
+    HANDLE logger = pidLogger ? OpenProcess(SYNCHRONIZE, FALSE, pidLogger) : nullptr;
+    ASSERT_NE(logger, nullptr) << "no logger in the run";
+    p.Termina();
+    osservatore.Interrompi();
+    SetEvent(programmaMorto);
+
+    const bool loggerFinito = WaitForSingleObject(logger, 60000) == WAIT_OBJECT_0;
+    CloseHandle(logger);
+    CloseHandle(programmaMorto);
+    ASSERT_TRUE(loggerFinito);
+    const std::string logLogger = LeggiFileProva(trle / "store\\tomb4_log.txt");
+    for (const char* riga : {"LOGGER: Terminate tomb raider process", "LOGGER: Restore windows resolution",
+                             "LOGGER: Restore task bar"})
+        EXPECT_NE(logLogger.find(riga), std::string::npos) << riga << "\n" << logLogger;
+    EXPECT_EQ(ChiamateSchermo(), (std::vector<std::string>{RigaLetturaAnimazioni, RigaAnimazioni(0),
+                                                           "mode 1024x768x32", RigaModoRegistro}));
+    const Scrivania dopo = LeggiScrivania();
+    EXPECT_EQ(ModoFinto(dopo.larghezza, dopo.altezza, dopo.bits), (ModoFinto{1280, 1024, 32}));
+    EXPECT_TRUE(dopo.taskBarVisibile);
+    EXPECT_TRUE(NessunProcessoRimasto());
+    EXPECT_EQ(LogGioco().find("exit "), std::string::npos) << "the game was not ended by the logger";
 }
 
 }  // namespace

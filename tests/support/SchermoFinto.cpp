@@ -1,13 +1,17 @@
 #include "tests/support/SchermoFinto.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/ImpostazioniSchermo.h"
+#include "tests/support/TestFolders.h"
 
 StatoSchermoFinto SchermoFinto;
 
 namespace {
+
+std::string RigaFlags(DWORD flags) { return flags ? " flags " + std::to_string(flags) : ""; }
 
 void Registra(const std::string& riga) {
     SchermoFinto.chiamate.push_back(riga);
@@ -40,7 +44,7 @@ BOOL LeggiModo(DWORD indice, DEVMODEA* modo) {
 }
 
 // What a change does to <stato>, and its answer.
-LONG Applica(StatoSchermoFinto& stato, const ModoFinto* m) {
+LONG Applica(StatoSchermoFinto& stato, const ModoFinto* m, DWORD flags) {
     if (!m) {
         stato.corrente = stato.registro;
         return DISP_CHANGE_SUCCESSFUL;
@@ -51,17 +55,18 @@ LONG Applica(StatoSchermoFinto& stato, const ModoFinto* m) {
     for (const ModoFinto& o : stato.offerti) offerto = offerto || o == *m;
     if (!offerto) return DISP_CHANGE_BADMODE;
     stato.corrente = *m;
+    if (flags & CDS_UPDATEREGISTRY) stato.registro = *m;
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-LONG CambiaModo(DEVMODEA* modo, DWORD) {
+LONG CambiaModo(DEVMODEA* modo, DWORD flags) {
     if (!modo) {
-        Registra(RigaModoRegistro);
-        return Applica(SchermoFinto, nullptr);
+        Registra(RigaModoRegistro + RigaFlags(flags));
+        return Applica(SchermoFinto, nullptr, flags);
     }
     const ModoFinto m{modo->dmPelsWidth, modo->dmPelsHeight, modo->dmBitsPerPel};
-    Registra(RigaModo(m));
-    return Applica(SchermoFinto, &m);
+    Registra(RigaModo(m, flags));
+    return Applica(SchermoFinto, &m, flags);
 }
 
 BOOL LeggiAnimazioni(ANIMATIONINFO* a) {
@@ -83,8 +88,9 @@ BOOL ScriviAnimazioni(ANIMATIONINFO* a) {
 
 }  // namespace
 
-std::string RigaModo(const ModoFinto& m) {
-    return "mode " + std::to_string(m.larghezza) + "x" + std::to_string(m.altezza) + "x" + std::to_string(m.bits);
+std::string RigaModo(const ModoFinto& m, DWORD flags) {
+    return "mode " + std::to_string(m.larghezza) + "x" + std::to_string(m.altezza) + "x" + std::to_string(m.bits) +
+           RigaFlags(flags);
 }
 
 std::string RigaAnimazioni(int valore) { return "animations set " + std::to_string(valore); }
@@ -132,10 +138,13 @@ void RiapplicaChiamate(StatoSchermoFinto& stato, const std::vector<std::string>&
         stato.chiamate.push_back(riga);
         ModoFinto m;
         int valore = 0;
-        if (riga == RigaModoRegistro) {
-            Applica(stato, nullptr);
+        const size_t inizioFlags = riga.find(" flags ");
+        const DWORD flags =
+            inizioFlags == std::string::npos ? 0 : std::strtoul(riga.c_str() + inizioFlags + 7, nullptr, 10);
+        if (riga.substr(0, inizioFlags) == RigaModoRegistro) {
+            Applica(stato, nullptr, flags);
         } else if (std::sscanf(riga.c_str(), "mode %ux%ux%u", &m.larghezza, &m.altezza, &m.bits) == 3) {
-            Applica(stato, &m);
+            Applica(stato, &m, flags);
         } else if (std::sscanf(riga.c_str(), "animations set %d", &valore) == 1) {
             stato.animazioni = valore;
         }
@@ -151,4 +160,13 @@ std::vector<std::string> RigheRegistrate(const std::string& testo) {
         i = fine + 2;
     }
     return righe;
+}
+
+bool SchermoFintoDellaCartella(const std::string& cartella, StatoSchermoFinto& stato) {
+    stato = StatoSchermoFinto{};
+    if (!LeggiSchermoFinto(LeggiFileProva(cartella + "\\schermo.txt"), stato)) return false;
+    stato.fileChiamate = cartella + "\\schermo_log.txt";
+    RiapplicaChiamate(stato, RigheRegistrate(LeggiFileProva(stato.fileChiamate)));
+    stato.chiamate.clear();
+    return true;
 }

@@ -33,8 +33,9 @@ extern StatoSchermoFinto SchermoFinto;
 void UsaSchermoFinto(const StatoSchermoFinto& stato);
 void UsaSchermoDiSistema();
 
-// The lines the fake records.
-std::string RigaModo(const ModoFinto& m);              // "mode 1024x768x32"
+// The lines the fake records; a change with flags (ChangeDisplaySettingsA's)
+// ends with them: "mode 1024x768x32 flags 1".
+std::string RigaModo(const ModoFinto& m, DWORD flags = 0);  // "mode 1024x768x32"
 inline const char* const RigaModoRegistro = "mode back to the registry's";
 std::string RigaAnimazioni(int valore);                // "animations set 0"
 inline const char* const RigaLetturaAnimazioni = "animations read";
@@ -46,7 +47,13 @@ inline const char* const RigaLetturaAnimazioni = "animations read";
 bool LeggiSchermoFinto(const std::string& testo, StatoSchermoFinto& stato);
 
 // The state the recorded <chiamate> leave, from <stato> (as another process
-// recorded them in its file).
+// recorded them in its file). A change with CDS_UPDATEREGISTRY also becomes
+// the registry's mode, as it outlives the run on a real desktop.
 void RiapplicaChiamate(StatoSchermoFinto& stato, const std::vector<std::string>& chiamate);
 // The lines of a file the fake recorded into.
 std::vector<std::string> RigheRegistrate(const std::string& testo);
+
+// The fake of a program that a whole-run test copies into a game folder:
+// set up from schermo.txt in <cartella>, recording into schermo_log.txt
+// there, from the desktop the calls recorded there so far leave.
+bool SchermoFintoDellaCartella(const std::string& cartella, StatoSchermoFinto& stato);

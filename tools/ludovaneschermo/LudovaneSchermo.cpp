@@ -7,22 +7,13 @@
 // animation setting.
 #include <windows.h>
 
-#include <string>
-
 #include "gamerun/Principale.h"
 #include "tests/support/SchermoFinto.h"
 #include "tests/support/TestFolders.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    char percorso[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, percorso, MAX_PATH);
-    std::string cartella = percorso;
-    cartella.resize(cartella.find_last_of('\\'));
     StatoSchermoFinto stato;
-    if (!LeggiSchermoFinto(LeggiFileProva(cartella + "\\schermo.txt"), stato)) return 3;
-    stato.fileChiamate = cartella + "\\schermo_log.txt";
-    RiapplicaChiamate(stato, RigheRegistrate(LeggiFileProva(stato.fileChiamate)));
-    stato.chiamate.clear();
+    if (!SchermoFintoDellaCartella(CartellaTest(), stato)) return 3;
     UsaSchermoFinto(stato);
 
     return EseguiProgramma();
