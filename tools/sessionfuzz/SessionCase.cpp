@@ -6,6 +6,7 @@
 
 #include "tools/sessionfuzz/SessionZones.h"
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
@@ -164,6 +165,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiSplash(c);
     AggiungiTrucchiInventario(c);
     AggiungiTracceSavegame(c);
+    AggiungiBackupTrattenuto(c);
     return c;
 }
 
@@ -400,6 +402,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     d += DescrizioneSplash(caso, opzioni);
+    d += DescrizioneBackupTrattenuto(caso, opzioni);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -482,6 +485,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::Digita:
                 s += ScriptDigita(caso, i, prefisso);
                 break;
+            case Passo::TracciaBackup:
+                s += ScriptBackupTrattenuto(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -503,6 +509,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::TracciaLunga: return "cd " + std::to_string(p.Valore) + " lasting, saved on";
         case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
         case Passo::Digita: return "type word " + std::to_string(p.Valore + 1);
+        case Passo::TracciaBackup: return "cd " + std::to_string(p.Valore) + " holding a backup, the player acts";
     }
     return "?";
 }
@@ -549,6 +556,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviSplash(caso);
     d += DescriviDigitate(caso);
     d += DescriviTracce(caso);
+    d += DescriviBackupTrattenuto(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

@@ -76,6 +76,9 @@ public:
     // Before the sequence's load: what the program makes of the savegame
     // the game is to load.
     void PrimaDelCaricamento(const SequenzaAttesa& s);
+    // A check media that holds a backup while its alert shows
+    // (SessionBackup.cpp): false when the track fires none.
+    bool BackupDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
 

@@ -18,6 +18,7 @@
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
+#include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
 #include "tools/sessionfuzz/SessionZones.h"
@@ -107,6 +108,9 @@ private:
     std::string SequenzaMedia(size_t k, int cd);
     std::string PassoTracciaLunga(size_t k);
     std::string PassoDigita(size_t k);
+    std::string PassoBackupTrattenuto(size_t k);
+    // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
+    std::string UccidiNellaSequenza(size_t k, int evento);
     // "" when the program's log tells of the cheat <messaggio> detected.
     std::string ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const;
     // The game closed on the cheat <e> that <lettera> made, and the program's
@@ -192,6 +196,7 @@ private:
     std::map<size_t, std::vector<HANDLE>> eventiLettere_;  // the release of each letter a step types
     std::vector<std::string> cattureAttese_;  // the captured letters the program logs, one line per letter
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
+    bool uccisoNellaSequenza_ = false;   // Ludovane.exe killed on a file event of a sequence
     std::vector<std::string> righeTracce_;  // the guardian's lines on the traces it found
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
@@ -378,7 +383,7 @@ std::string Sessione::Passo(size_t k) {
     // A track with media stops the game once before the witness's track;
     // the cheat once after it.
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
-                           p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita;
+                           p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -539,6 +544,10 @@ std::string Sessione::Passo(size_t k) {
             guasto = PassoDigita(k);
             if (giocoChiuso_) return guasto;
             break;
+        case Passo::TracciaBackup:
+            guasto = PassoBackupTrattenuto(k);
+            if (uccisoNellaSequenza_) return guasto;
+            break;
     }
     if (!guasto.empty()) return guasto;
     return ControllaSlot("after the step");
@@ -638,6 +647,117 @@ std::string Sessione::PassoTracciaLunga(size_t k) {
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
     return "";
+}
+
+std::string Sessione::UccidiNellaSequenza(size_t k, int evento) {
+    ludovane_.Termina();
+    uccisoNellaSequenza_ = true;
+    (void)k;
+    (void)evento;
+    return "";
+}
+
+// A check media that backs the savegames up, saves and performs an alert:
+// the game is let go while the alert shows and the backup is held, the
+// player saves or loads, and the restore at the alert's end keeps his
+// save in its slot or as a copy. A kill on one of the sequence's file
+// events leaves the next run to find every savegame.
+std::string Sessione::PassoBackupTrattenuto(size_t k) {
+    const int cd = caso_.Passi[k].Valore;
+    const MediaBackupTrattenuto* m = nullptr;
+    for (const MediaBackupTrattenuto& b : caso_.BackupTrattenuti)
+        if (b.Cd == cd) m = &b;
+    if (!m) return "the case has no held backup on cd " + std::to_string(cd);
+    const std::string media = "check media " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
+    const std::string marca = File("Old_Savegames\\Normalized.txt");
+    std::vector<std::string> righe = LogGioco();
+    const long inizio = k == 0 ? 0 : IndiceRipresa(righe, k - 1);
+    const auto leggiSalvataggio = [&](long i, int& slot, unsigned& numero) {
+        int livello = -1;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero,
+                    &livello);
+    };
+    modello_.Cd(cd);
+    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    if (s.Codice >= 0) {
+        modello_.InizioSequenza(s);
+        if (m->Uccidi == 1) {
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return EsisteFileProva(marca); }, true))
+                return "the " + media + " wrote no backup mark";
+            return UccidiNellaSequenza(k, 1);
+        }
+        long i = -1;
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso,
+                               [&] { return (i = Cerca(righe = LogGioco(), inizio, "savegame savegame.")) >= 0; }))
+            return "the " + media + " did not have the game save";
+        int slot = -1;
+        unsigned numero = 0;
+        leggiSalvataggio(i, slot, numero);
+        std::string guasto = modello_.Salvato(slot, numero, false);
+        if (!guasto.empty()) return "in the " + media + ": " + guasto;
+        modello_.SalvataggioDellaSequenza(slot);
+        if (m->Uccidi == 2) return UccidiNellaSequenza(k, 2);
+        guasto = ControllaSlot("after the " + media + "'s save");
+        if (!guasto.empty()) return guasto;
+    }
+    // The player acts while the alert shows.
+    SetEvent(eventiTraccia_[k]);
+    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))
+        return "the game did not reach the end of the player's act while the " + media + " held its backup";
+    const long fine = IndiceRiga(righe, fermata);
+    std::string guasto;
+    if (m->Azione == 2) {
+        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "loadgame");
+        if (i < 0 || i > fine) return "the game did not load on the player's keys while the backup was held";
+        if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the game found no savegame to load while the backup was held";
+        int slot = -1, livello = -1;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
+        std::array<int32_t, 6> v{};
+        const long vars = Cerca(righe, i, "loadgame vars ");
+        if (vars < 0 || vars > fine) return "the game's load while the backup was held named no variables";
+        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
+                    &v[3], &v[4], &v[5]);
+        guasto = modello_.SavegameCaricato(slot, livello, v, false);
+    } else {
+        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "savegame savegame.");
+        if (i < 0 || i > fine) return "the game did not save on the player's keys while the backup was held";
+        int slot = -1;
+        unsigned numero = 0;
+        leggiSalvataggio(i, slot, numero);
+        guasto = modello_.Salvato(slot, numero, m->Azione == 1);
+        if (guasto.empty() && s.Codice >= 0 && m->Uccidi == 3) return UccidiNellaSequenza(k, 3);
+    }
+    if (guasto.empty()) guasto = ControllaSlot("after the player's act while the backup was held");
+    if (!guasto.empty()) return guasto;
+    catturaPrima_ = TempoCattura();
+    SetEvent(eventiZona_[k]);
+    if (s.Codice >= 0 && m->Uccidi == 4) {
+        if (!AttendiCondizione(File("Old_Savegames"), ludovane_.handle, AttesaPasso + m->Durata * 1000,
+                               [&] { return !EsisteFileProva(marca); }))
+            return "the " + media + " never put its backup back (its mark stays)";
+        modello_.FineSequenza(s);
+        return UccidiNellaSequenza(k, 4);
+    }
+    // The witness's capture, newer than the one before: the program is done
+    // with the sequence, its alert and its restore.
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso + m->Durata * 1000,
+            [&] {
+                const ULONGLONG ora = TempoCattura();
+                return ora != 0 && ora != catturaPrima_ && IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaChiusa();
+            },
+            true))
+        return "the program never reached the witness's track after the " + media +
+               " (no new capture of the screen)";
+    if (s.Codice >= 0) modello_.FineSequenza(s);
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
+    std::string persi;
+    for (const Salvataggio& p : Persi(modello_.DaConservare()))
+        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
+    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
 }
 
 // The player types letters, in the inventory or out of it. Each key is
@@ -1155,6 +1275,10 @@ std::string Sessione::Esegui() {
                 guasto = Passo(k);
                 if (!guasto.empty()) guasto = "step " + std::to_string(k) + " (" + NomePasso(caso_.Passi[k]) + "): " + guasto;
                 if (giocoChiuso_) break;
+                if (guasto.empty() && uccisoNellaSequenza_) {
+                    ucciso = true;
+                    break;
+                }
                 if (guasto.empty() && caso_.Uccidi == static_cast<int>(k)) {
                     // Killed while the game waits: whatever the program is
                     // doing for that step.

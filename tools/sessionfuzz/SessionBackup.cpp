@@ -1,0 +1,120 @@
+#include "tools/sessionfuzz/SessionBackup.h"
+
+#include <set>
+
+#include "tools/sessionfuzz/SessionModel.h"
+
+namespace {
+
+constexpr int32_t FlagsBackupESalva = 0x40;
+
+const MediaBackupTrattenuto* BackupDelCd(const CasoSessione& caso, int cd) {
+    for (const MediaBackupTrattenuto& m : caso.BackupTrattenuti)
+        if (m.Cd == cd) return &m;
+    return nullptr;
+}
+
+}  // namespace
+
+void AggiungiBackupTrattenuto(CasoSessione& c) {
+    // Numbers of their own: a case without it stays as the seed gave it.
+    NumeriSessione n(c.Seme * 0x27D4EB2Fu ^ (c.Indice + 11) * 0x165667B1u);
+    if (!n.Moneta(35)) return;
+    // A frozen zone or a second alert would answer for the same slots.
+    if (!c.Zone.empty() || !c.Avvisi.empty()) return;
+    std::set<int> cdUsati = CdUsati(c);
+    MediaBackupTrattenuto m;
+    m.Cd = CdLibero(n, cdUsati);
+    m.CdAvviso = CdLibero(n, cdUsati);
+    m.Durata = n.Tra(7, 11);
+    m.Azione = n.Tra(0, 2);
+    m.Attesa = n.Tra(800, 2500);
+    // One kill a case: the sequence's events only where the case has none.
+    if (c.Uccidi < 0 && n.Moneta(30)) m.Uccidi = n.Tra(1, 4);
+    c.BackupTrattenuti.push_back(m);
+    const int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
+    c.Passi.insert(c.Passi.begin() + dove, {Passo::TracciaBackup, m.Cd});
+    if (c.Uccidi >= dove) ++c.Uccidi;
+    if (c.PassoTraccia >= dove) ++c.PassoTraccia;
+}
+
+std::string DescrizioneBackupTrattenuto(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
+    const auto opzioniDi = [&](int32_t codice) {
+        const auto i = opzioni.find(codice);
+        return std::to_string(i == opzioni.end() ? 0 : i->second);
+    };
+    std::string d;
+    for (const MediaBackupTrattenuto& m : caso.BackupTrattenuti) {
+        // Var_A differs from a value no record gives it: either branch, the same alert.
+        d += "[Trigger]\r\nTypeFlags=0x2000\r\nOptions=" + opzioniDi(m.Codice) + "\r\nSyntax=<EQUIPMENT>\\r\\n#FLAGS#=" +
+             std::to_string(FlagsBackupESalva) + "\\r\\n#MEDIA_TRUE#=" + std::to_string(m.CodiceAvviso) +
+             "\\r\\n#MEDIA_FALSE#=" + std::to_string(m.CodiceAvviso) +
+             "\\r\\n#TOT_RECORDS#=1\\r\\n<RECORD1>\\r\\n#COMMAND_TYPE#=0\\r\\n#PREVIOUS_OPERATOR#=0\\r\\n#OFFSET#=766"
+             "\\r\\n#OFFSET_SIZE#=4\\r\\n#OPERATION#=4\\r\\n#VALUE#=987654\\r\\n<END_RECORD1>\\r\\n<END_EQUIPMENT>"
+             "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
+             "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
+        d += "[Trigger]\r\nTypeFlags=0x8000000\r\nOptions=" + opzioniDi(m.CodiceAvviso) + "\r\nDuration=" +
+             std::to_string(m.Durata) +
+             "\r\nColor=16777215\r\nCharRow=29\r\nBoundRect=100:100:900:500\r\nText=<TEXT>HELD<END_TEXT>\r\n"
+             "Syntax=<ALERT>\\r\\n#REFRESH#=20\\r\\n#FLAGS#=0\\r\\n#BACK_COLOR#=255\\r\\n#STOP_PERFORM#=-1\\r\\n"
+             "#END_PERFORM#=-1\\r\\n<END_ALERT>\\r\\n\r\nTriggerCd=" + std::to_string(m.CdAvviso) +
+             "\r\nMediaCode=" + std::to_string(m.CodiceAvviso) + "\r\nLevel=-1\r\n";
+    }
+    return d;
+}
+
+std::string ScriptBackupTrattenuto(const CasoSessione& caso, size_t i, const std::string& prefisso) {
+    const MediaBackupTrattenuto* m = BackupDelCd(caso, caso.Passi[i].Valore);
+    if (!m) return "";
+    const std::string n = std::to_string(i);
+    // Stopped while the program backs up and saves; let go, the player
+    // acts while the alert shows, and stops again for the runner's look;
+    // the witness's track comes once the alert's time is well over.
+    std::string s = "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\nwait " +
+                    std::to_string(m->Attesa) + "\nfocus\n";
+    if (m->Azione == 2)
+        s += "press f6 100\nwait 300\npress enter 100\npress enter 100\ninventory close\n";
+    else
+        s += std::string("press f5 100\nwait 300\n") + (m->Azione == 1 ? "press vk40 100\n" : "") +
+             "press enter 100\npress enter 100\n";
+    return s + "wait 500\ncheckpoint " + prefisso + "z" + n + " 600000\nwait " + std::to_string(m->Durata * 1000 + 2000) +
+           "\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
+}
+
+const char* NomeUccisioneBackup(int evento) {
+    switch (evento) {
+        case 1: return "the backup's mark";
+        case 2: return "the sequence's save";
+        case 3: return "the player's save";
+        case 4: return "the restore's end";
+        default: return "never";
+    }
+}
+
+std::string DescriviBackupTrattenuto(const CasoSessione& caso) {
+    std::string d;
+    const char* const azioni[] = {"saves into the newest slot", "saves into a free slot", "loads the newest savegame"};
+    for (const MediaBackupTrattenuto& m : caso.BackupTrattenuti) {
+        d += "\n  check " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) +
+             " backs up, saves and performs alert " + std::to_string(m.CodiceAvviso) + " for " +
+             std::to_string(m.Durata) + " s; " + std::to_string(m.Attesa) + " ms in, the player " +
+             azioni[m.Azione];
+        if (m.Uccidi) d += std::string("; Ludovane.exe killed on ") + NomeUccisioneBackup(m.Uccidi);
+    }
+    return d;
+}
+
+// The model's part: the sequence of the check, its save, backup held.
+
+bool ModelloSessione::BackupDelCd(int cd, SequenzaAttesa& s) const {
+    if (livello_ == 0 || cd == CdTitoliSessione) return false;
+    for (const MediaBackupTrattenuto& m : caso_.BackupTrattenuti) {
+        if (m.Cd != cd || mostrati_.count(m.Codice) || Disabilitato(m.Codice)) continue;
+        if (m.Livello != -1 && m.Livello != livello_) continue;
+        s.Codice = m.Codice;
+        s.Salva = true;
+        s.Backup = true;
+        return true;
+    }
+    return false;
+}
