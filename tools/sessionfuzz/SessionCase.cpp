@@ -69,6 +69,13 @@ std::optional<Salvataggio> LeggiSalvataggio(const std::string& immagine) {
     return s;
 }
 
+bool SommaSalvataggioValida(const std::string& immagine) {
+    if (immagine.size() != DimensioneSavegame) return false;
+    unsigned somma = 0;
+    for (size_t i = 87; i < DimensioneSavegame; ++i) somma += static_cast<uint8_t>(immagine[i]);
+    return somma % 256 == 0;
+}
+
 std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine) {
     if (immagine.size() != DimensioneSavegame) return {};
     return {Leggi32(immagine, 15936), Leggi32(immagine, 15940), Leggi32(immagine, 15944),

@@ -301,6 +301,8 @@ int32_t AggiungiMediaNotifica(CasoSessione& c, int32_t codice, Numeri& n, std::s
 std::string ImmagineSalvataggio(const Salvataggio& s, const std::array<int32_t, 6>& variabili);
 // Number, title and level of an image; nullopt when it is no savegame.
 std::optional<Salvataggio> LeggiSalvataggio(const std::string& immagine);
+// Whether an image's checksum closes, as the game checks it at a load.
+bool SommaSalvataggioValida(const std::string& immagine);
 // The private variables of an image (A..D, code, time).
 std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine);
 

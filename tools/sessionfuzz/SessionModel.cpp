@@ -38,7 +38,11 @@ bool CodiciSwitch(const std::string& testo, std::vector<int32_t>& codici) {
 }  // namespace
 
 ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
-    for (const auto& [n, s] : caso.Slot) slot_[static_cast<size_t>(n)] = s;
+    for (const auto& [n, s] : caso.Slot) {
+        slot_[static_cast<size_t>(n)] = s;
+        const auto& v = caso.VarSlot.at(n);
+        byte_[static_cast<size_t>(n)].Stampa = std::array<int32_t, 4>{v[0], v[1], v[2], v[3]};
+    }
     for (int i = 0; i < 4; ++i) var_[static_cast<size_t>(i)] = Numero(caso.Var[static_cast<size_t>(i)]);
     lastInput_ = caso.Var[4];
     for (const MediaEquipaggiamento& m : caso.Media) {
@@ -132,6 +136,9 @@ std::string ModelloSessione::Salvato(int slot, uint32_t numero, bool nuovoSlot) 
         slot_[static_cast<size_t>(slot)] = Salvataggio{numero, "Sim save " + std::to_string(numero), livello_, cdCorrente_};
         // The game writes its own bytes: a media's edit of the slot is gone.
         byte_[static_cast<size_t>(slot)] = ByteSlot{};
+        // The program stamps the level's variables into the player's save;
+        // not while a backup is held, whose restore decides the slot.
+        if (!backup_) byte_[static_cast<size_t>(slot)].Stampa = var_;
     }
     Annota("save savegame." + std::to_string(slot) + " number " + std::to_string(numero));
     return guasto;
@@ -183,7 +190,13 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     // The program's own load at the end of a sequence: what its media set
     // stands in the slot the game loads.
     const std::array<int32_t, 4> caricate{variabili[0], variabili[1], variabili[2], variabili[3]};
-    if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
+    const std::optional<std::array<int32_t, 4>> stampa =
+        slot >= 0 && slot < 15 ? byte_[static_cast<size_t>(slot)].Stampa : std::nullopt;
+    if (guasto.empty() && !delProgramma && livello_ != 0 && stampa && caricate != *stampa) {
+        // A stale or zeroed stamp read back by the player's load.
+        guasto = "the player loaded savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
+                 ", the slot's stamp the model holds is " + Tupla(*stampa);
+    } else if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
     } else if (livello_ != 0 && !backup_ && !(delProgramma && impostate_)) {
@@ -193,6 +206,8 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
         var_ = caricate;
         storia_.insert(var_);
     }
+    // The program stamps what its media set into the slot it has the game load.
+    if (delProgramma && impostate_ && slot >= 0 && slot < 15 && !backup_) byte_[static_cast<size_t>(slot)].Stampa = var_;
     Annota("load savegame." + std::to_string(slot) + " level " + std::to_string(livello) +
            (delProgramma ? " by the program" : " by the player"));
     LivelloCaricato(livello);
@@ -406,7 +421,12 @@ void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
 }
 
 void ModelloSessione::SalvataggioDellaSequenza(int slot) {
-    if (slot >= 0 && slot < 15) salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
+    if (slot >= 0 && slot < 15) {
+        salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
+        // What the sequence's own save holds is the game's and the
+        // sequence's business until its load.
+        byte_[static_cast<size_t>(slot)].Stampa.reset();
+    }
     // The program's own save joins the frozen savegames.
     if (bloccati_ && slot >= 0 && slot < 15) {
         (*bloccati_)[static_cast<size_t>(slot)] = slot_[static_cast<size_t>(slot)];

@@ -201,7 +201,23 @@ private:
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
     ProcessoProva ludovane_;
-    std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
+    // The beginnings of the error lines the model expects, each with the
+    // step whose work may write it (-1 any time of the run).
+    struct ErroreAtteso {
+        std::string Inizio;
+        int Passo = -1;
+    };
+    std::vector<ErroreAtteso> erroriAttesi_;
+    void AttendiErrore(const std::string& inizio, int passo) { erroriAttesi_.push_back({inizio, passo}); }
+    // Whether the error line <r>, written at <ms> of the program's log, is
+    // one the model expects then.
+    bool ErroreSpiegato(const std::string& r, long ms) const;
+    // When each step began and ended (GetTickCount), the program's start,
+    // and how far at most its log's clock is behind the run's.
+    DWORD avvio_ = 0;
+    std::vector<DWORD> inizioPasso_, finePasso_;
+    long ritardoLog_ = 60000;
+    void MisuraRitardoLog();
     // The variables and LastInput before a media of the last step, which the
     // game's end may keep from running; empty when none.
     std::vector<int32_t> varSenzaUltimo_;
@@ -224,7 +240,7 @@ std::string Sessione::Prepara() {
     o.condiviso = SessioneInFinestra(caso_);
     // Beside a windowed game a capture of the screen may find it black; the
     // witness's file is written all the same.
-    if (o.condiviso) erroriAttesi_.push_back("ERROR: Failed game screen capture");
+    if (o.condiviso) AttendiErrore("ERROR: Failed game screen capture", -1);
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
     o.tracce.push_back(CdPrimaTestimoneSessione);
@@ -276,6 +292,17 @@ std::string Sessione::ConfrontaSlot() const {
         } else if (letto != atteso) {
             diversi += "  savegame." + std::to_string(n) + " holds " + Descrivi(letto) + ", the model has " +
                        Descrivi(atteso) + "\n";
+        } else if (letto && !SommaSalvataggioValida(dati)) {
+            diversi += "  savegame." + std::to_string(n) + " " + Descrivi(letto) + " has a checksum that does not close\n";
+        } else if (letto) {
+            // The level's variables stamped in it, where the model knows them.
+            const auto& stampa = modello_.Byte()[static_cast<size_t>(n)].Stampa;
+            const std::array<int32_t, 6> v = VariabiliImmagine(dati);
+            if (stampa && std::array<int32_t, 4>{v[0], v[1], v[2], v[3]} != *stampa)
+                diversi += "  savegame." + std::to_string(n) + " " + Descrivi(letto) + " is stamped A=" + std::to_string(v[0]) +
+                           " B=" + std::to_string(v[1]) + " C=" + std::to_string(v[2]) + " D=" + std::to_string(v[3]) +
+                           ", the model has A=" + std::to_string((*stampa)[0]) + " B=" + std::to_string((*stampa)[1]) +
+                           " C=" + std::to_string((*stampa)[2]) + " D=" + std::to_string((*stampa)[3]) + "\n";
         }
     }
     if (!diversi.empty()) return diversi;
@@ -325,7 +352,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         // The game ends after the last step: when it goes before the program
         // has seen the save of this sequence, the save fails and the media
         // never runs.
-        erroriAttesi_.push_back("ERROR: failed forcing save the game");
+        AttendiErrore("ERROR: failed forcing save the game", static_cast<int>(k));
         varSenzaUltimo_.assign(modello_.Variabili().begin(), modello_.Variabili().end());
         varSenzaUltimo_.push_back(0);
         lastInputSenzaUltimo_ = modello_.LastInput();
@@ -338,7 +365,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
             if (f.Giocabile) continue;
             // Verified once, now opened by no codec: the media fails, and
             // closes the game where it asks for that.
-            erroriAttesi_.push_back(std::string("ERROR: loading movie: ") + NomeFilmatoSessione);
+            AttendiErrore(std::string("ERROR: loading movie: ") + NomeFilmatoSessione, static_cast<int>(k));
             filmatoChiude_ = (f.Options & 0x400000) != 0;
             // The end of such a run tells the player why the game was closed.
             if (filmatoChiude_)
@@ -348,9 +375,9 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
     }
     if (s.Carica && modello_.SlotPiuRecente() < 0) {
         // No savegame to load: the sequence says so and goes on.
-        erroriAttesi_.push_back("ERROR not found level.tr4 used by last savegame");
-        erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
-        erroriAttesi_.push_back("ERROR: No savegame in trle folder");
+        AttendiErrore("ERROR not found level.tr4 used by last savegame", static_cast<int>(k));
+        AttendiErrore("ERROR: forcing load last savegame failed", static_cast<int>(k));
+        AttendiErrore("ERROR: No savegame in trle folder", static_cast<int>(k));
     } else if (s.Carica) {
         modello_.PrimaDelCaricamento(s);
         const long i = attendiRiga("loadgame");
@@ -372,7 +399,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         // The game ends after the last step: when it goes before the program
         // has read the end of its load, the load fails, as the game's end
         // stops its check.
-        if (k + 1 == caso_.Passi.size()) erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
+        if (k + 1 == caso_.Passi.size()) AttendiErrore("ERROR: forcing load last savegame failed", static_cast<int>(k));
     }
     modello_.FineSequenza(s);
     return "";
@@ -720,6 +747,9 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
         std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
                     &v[3], &v[4], &v[5]);
         guasto = modello_.SavegameCaricato(slot, livello, v, false);
+        // The load aborts the alert and with it the sequence, whose end
+        // puts the backup back.
+        modello_.FineSequenza(s);
     } else {
         const long i = Cerca(righe, IndiceRiga(righe, ripresa), "savegame savegame.");
         if (i < 0 || i > fine) return "the game did not save on the player's keys while the backup was held";
@@ -751,7 +781,7 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
             true))
         return "the program never reached the witness's track after the " + media +
                " (no new capture of the screen)";
-    if (s.Codice >= 0) modello_.FineSequenza(s);
+    modello_.FineSequenza(s);
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
     std::string persi;
@@ -1053,13 +1083,12 @@ std::string Sessione::ControllaFine() {
                   std::to_string(atteso.size()) + " bytes expected, " + std::to_string(mcf.size()) + " found)\n";
     }
     // Error lines: only those the model expects.
-    for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
     for (const std::string& b : BoxFilmato(modello_.Filmato())) boxAttesi_.push_back(b);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
     for (const MediaGuardiano& g : caso_.Guardiani)
         if (!g.Flags) {
             const std::string riga = "ERROR in Guardian media code = " + std::to_string(g.Codice) + " missing #FLAGS#= field";
-            erroriAttesi_.push_back(riga);
+            AttendiErrore(riga, -1);
             boxAttesi_.push_back(riga);
         }
     bool erroriSpiegati = true;
@@ -1067,12 +1096,12 @@ std::string Sessione::ControllaFine() {
     // that cannot be read) are counted all the same.
     bool righeErrore = false;
     for (const std::string& e : modello_.ErroriAttesi()) righeErrore = righeErrore || e.find("ERROR") == std::string::npos;
-    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+    for (const RigaLogTempo& riga : RigheLogConTempo(LeggiFileProva(File("store\\media_log.txt")))) {
+        const std::string& r = riga.Testo;
         if (r.find("ERROR") == std::string::npos) continue;
         righeErrore = true;
-        bool atteso = false;
-        for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
-        if (!atteso) guasti += "  error line: " + r + "\n";
+        const bool atteso = ErroreSpiegato(r, riga.Ms);
+        if (!atteso) guasti += "  error line at " + std::to_string(riga.Ms) + " ms: " + r + "\n";
         erroriSpiegati = erroriSpiegati && atteso;
     }
     // Error lines, all expected, bring the end-of-run box that counts them.
@@ -1080,6 +1109,31 @@ std::string Sessione::ControllaFine() {
     for (const std::string& r : LogGioco())
         if (r.rfind("unknown ", 0) == 0 || r.rfind("event-missing", 0) == 0) guasti += "  game stand-in: " + r + "\n";
     return guasti;
+}
+
+void Sessione::MisuraRitardoLog() {
+    // A line written now has a time no later than the run's own since the
+    // start: the last one the file holds bounds the log's lag from above.
+    const std::vector<RigaLogTempo> righe = RigheLogConTempo(LeggiFileProva(File("store\\media_log.txt")));
+    if (righe.empty()) return;
+    const long ritardo = static_cast<long>(GetTickCount() - avvio_) - righe.back().Ms;
+    if (ritardo >= 0 && ritardo < ritardoLog_) ritardoLog_ = ritardo;
+}
+
+bool Sessione::ErroreSpiegato(const std::string& r, long ms) const {
+    for (const ErroreAtteso& e : erroriAttesi_) {
+        if (r.rfind(e.Inizio, 0) != 0) continue;
+        if (e.Passo < 0) return true;
+        // From its step's start on, until the end of the step after it (the
+        // program may finish a step's work while the game goes on).
+        const size_t k = static_cast<size_t>(e.Passo);
+        if (k >= inizioPasso_.size()) continue;
+        const long da = static_cast<long>(inizioPasso_[k] - avvio_) - ritardoLog_ - 500;
+        if (ms < da) continue;
+        if (k + 1 < finePasso_.size() && ms > static_cast<long>(finePasso_[k + 1] - avvio_) + 500) continue;
+        return true;
+    }
+    return false;
 }
 
 std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& registroPrima) {
@@ -1196,7 +1250,7 @@ std::string Sessione::ProssimaRunFilmato() {
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
         if (r.find("ERROR") == std::string::npos) continue;
         bool atteso = false;
-        for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
+        for (const ErroreAtteso& e : erroriAttesi_) atteso = atteso || r.rfind(e.Inizio, 0) == 0;
         if (!atteso) guasti += "  error line: " + r + "\n";
     }
     return guasti.empty() ? "" : "in the next run, with the movie:\n" + guasti;
@@ -1265,6 +1319,7 @@ std::string Sessione::Esegui() {
         ChiaveGiocoSalvata chiave;
         ScriviRegistroDelGioco(ChiaveGiocoRegistro);
         const auto registroPrima = FotografiaRegistro(ChiaveGiocoRegistro);
+        avvio_ = GetTickCount();
         if (!AvviaProva(ludovane_, File("Ludovane.exe"), "/v", trle_)) {
             guasto = "Ludovane.exe does not start";
         } else {
@@ -1272,7 +1327,14 @@ std::string Sessione::Esegui() {
                                     20, ludovane_.pid, AttesaFine * 4);
             bool ucciso = false;
             for (size_t k = 0; k < caso_.Passi.size() && guasto.empty(); ++k) {
+                // The model's expected error lines of this step are this step's.
+                const size_t erroriModello = modello_.ErroriAttesi().size();
+                inizioPasso_.push_back(GetTickCount());
                 guasto = Passo(k);
+                finePasso_.push_back(GetTickCount());
+                for (size_t e = erroriModello; e < modello_.ErroriAttesi().size(); ++e)
+                    AttendiErrore(modello_.ErroriAttesi()[e], static_cast<int>(k));
+                MisuraRitardoLog();
                 if (!guasto.empty()) guasto = "step " + std::to_string(k) + " (" + NomePasso(caso_.Passi[k]) + "): " + guasto;
                 if (giocoChiuso_) break;
                 if (guasto.empty() && uccisoNellaSequenza_) {
