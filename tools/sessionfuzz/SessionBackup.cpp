@@ -38,6 +38,60 @@ void AggiungiBackupTrattenuto(CasoSessione& c) {
     if (c.PassoTraccia >= dove) ++c.PassoTraccia;
 }
 
+void AggiungiStatiIniziali(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x3C6EF372u ^ (c.Indice + 13) * 0xA54FF53Au);
+    const int scelta = n.Tra(1, 100);
+    if (scelta > 25) return;
+    uint32_t massimo = 0;
+    for (const auto& [slot, s] : c.Slot) massimo = s.Numero > massimo ? s.Numero : massimo;
+    const auto nuovo = [&](int slot, uint32_t numero) {
+        Salvataggio s;
+        s.Numero = numero;
+        s.Titolo = "Player save " + std::to_string(numero);
+        s.Livello = n.Tra(1, 2);
+        s.Cd = n.Tra(1, 5);
+        c.Slot[slot] = s;
+        c.VarSlot[slot] = {n.Tra(-5, 30), n.Tra(0, 9), 0, n.Tra(0, 1) ? 0 : 7, -1, 0};
+    };
+    if (scelta <= 12) {
+        // Every slot full, the older ones filled in below the newest.
+        for (int slot = 0; slot < 15; ++slot)
+            if (!c.Slot.count(slot)) nuovo(slot, static_cast<uint32_t>(n.Tra(1, massimo > 2 ? static_cast<int>(massimo) - 1 : 2)));
+        return;
+    }
+    // Two slots of the newest number: a later slot and an earlier one.
+    const int a = n.Tra(0, 13), b = n.Tra(a + 1, 14);
+    const uint32_t numero = massimo + static_cast<uint32_t>(n.Tra(1, 4));
+    nuovo(a, numero);
+    nuovo(b, numero);
+}
+
+void AggiungiDivisioniEAssegnazioni(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x1B873593u ^ (c.Indice + 17) * 0xCC9E2D51u);
+    if (!n.Moneta(35) || c.Media.empty()) return;
+    MediaEquipaggiamento& m = c.Media[static_cast<size_t>(n.Tra(0, static_cast<int>(c.Media.size()) - 1))];
+    if (!(m.Flags & 0x10)) return;
+    RecordVariabile r;
+    r.Codice = n.Tra(763, 766);
+    if (n.Moneta(50)) {
+        const int divisori[] = {-3, -2, 2, 3, 5};
+        r.Operazione = 9;
+        r.Valore = divisori[n.Tra(0, 4)];
+    } else {
+        r.Operazione = 13;
+        do r.Valore = n.Tra(763, 766);
+        while (r.Valore == r.Codice);
+    }
+    m.Record.push_back(r);
+}
+
+void AggiungiUccisioneAllaStampa(CasoSessione& c) {
+    // Half the cases killed between steps are killed on the stamp instead,
+    // when one comes first.
+    NumeriSessione n(c.Seme * 0x2127599Bu ^ (c.Indice + 19) * 0x6A09E667u);
+    if (c.Uccidi >= 0 && n.Moneta(50)) c.UccidiAllaStampa = true;
+}
+
 std::string DescrizioneBackupTrattenuto(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
     const auto opzioniDi = [&](int32_t codice) {
         const auto i = opzioni.find(codice);
@@ -101,6 +155,7 @@ std::string DescriviBackupTrattenuto(const CasoSessione& caso) {
              azioni[m.Azione];
         if (m.Uccidi) d += std::string("; Ludovane.exe killed on ") + NomeUccisioneBackup(m.Uccidi);
     }
+    if (caso.UccidiAllaStampa) d += "\n  Ludovane.exe killed on the first stamp before a sequence's load";
     return d;
 }
 

@@ -20,3 +20,15 @@ std::string DescrizioneBackupTrattenuto(const CasoSessione& caso, const std::map
 std::string ScriptBackupTrattenuto(const CasoSessione& caso, size_t i, const std::string& prefisso);
 std::string DescriviBackupTrattenuto(const CasoSessione& caso);
 const char* NomeUccisioneBackup(int evento);
+
+// Starting states the player's folder may have, from numbers of their
+// own: every one of the 15 slots full, so that a save into a new slot
+// finds none; or two slots of the same number, the newest, of which the
+// game takes the first.
+void AggiungiStatiIniziali(CasoSessione& c);
+// A record that divides a variable, or assigns its value to another, at
+// the end of one of the case's equipment media that store their results.
+void AggiungiDivisioniEAssegnazioni(CasoSessione& c);
+// A kill on the stamp before a sequence's load, in place of the case's
+// kill between steps when it comes first.
+void AggiungiUccisioneAllaStampa(CasoSessione& c);

@@ -173,6 +173,9 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiTrucchiInventario(c);
     AggiungiTracceSavegame(c);
     AggiungiBackupTrattenuto(c);
+    AggiungiStatiIniziali(c);
+    AggiungiDivisioniEAssegnazioni(c);
+    AggiungiUccisioneAllaStampa(c);
     return c;
 }
 

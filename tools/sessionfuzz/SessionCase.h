@@ -47,7 +47,8 @@ struct Salvataggio {
 
 // A record of an equipment media's command list on a level variable:
 // 763 Var_D to 766 Var_A, 767 Last Input; operators 7 set, 8 add,
-// 10 multiply, 11 set bit, 12 clear bit.
+// 9 divide, 10 multiply, 11 set bit, 12 clear bit, 13 assign (the value
+// names the variable that takes this one's value).
 struct RecordVariabile {
     int32_t Codice = 766;
     int32_t Operazione = 7;
@@ -260,6 +261,10 @@ struct CasoSessione {
     // traces Tracce (SessionTraces.h).
     int PassoTraccia = -1;
     int32_t Tracce = 0;
+    // Ludovane.exe killed the moment the program has stamped what a
+    // sequence's media set into the savegame its load is to read, when
+    // that comes before the kill of Uccidi.
+    bool UccidiAllaStampa = false;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);

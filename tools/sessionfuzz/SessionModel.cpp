@@ -207,7 +207,12 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
         storia_.insert(var_);
     }
     // The program stamps what its media set into the slot it has the game load.
-    if (delProgramma && impostate_ && slot >= 0 && slot < 15 && !backup_) byte_[static_cast<size_t>(slot)].Stampa = var_;
+    if (delProgramma && impostate_ && slot >= 0 && slot < 15 && !backup_) {
+        const size_t n = static_cast<size_t>(slot);
+        byte_[n].Stampa = var_;
+        // The program's own write joins the frozen savegames.
+        if (bloccati_ && (*bloccati_)[n] == slot_[n]) (*byteBloccati_)[n].Stampa = var_;
+    }
     Annota("load savegame." + std::to_string(slot) + " level " + std::to_string(livello) +
            (delProgramma ? " by the program" : " by the player"));
     LivelloCaricato(livello);
@@ -482,6 +487,9 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
                 case 10: v = static_cast<int32_t>(c * o); break;
                 case 11: v = static_cast<int32_t>(c | o); break;
                 case 12: v = static_cast<int32_t>(c & ~o); break;
+                case 9: v = static_cast<int32_t>(static_cast<int64_t>(v) / r.Valore); break;
+                // The variable's value goes into the one the value names.
+                case 13: var_[static_cast<size_t>(766 - r.Valore)] = v; break;
                 default: break;
             }
         }

@@ -116,6 +116,8 @@ public:
     // No-saving zones (SessionZones.cpp). Whether saving is forbidden now,
     // and how many times it has been forbidden since the start.
     bool ZonaInVigore() const { return bloccati_.has_value(); }
+    // Whether the running sequence's media set a variable A..D.
+    bool Impostate() const { return impostate_; }
     int AvviiZona() const { return avviiZona_; }
     // The guardians read again (the start, a level change, a switch, the
     // zone's track ending): the zone begins, freezing the slots, or ends.

@@ -128,6 +128,11 @@ private:
     std::string ControllaCatture() const;
     // The player's save of the game's line <i>, told to the model; "" or the fault.
     std::string SalvataggioGiocatore(const std::vector<std::string>& righe, long i, bool nuovoSlot);
+    // The player's load among the game's lines from <da> to <fine> (-1 to
+    // the end), told to the model; "" or the fault. <nessuno>: the game
+    // found no savegame, left to the caller.
+    std::string CaricamentoGiocatore(const std::vector<std::string>& righe, long da, long fine, const std::string& quando,
+                                     bool& nessuno);
     std::string ControllaSlot(const std::string& quando);
     std::string ConfrontaSlot() const;
     std::string ControllaFine();
@@ -380,6 +385,20 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         AttendiErrore("ERROR: No savegame in trle folder", static_cast<int>(k));
     } else if (s.Carica) {
         modello_.PrimaDelCaricamento(s);
+        if (caso_.UccidiAllaStampa && modello_.Impostate()) {
+            // Killed once the program has stamped what its media set into
+            // the savegame the game is to load.
+            const int recente = modello_.SlotPiuRecente();
+            const std::string file = File("savegame." + std::to_string(recente));
+            const std::array<int32_t, 4> attese = modello_.Variabili();
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+                    const std::array<int32_t, 6> v = VariabiliImmagine(LeggiFileProva(file));
+                    return std::array<int32_t, 4>{v[0], v[1], v[2], v[3]} == attese;
+                }))
+                return "the " + media + " never stamped what its media set into savegame." + std::to_string(recente) +
+                       " before its load";
+            return UccidiNellaSequenza(k, 5);
+        }
         const long i = attendiRiga("loadgame");
         if (i < 0) return "the " + media + " did not have the game load its last savegame";
         if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
@@ -475,25 +494,15 @@ std::string Sessione::Passo(size_t k) {
         }
         case Passo::CaricaDaiTitoli:
         case Passo::Carica: {
-            const long i = Cerca(righe, inizio, "loadgame");
-            if (i < 0 || i > fine) return "the game did not load on the player's keys";
-            if (righe[static_cast<size_t>(i)] == "loadgame-failed") {
-                if (modello_.SlotPiuRecente() >= 0) guasto = "the game found no savegame to load";
-                break;
-            }
-            int slot = -1, livello = -1;
-            std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-            std::array<int32_t, 6> v{};
-            const long vars = Cerca(righe, i, "loadgame vars ");
-            if (vars < 0 || vars > fine) return "the game's load on the player's keys named no variables";
-            std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
-                        &v[3], &v[4], &v[5]);
-            guasto = modello_.SavegameCaricato(slot, livello, v, false);
+            bool nessuno = false;
+            guasto = CaricamentoGiocatore(righe, inizio, fine, "", nessuno);
+            if (nessuno && modello_.SlotPiuRecente() >= 0) guasto = "the game found no savegame to load";
             break;
         }
         case Passo::Cd: {
             modello_.Cd(p.Valore);
             guasto = SequenzaMedia(k, p.Valore);
+            if (uccisoNellaSequenza_) return guasto;
             if (guasto.empty() && filmatoChiude_) {
                 // The program closes the game and ends its run.
                 SetEvent(eventiTraccia_[k]);
@@ -595,6 +604,25 @@ std::string Sessione::SalvataggioGiocatore(const std::vector<std::string>& righe
     return guasto;
 }
 
+std::string Sessione::CaricamentoGiocatore(const std::vector<std::string>& righe, long da, long fine,
+                                           const std::string& quando, bool& nessuno) {
+    nessuno = false;
+    const long i = Cerca(righe, da, "loadgame");
+    if (i < 0 || (fine >= 0 && i > fine)) return "the game did not load on the player's keys" + quando;
+    if (righe[static_cast<size_t>(i)] == "loadgame-failed") {
+        nessuno = true;
+        return "";
+    }
+    int slot = -1, livello = -1;
+    std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
+    std::array<int32_t, 6> v{};
+    const long vars = Cerca(righe, i, "loadgame vars ");
+    if (vars < 0 || (fine >= 0 && vars > fine)) return "the game's load on the player's keys" + quando + " named no variables";
+    std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
+                &v[4], &v[5]);
+    return modello_.SavegameCaricato(slot, livello, v, false);
+}
+
 // A track whose media lasts while it sounds. A zone's: the track fires the
 // guardian, which forbids saving until another track starts; the player
 // saves meanwhile, and the witness's track ends the zone. An alert's: the
@@ -658,17 +686,9 @@ std::string Sessione::PassoTracciaLunga(size_t k) {
                " (no new capture of the screen)";
     if (!zona) {
         // The player's load of that save.
-        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "loadgame");
-        if (i < 0) return "the game did not load on the player's keys after the alert";
-        if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the game found no savegame to load after the alert";
-        int slot = -1, livello = -1;
-        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-        std::array<int32_t, 6> v{};
-        const long vars = Cerca(righe, i, "loadgame vars ");
-        if (vars < 0) return "the game's load after the alert named no variables";
-        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
-                    &v[4], &v[5]);
-        const std::string guasto = modello_.SavegameCaricato(slot, livello, v, false);
+        bool nessuno = false;
+        const std::string guasto = CaricamentoGiocatore(righe, IndiceRiga(righe, ripresa), -1, " after the alert", nessuno);
+        if (nessuno) return "the game found no savegame to load after the alert";
         if (!guasto.empty()) return guasto;
     }
     modello_.Cd(CdPrimaTestimoneSessione);
@@ -736,17 +756,9 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
     const long fine = IndiceRiga(righe, fermata);
     std::string guasto;
     if (m->Azione == 2) {
-        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "loadgame");
-        if (i < 0 || i > fine) return "the game did not load on the player's keys while the backup was held";
-        if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the game found no savegame to load while the backup was held";
-        int slot = -1, livello = -1;
-        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-        std::array<int32_t, 6> v{};
-        const long vars = Cerca(righe, i, "loadgame vars ");
-        if (vars < 0 || vars > fine) return "the game's load while the backup was held named no variables";
-        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
-                    &v[3], &v[4], &v[5]);
-        guasto = modello_.SavegameCaricato(slot, livello, v, false);
+        bool nessuno = false;
+        guasto = CaricamentoGiocatore(righe, IndiceRiga(righe, ripresa), fine, " while the backup was held", nessuno);
+        if (nessuno) return "the game found no savegame to load while the backup was held";
         // The load aborts the alert and with it the sequence, whose end
         // puts the backup back.
         modello_.FineSequenza(s);
@@ -1351,7 +1363,7 @@ std::string Sessione::Esegui() {
                 catturaPrima_ = TempoCattura();
                 SetEvent(eventi_[k]);
             }
-            if (guasto.empty() && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
+            if (guasto.empty() && !ucciso && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
                 // Killed in the end of the run, a while after the game's end.
                 AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] {
                     for (const std::string& r : LogGioco())
