@@ -78,6 +78,14 @@ void SetVariablesSaved() {
         StampaLog("Same max internal number: don't update private variables in savegame");
         return;
     }
+    // A newest savegame older than the last one is no new save: the newer
+    // went (a guardian removed it, a no-saving zone undid it), and this one
+    // keeps the variables of its own save. The next save is newer again.
+    if (numero < CacheSavegame.LastMaxInternalNumber) {
+        StampaLog("Lower max internal number: don't update private variables in savegame");
+        CacheSavegame.LastMaxInternalNumber = numero;
+        return;
+    }
     CacheSavegame.LastMaxInternalNumber = numero;
     const bool alert = HaBit(ModificheAvvio, AlertInCorso);
     const int32_t codice = alert ? CodeAlertCorrente : -1;

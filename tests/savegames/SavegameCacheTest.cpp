@@ -221,6 +221,32 @@ TEST_F(VariabiliTest, ANewSavegameIsStampedOnce) {
     EXPECT_TRUE(Contiene(Righe(), "Same max internal number: don't update private variables in savegame"));
 }
 
+// The newest savegame goes (a guardian removes it for its traces, a
+// no-saving zone undoes it): the one that is the newest then is an older
+// save of the player's, which keeps the variables of its own save; the
+// next save, whatever its number, is stamped.
+TEST_F(VariabiliTest, AnOlderSavegameThatBecomesTheNewestIsNotStamped) {
+    std::string vecchio = Gioco(6);
+    mano::Byte(vecchio, 15936, {77, 0, 0, 0});
+    mano::Chiudi(vecchio);
+    Metti(0, vecchio);
+    Metti(1, Gioco(7));
+    AggiornaCacheSavegame(0);
+    ASSERT_EQ(CacheSavegame.LastMaxInternalNumber, 7);
+    ASSERT_TRUE(CancellaFile(Slot(1)));
+    AggiornaCacheRichiesto = true;
+    AggiornaCacheSavegame(0);
+    EXPECT_EQ(mano::Differenza(Leggi(0), vecchio), -1);
+    EXPECT_FALSE(Contiene(Righe(), "Saved private variables in savegame: savegame.0"));
+    EXPECT_EQ(CacheSavegame.LastMaxInternalNumber, 6);
+
+    Metti(1, Gioco(7));
+    AggiornaCacheRichiesto = true;
+    AggiornaCacheSavegame(0);
+    EXPECT_EQ(LeggiValore(Leggi(1), 15936, 4), 7);
+    EXPECT_EQ(mano::Differenza(Leggi(0), vecchio), -1);
+}
+
 // The game saves into the slot, or the slot goes, after the refresh read it
 // and before the stamp: the stamp goes into what the slot holds then, and
 // never brings the older image back.

@@ -4,11 +4,35 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "tests/support/TestFolders.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionRun.h"
 
 namespace {
+
+// The features a case is named for, asserted before it runs: a change of
+// the generator must not quietly take them away.
+template <class T, class P>
+bool Alcuno(const std::vector<T>& v, P p) {
+    return std::any_of(v.begin(), v.end(), p);
+}
+bool HaPasso(const CasoSessione& c, Passo tipo) {
+    return Alcuno(c.Passi, [&](const PassoSessione& p) { return p.Tipo == tipo; });
+}
+bool SuonaCd(const CasoSessione& c, int cd) {
+    return Alcuno(c.Passi, [&](const PassoSessione& p) { return p.Tipo == Passo::Cd && p.Valore == cd; });
+}
+bool ImpostaVariabili(const MediaEquipaggiamento& m) {
+    return Alcuno(m.Record, [](const RecordVariabile& r) { return r.Codice != 767; });
+}
+const MediaEquipaggiamento* MediaDi(const CasoSessione& c, int32_t codice) {
+    for (const MediaEquipaggiamento& m : c.Media)
+        if (m.Codice == codice) return &m;
+    return nullptr;
+}
 
 void EseguiCasi(uint32_t seme, std::initializer_list<uint32_t> casi) {
     CartellaProva cartella{"sf"};
@@ -20,6 +44,18 @@ void EseguiCasi(uint32_t seme, std::initializer_list<uint32_t> casi) {
 
 }  // namespace
 
+// A check media that backs the savegames up, saves and shows an alert for
+// its time: the game goes on meanwhile and the player saves over the
+// sequence's own save; at the alert's end the backup goes back, and the
+// player's save is kept as a copy in Old_Savegames.
+TEST(SessionFuzz, ASaveMadeWhileACheckMediaHoldsItsBackupIsKeptAtItsRestore) {
+    const CasoSessione c = GeneraCasoSessione(1, 58);
+    ASSERT_TRUE(Alcuno(c.BackupTrattenuti, [](const MediaBackupTrattenuto& m) { return m.Azione == 0 && m.Uccidi == 0; }) &&
+                HaPasso(c, Passo::TracciaBackup))
+        << DescriviCasoSessione(c);
+    EseguiCasi(1, {58});
+}
+
 // Saves into the newest and into new slots, loads from the title and in the
 // level, equipment media that save first and change the variables, a run
 // killed while the game waits and the next run after it.
@@ -30,7 +66,18 @@ TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, 
 // In the second case a guardian forbids saving all along: the media's own
 // saves join the frozen savegames, the player's saves into new slots are
 // undone, each with the guardian's media.
-TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0, 2}); }
+TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) {
+    const CasoSessione a = GeneraCasoSessione(1, 0);
+    ASSERT_TRUE(Alcuno(a.Splash, [&](const MediaSplash& m) {
+        const MediaEquipaggiamento* e = MediaDi(a, m.Media);
+        return m.Modo == 32 && e && ImpostaVariabili(*e) && SuonaCd(a, m.Cd);
+    })) << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(1, 2);
+    ASSERT_TRUE(Alcuno(b.Zone, [](const MediaZona& m) { return m.Cd == 999 && (m.Flags & 0x2) && m.CodiceNotifica >= 0; }) &&
+                HaPasso(b, Passo::SalvaNuovoSlot))
+        << DescriviCasoSessione(b);
+    EseguiCasi(1, {0, 2});
+}
 
 // Media shipped disabled and a switch: one enables and disables in the
 // same stroke (the media ends enabled and fires), one initialises every
@@ -39,7 +86,19 @@ TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) { EseguiCasi(1, {0,
 // with media is followed by the witness's track, so that a media that
 // only changes the variables is waited for; media.mcf keeps the switch's
 // bits.
-TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11}); }
+TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) {
+    const CasoSessione a = GeneraCasoSessione(1, 12);
+    ASSERT_TRUE(Alcuno(a.Switch, [](const MediaSwitch& m) { return (m.Flags.value_or(1) & 0xC) == 0xC; }) &&
+                Alcuno(a.Media, [](const MediaEquipaggiamento& m) { return (m.Options & 0x9000) != 0; }))
+        << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(1, 11);
+    ASSERT_TRUE(Alcuno(b.Switch, [](const MediaSwitch& m) { return (m.Flags.value_or(1) & 0x201) == 0x201; }) &&
+                Alcuno(b.Guardiani,
+                       [](const MediaGuardiano& m) { return m.Livello == -1 && (m.Flags.value_or(1) & 0x14) == 0x14; }) &&
+                HaPasso(b, Passo::Trucco))
+        << DescriviCasoSessione(b);
+    EseguiCasi(1, {12, 11});
+}
 
 // An alert that lasts while its track sounds, in the cover over a windowed
 // game: the player saves while it shows and loads that save; the alert
@@ -50,13 +109,32 @@ TEST(SessionFuzz, ASwitchAndAGuardianKeepThePlayersData) { EseguiCasi(1, {12, 11
 // off for that run and VideoCodec.bin keeps it unverified, so that the next
 // run asks again; an equipment media writes a byte of the newest savegame,
 // which the slot holds after the run.
-TEST(SessionFuzz, AnAlertResumedAMovieAnsweredNoAndAByteOfTheNewestSavegame) { EseguiCasi(1, {10}); }
+TEST(SessionFuzz, AnAlertResumedAMovieAnsweredNoAndAByteOfTheNewestSavegame) {
+    const CasoSessione c = GeneraCasoSessione(1, 10);
+    ASSERT_TRUE(Alcuno(c.Avvisi, [](const MediaAvviso& m) { return m.Finestra; }) && HaPasso(c, Passo::TracciaLunga) &&
+                Alcuno(c.Filmati,
+                       [](const MediaFilmato& m) { return !m.Giocabile && m.StatoCodec == 3 && !m.RispostaSi; }) &&
+                Alcuno(c.Media, [&](const MediaEquipaggiamento& m) { return m.Byte && SuonaCd(c, m.Cd); }))
+        << DescriviCasoSessione(c);
+    EseguiCasi(1, {10});
+}
 // Two splashes that back the savegames up, save, perform an equipment media
 // and load the save back: the media set the variables and edit one byte of
 // the savegame just made (its level, the first letter of its title), the
 // game loads the edited savegame with the variables the media set, and the
 // backup puts the player's savegames back at the end.
-TEST(SessionFuzz, SplashesThatSaveEditAndLoadKeepThePlayersData) { EseguiCasi(1, {24}); }
+TEST(SessionFuzz, SplashesThatSaveEditAndLoadKeepThePlayersData) {
+    const CasoSessione c = GeneraCasoSessione(1, 24);
+    const auto modifica = [&](const MediaSplash& m, int32_t offset) {
+        const MediaEquipaggiamento* e = MediaDi(c, m.Media);
+        return m.Modo == 32 && (m.Flags & 0x800) && e && ImpostaVariabili(*e) && e->Byte && e->Byte->first == offset &&
+               SuonaCd(c, m.Cd);
+    };
+    ASSERT_TRUE(Alcuno(c.Splash, [&](const MediaSplash& m) { return modifica(m, 487); }) &&
+                Alcuno(c.Splash, [&](const MediaSplash& m) { return modifica(m, 0); }))
+        << DescriviCasoSessione(c);
+    EseguiCasi(1, {24});
+}
 // Guardians that forbid the inventory's cheats, each with its media that
 // changes a variable. In the first session the fly cheat's watch of the
 // level brings the keyboard hook, which captures G and U typed out of the
@@ -66,6 +144,15 @@ TEST(SessionFuzz, SplashesThatSaveEditAndLoadKeepThePlayersData) { EseguiCasi(1,
 // forgets it, and U, N make GUNS. Each captured letter, as the program logs
 // it, and the variables after the media are the model's.
 TEST(SessionFuzz, TheInventorysCheatWordsCloseTheGameAfterTheGuardiansMedia) {
+    for (const auto& [seme, indice, inventario] : {std::tuple{4u, 14u, false}, std::tuple{6u, 39u, true}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(Alcuno(c.Digitate, [&](const ParolaDigitata& p) { return p.Inventario == inventario; }) &&
+                    HaPasso(c, Passo::Digita) &&
+                    Alcuno(c.Guardiani, [](const MediaGuardiano& m) {
+                        return (m.Flags.value_or(0) & 0xE0) && m.CodiceNotifica >= 0;
+                    }))
+            << DescriviCasoSessione(c);
+    }
     EseguiCasi(4, {14});
     EseguiCasi(6, {39});
 }
@@ -78,6 +165,12 @@ TEST(SessionFuzz, TheInventorysCheatWordsCloseTheGameAfterTheGuardiansMedia) {
 // checks only the savegames of another level: the traced save stays as an
 // ordinary one, its bytes kept through the loads and the media after it.
 TEST(SessionFuzz, ASavegameWithACheatsTraceIsRemovedAndTheGameClosedAfterTheGuardiansMedia) {
+    for (const auto& [seme, indice, livello] : {std::tuple{59u, 3u, -1}, std::tuple{5u, 35u, 2}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(c.PassoTraccia >= 0 && c.Tracce != 0 &&
+                    Alcuno(c.Guardiani, [&](const MediaGuardiano& m) { return m.Livello == livello && m.CodiceNotifica >= 0; }))
+            << DescriviCasoSessione(c);
+    }
     EseguiCasi(59, {3});
     EseguiCasi(5, {35});
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -25,10 +26,12 @@ std::set<int32_t> OffsetByteCaso(const CasoSessione& caso);
 
 // What each slot's written bytes must be: offset -> value, with the values
 // a byte may also hold where the game's end may have kept the media from
-// running.
+// running; and the level's variables A..D stamped in it, when the model
+// knows them, which a load in a level reads back.
 struct ByteSlot {
     std::map<int32_t, int32_t> Valori;
     std::map<int32_t, int32_t> Alternativi;
+    std::optional<std::array<int32_t, 4>> Stampa;
 };
 using ByteSlotModello = std::array<ByteSlot, 15>;
 

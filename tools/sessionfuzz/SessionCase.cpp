@@ -6,6 +6,7 @@
 
 #include "tools/sessionfuzz/SessionZones.h"
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
@@ -66,6 +67,13 @@ std::optional<Salvataggio> LeggiSalvataggio(const std::string& immagine) {
     s.Livello = static_cast<uint8_t>(immagine[487]);
     s.Cd = static_cast<uint8_t>(immagine[714]);
     return s;
+}
+
+bool SommaSalvataggioValida(const std::string& immagine) {
+    if (immagine.size() != DimensioneSavegame) return false;
+    unsigned somma = 0;
+    for (size_t i = 87; i < DimensioneSavegame; ++i) somma += static_cast<uint8_t>(immagine[i]);
+    return somma % 256 == 0;
 }
 
 std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine) {
@@ -164,6 +172,10 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiSplash(c);
     AggiungiTrucchiInventario(c);
     AggiungiTracceSavegame(c);
+    AggiungiBackupTrattenuto(c);
+    AggiungiStatiIniziali(c);
+    AggiungiDivisioniEAssegnazioni(c);
+    AggiungiUccisioneAllaStampa(c);
     return c;
 }
 
@@ -400,6 +412,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     d += DescrizioneSplash(caso, opzioni);
+    d += DescrizioneBackupTrattenuto(caso, opzioni);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -482,6 +495,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::Digita:
                 s += ScriptDigita(caso, i, prefisso);
                 break;
+            case Passo::TracciaBackup:
+                s += ScriptBackupTrattenuto(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -503,6 +519,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::TracciaLunga: return "cd " + std::to_string(p.Valore) + " lasting, saved on";
         case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
         case Passo::Digita: return "type word " + std::to_string(p.Valore + 1);
+        case Passo::TracciaBackup: return "cd " + std::to_string(p.Valore) + " holding a backup, the player acts";
     }
     return "?";
 }
@@ -549,6 +566,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviSplash(caso);
     d += DescriviDigitate(caso);
     d += DescriviTracce(caso);
+    d += DescriviBackupTrattenuto(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

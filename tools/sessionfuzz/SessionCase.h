@@ -47,7 +47,8 @@ struct Salvataggio {
 
 // A record of an equipment media's command list on a level variable:
 // 763 Var_D to 766 Var_A, 767 Last Input; operators 7 set, 8 add,
-// 10 multiply, 11 set bit, 12 clear bit.
+// 9 divide, 10 multiply, 11 set bit, 12 clear bit, 13 assign (the value
+// names the variable that takes this one's value).
 struct RecordVariabile {
     int32_t Codice = 766;
     int32_t Operazione = 7;
@@ -166,6 +167,26 @@ struct MediaSplash {
     int32_t Options = 0;
 };
 
+// A check media that backs the savegames up and saves, both of whose
+// branches perform an alert of <Durata> s that no track fires: the
+// sequence holds the backup until the alert ends, the game going on
+// meanwhile (SessionBackup.h). The player acts <Attesa> ms after the
+// game is let go: 0 saves into the newest slot, 1 into a free slot, 2
+// loads the newest savegame. <Uccidi> kills Ludovane.exe on one of the
+// sequence's file events: 0 never, 1 the backup's mark written, 2 the
+// sequence's save, 3 the player's save, 4 the restore's end.
+struct MediaBackupTrattenuto {
+    int32_t Codice = 27;
+    int32_t CodiceAvviso = 64;
+    int32_t Cd = 0;
+    int32_t CdAvviso = 0;
+    int32_t Livello = -1;
+    int32_t Durata = 10;
+    int Azione = 0;
+    int Attesa = 1500;
+    int Uccidi = 0;
+};
+
 // Letters the player types in a level, one key at a time, in the
 // inventory or out of it: whole cheat words, a few of their letters, other
 // words; each pause before a letter is short, or longer than the 2 s after
@@ -190,6 +211,7 @@ enum class Passo {
     TracciaLunga,    // a track whose media lasts while it sounds (a no-saving zone, an alert); the player saves meanwhile
     NuovaPartitaDaiTitoli,  // a new game from the titles a splash led to, a while after them
     Digita,          // the player types letters (Digitate[Valore])
+    TracciaBackup,   // a track whose check media holds a backup while its alert shows; the player acts meanwhile
 };
 
 struct PassoSessione {
@@ -228,6 +250,7 @@ struct CasoSessione {
     std::vector<MediaFilmato> Filmati;
     std::vector<MediaSplash> Splash;
     std::vector<ParolaDigitata> Digitate;
+    std::vector<MediaBackupTrattenuto> BackupTrattenuti;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with
@@ -238,6 +261,10 @@ struct CasoSessione {
     // traces Tracce (SessionTraces.h).
     int PassoTraccia = -1;
     int32_t Tracce = 0;
+    // Ludovane.exe killed the moment the program has stamped what a
+    // sequence's media set into the savegame its load is to read, when
+    // that comes before the kill of Uccidi.
+    bool UccidiAllaStampa = false;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);
@@ -279,6 +306,8 @@ int32_t AggiungiMediaNotifica(CasoSessione& c, int32_t codice, Numeri& n, std::s
 std::string ImmagineSalvataggio(const Salvataggio& s, const std::array<int32_t, 6>& variabili);
 // Number, title and level of an image; nullopt when it is no savegame.
 std::optional<Salvataggio> LeggiSalvataggio(const std::string& immagine);
+// Whether an image's checksum closes, as the game checks it at a load.
+bool SommaSalvataggioValida(const std::string& immagine);
 // The private variables of an image (A..D, code, time).
 std::array<int32_t, 6> VariabiliImmagine(const std::string& immagine);
 

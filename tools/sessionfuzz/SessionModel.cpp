@@ -38,7 +38,11 @@ bool CodiciSwitch(const std::string& testo, std::vector<int32_t>& codici) {
 }  // namespace
 
 ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
-    for (const auto& [n, s] : caso.Slot) slot_[static_cast<size_t>(n)] = s;
+    for (const auto& [n, s] : caso.Slot) {
+        slot_[static_cast<size_t>(n)] = s;
+        const auto& v = caso.VarSlot.at(n);
+        byte_[static_cast<size_t>(n)].Stampa = std::array<int32_t, 4>{v[0], v[1], v[2], v[3]};
+    }
     for (int i = 0; i < 4; ++i) var_[static_cast<size_t>(i)] = Numero(caso.Var[static_cast<size_t>(i)]);
     lastInput_ = caso.Var[4];
     for (const MediaEquipaggiamento& m : caso.Media) {
@@ -64,6 +68,12 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
     for (const MediaSplash& m : caso.Splash) {
         trigger_.push_back({m.Codice, m.Cd, m.Livello});
         opzioni_[m.Codice] = m.Options;
+    }
+    for (const MediaBackupTrattenuto& m : caso.BackupTrattenuti) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = 0;
+        trigger_.push_back({m.CodiceAvviso, m.CdAvviso, -1});
+        opzioni_[m.CodiceAvviso] = 0;
     }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
@@ -126,6 +136,9 @@ std::string ModelloSessione::Salvato(int slot, uint32_t numero, bool nuovoSlot) 
         slot_[static_cast<size_t>(slot)] = Salvataggio{numero, "Sim save " + std::to_string(numero), livello_, cdCorrente_};
         // The game writes its own bytes: a media's edit of the slot is gone.
         byte_[static_cast<size_t>(slot)] = ByteSlot{};
+        // The program stamps the level's variables into the player's save;
+        // not while a backup is held, whose restore decides the slot.
+        if (!backup_) byte_[static_cast<size_t>(slot)].Stampa = var_;
     }
     Annota("save savegame." + std::to_string(slot) + " number " + std::to_string(numero));
     return guasto;
@@ -177,7 +190,13 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
     // The program's own load at the end of a sequence: what its media set
     // stands in the slot the game loads.
     const std::array<int32_t, 4> caricate{variabili[0], variabili[1], variabili[2], variabili[3]};
-    if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
+    const std::optional<std::array<int32_t, 4>> stampa =
+        slot >= 0 && slot < 15 ? byte_[static_cast<size_t>(slot)].Stampa : std::nullopt;
+    if (guasto.empty() && !delProgramma && livello_ != 0 && stampa && caricate != *stampa) {
+        // A stale or zeroed stamp read back by the player's load.
+        guasto = "the player loaded savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
+                 ", the slot's stamp the model holds is " + Tupla(*stampa);
+    } else if (guasto.empty() && delProgramma && impostate_ && caricate != var_) {
         guasto = "the program had the game load savegame." + std::to_string(slot) + " holding " + Tupla(caricate) +
                  ", not the variables its media set: " + Tupla(var_);
     } else if ((livello_ != 0 || livello != 1) && !backup_ && !(delProgramma && impostate_)) {
@@ -188,6 +207,13 @@ std::string ModelloSessione::SavegameCaricato(int slot, int livello, const std::
         // a new game.
         var_ = caricate;
         storia_.insert(var_);
+    }
+    // The program stamps what its media set into the slot it has the game load.
+    if (delProgramma && impostate_ && slot >= 0 && slot < 15 && !backup_) {
+        const size_t n = static_cast<size_t>(slot);
+        byte_[n].Stampa = var_;
+        // The program's own write joins the frozen savegames.
+        if (bloccati_ && (*bloccati_)[n] == slot_[n]) (*byteBloccati_)[n].Stampa = var_;
     }
     Annota("load savegame." + std::to_string(slot) + " level " + std::to_string(livello) +
            (delProgramma ? " by the program" : " by the player"));
@@ -282,7 +308,7 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         }
         return s;
     }
-    SplashDelCd(cd, s);
+    if (!BackupDelCd(cd, s)) SplashDelCd(cd, s);
     return s;
 }
 
@@ -402,7 +428,12 @@ void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
 }
 
 void ModelloSessione::SalvataggioDellaSequenza(int slot) {
-    if (slot >= 0 && slot < 15) salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
+    if (slot >= 0 && slot < 15) {
+        salvataggioForzato_ = slot_[static_cast<size_t>(slot)];
+        // What the sequence's own save holds is the game's and the
+        // sequence's business until its load.
+        byte_[static_cast<size_t>(slot)].Stampa.reset();
+    }
     // The program's own save joins the frozen savegames.
     if (bloccati_ && slot >= 0 && slot < 15) {
         (*bloccati_)[static_cast<size_t>(slot)] = slot_[static_cast<size_t>(slot)];
@@ -458,6 +489,9 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
                 case 10: v = static_cast<int32_t>(c * o); break;
                 case 11: v = static_cast<int32_t>(c | o); break;
                 case 12: v = static_cast<int32_t>(c & ~o); break;
+                case 9: v = static_cast<int32_t>(static_cast<int64_t>(v) / r.Valore); break;
+                // The variable's value goes into the one the value names.
+                case 13: var_[static_cast<size_t>(766 - r.Valore)] = v; break;
                 default: break;
             }
         }

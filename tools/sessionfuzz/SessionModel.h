@@ -76,6 +76,9 @@ public:
     // Before the sequence's load: what the program makes of the savegame
     // the game is to load.
     void PrimaDelCaricamento(const SequenzaAttesa& s);
+    // A check media that holds a backup while its alert shows
+    // (SessionBackup.cpp): false when the track fires none.
+    bool BackupDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
 
@@ -113,6 +116,8 @@ public:
     // No-saving zones (SessionZones.cpp). Whether saving is forbidden now,
     // and how many times it has been forbidden since the start.
     bool ZonaInVigore() const { return bloccati_.has_value(); }
+    // Whether the running sequence's media set a variable A..D.
+    bool Impostate() const { return impostate_; }
     int AvviiZona() const { return avviiZona_; }
     // The guardians read again (the start, a level change, a switch, the
     // zone's track ending): the zone begins, freezing the slots, or ends.

@@ -18,6 +18,7 @@
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
+#include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
 #include "tools/sessionfuzz/SessionZones.h"
@@ -107,6 +108,9 @@ private:
     std::string SequenzaMedia(size_t k, int cd);
     std::string PassoTracciaLunga(size_t k);
     std::string PassoDigita(size_t k);
+    std::string PassoBackupTrattenuto(size_t k);
+    // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
+    std::string UccidiNellaSequenza(size_t k, int evento);
     // "" when the program's log tells of the cheat <messaggio> detected.
     std::string ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const;
     // The game closed on the cheat <e> that <lettera> made, and the program's
@@ -124,6 +128,11 @@ private:
     std::string ControllaCatture() const;
     // The player's save of the game's line <i>, told to the model; "" or the fault.
     std::string SalvataggioGiocatore(const std::vector<std::string>& righe, long i, bool nuovoSlot);
+    // The player's load among the game's lines from <da> to <fine> (-1 to
+    // the end), told to the model; "" or the fault. <nessuno>: the game
+    // found no savegame, left to the caller.
+    std::string CaricamentoGiocatore(const std::vector<std::string>& righe, long da, long fine, const std::string& quando,
+                                     bool& nessuno);
     std::string ControllaSlot(const std::string& quando);
     std::string ConfrontaSlot() const;
     std::string ControllaFine();
@@ -192,11 +201,28 @@ private:
     std::map<size_t, std::vector<HANDLE>> eventiLettere_;  // the release of each letter a step types
     std::vector<std::string> cattureAttese_;  // the captured letters the program logs, one line per letter
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
+    bool uccisoNellaSequenza_ = false;   // Ludovane.exe killed on a file event of a sequence
     std::vector<std::string> righeTracce_;  // the guardian's lines on the traces it found
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
     OpzioniCartellaGioco cartellaGioco_;
     ProcessoProva ludovane_;
-    std::vector<std::string> erroriAttesi_;  // beginnings of the error lines the model expects
+    // The beginnings of the error lines the model expects, each with the
+    // step whose work may write it (-1 any time of the run).
+    struct ErroreAtteso {
+        std::string Inizio;
+        int Passo = -1;
+    };
+    std::vector<ErroreAtteso> erroriAttesi_;
+    void AttendiErrore(const std::string& inizio, int passo) { erroriAttesi_.push_back({inizio, passo}); }
+    // Whether the error line <r>, written at <ms> of the program's log, is
+    // one the model expects then.
+    bool ErroreSpiegato(const std::string& r, long ms) const;
+    // When each step began and ended (GetTickCount), the program's start,
+    // and how far at most its log's clock is behind the run's.
+    DWORD avvio_ = 0;
+    std::vector<DWORD> inizioPasso_, finePasso_;
+    long ritardoLog_ = 60000;
+    void MisuraRitardoLog();
     // The variables and LastInput before a media of the last step, which the
     // game's end may keep from running; empty when none.
     std::vector<int32_t> varSenzaUltimo_;
@@ -219,7 +245,7 @@ std::string Sessione::Prepara() {
     o.condiviso = SessioneInFinestra(caso_);
     // Beside a windowed game a capture of the screen may find it black; the
     // witness's file is written all the same.
-    if (o.condiviso) erroriAttesi_.push_back("ERROR: Failed game screen capture");
+    if (o.condiviso) AttendiErrore("ERROR: Failed game screen capture", -1);
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
     o.tracce.push_back(CdPrimaTestimoneSessione);
@@ -271,6 +297,17 @@ std::string Sessione::ConfrontaSlot() const {
         } else if (letto != atteso) {
             diversi += "  savegame." + std::to_string(n) + " holds " + Descrivi(letto) + ", the model has " +
                        Descrivi(atteso) + "\n";
+        } else if (letto && !SommaSalvataggioValida(dati)) {
+            diversi += "  savegame." + std::to_string(n) + " " + Descrivi(letto) + " has a checksum that does not close\n";
+        } else if (letto) {
+            // The level's variables stamped in it, where the model knows them.
+            const auto& stampa = modello_.Byte()[static_cast<size_t>(n)].Stampa;
+            const std::array<int32_t, 6> v = VariabiliImmagine(dati);
+            if (stampa && std::array<int32_t, 4>{v[0], v[1], v[2], v[3]} != *stampa)
+                diversi += "  savegame." + std::to_string(n) + " " + Descrivi(letto) + " is stamped A=" + std::to_string(v[0]) +
+                           " B=" + std::to_string(v[1]) + " C=" + std::to_string(v[2]) + " D=" + std::to_string(v[3]) +
+                           ", the model has A=" + std::to_string((*stampa)[0]) + " B=" + std::to_string((*stampa)[1]) +
+                           " C=" + std::to_string((*stampa)[2]) + " D=" + std::to_string((*stampa)[3]) + "\n";
         }
     }
     if (!diversi.empty()) return diversi;
@@ -320,7 +357,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         // The game ends after the last step: when it goes before the program
         // has seen the save of this sequence, the save fails and the media
         // never runs.
-        erroriAttesi_.push_back("ERROR: failed forcing save the game");
+        AttendiErrore("ERROR: failed forcing save the game", static_cast<int>(k));
         varSenzaUltimo_.assign(modello_.Variabili().begin(), modello_.Variabili().end());
         varSenzaUltimo_.push_back(0);
         lastInputSenzaUltimo_ = modello_.LastInput();
@@ -333,7 +370,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
             if (f.Giocabile) continue;
             // Verified once, now opened by no codec: the media fails, and
             // closes the game where it asks for that.
-            erroriAttesi_.push_back(std::string("ERROR: loading movie: ") + NomeFilmatoSessione);
+            AttendiErrore(std::string("ERROR: loading movie: ") + NomeFilmatoSessione, static_cast<int>(k));
             filmatoChiude_ = (f.Options & 0x400000) != 0;
             // The end of such a run tells the player why the game was closed.
             if (filmatoChiude_)
@@ -343,11 +380,25 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
     }
     if (s.Carica && modello_.SlotPiuRecente() < 0) {
         // No savegame to load: the sequence says so and goes on.
-        erroriAttesi_.push_back("ERROR not found level.tr4 used by last savegame");
-        erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
-        erroriAttesi_.push_back("ERROR: No savegame in trle folder");
+        AttendiErrore("ERROR not found level.tr4 used by last savegame", static_cast<int>(k));
+        AttendiErrore("ERROR: forcing load last savegame failed", static_cast<int>(k));
+        AttendiErrore("ERROR: No savegame in trle folder", static_cast<int>(k));
     } else if (s.Carica) {
         modello_.PrimaDelCaricamento(s);
+        if (caso_.UccidiAllaStampa && modello_.Impostate()) {
+            // Killed once the program has stamped what its media set into
+            // the savegame the game is to load.
+            const int recente = modello_.SlotPiuRecente();
+            const std::string file = File("savegame." + std::to_string(recente));
+            const std::array<int32_t, 4> attese = modello_.Variabili();
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+                    const std::array<int32_t, 6> v = VariabiliImmagine(LeggiFileProva(file));
+                    return std::array<int32_t, 4>{v[0], v[1], v[2], v[3]} == attese;
+                }))
+                return "the " + media + " never stamped what its media set into savegame." + std::to_string(recente) +
+                       " before its load";
+            return UccidiNellaSequenza(k, 5);
+        }
         const long i = attendiRiga("loadgame");
         if (i < 0) return "the " + media + " did not have the game load its last savegame";
         if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the " + media + " had the game load with no savegame";
@@ -367,7 +418,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         // The game ends after the last step: when it goes before the program
         // has read the end of its load, the load fails, as the game's end
         // stops its check.
-        if (k + 1 == caso_.Passi.size()) erroriAttesi_.push_back("ERROR: forcing load last savegame failed");
+        if (k + 1 == caso_.Passi.size()) AttendiErrore("ERROR: forcing load last savegame failed", static_cast<int>(k));
     }
     modello_.FineSequenza(s);
     return "";
@@ -378,7 +429,7 @@ std::string Sessione::Passo(size_t k) {
     // A track with media stops the game once before the witness's track;
     // the cheat once after it.
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
-                           p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita;
+                           p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -443,25 +494,15 @@ std::string Sessione::Passo(size_t k) {
         }
         case Passo::CaricaDaiTitoli:
         case Passo::Carica: {
-            const long i = Cerca(righe, inizio, "loadgame");
-            if (i < 0 || i > fine) return "the game did not load on the player's keys";
-            if (righe[static_cast<size_t>(i)] == "loadgame-failed") {
-                if (modello_.SlotPiuRecente() >= 0) guasto = "the game found no savegame to load";
-                break;
-            }
-            int slot = -1, livello = -1;
-            std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-            std::array<int32_t, 6> v{};
-            const long vars = Cerca(righe, i, "loadgame vars ");
-            if (vars < 0 || vars > fine) return "the game's load on the player's keys named no variables";
-            std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
-                        &v[3], &v[4], &v[5]);
-            guasto = modello_.SavegameCaricato(slot, livello, v, false);
+            bool nessuno = false;
+            guasto = CaricamentoGiocatore(righe, inizio, fine, "", nessuno);
+            if (nessuno && modello_.SlotPiuRecente() >= 0) guasto = "the game found no savegame to load";
             break;
         }
         case Passo::Cd: {
             modello_.Cd(p.Valore);
             guasto = SequenzaMedia(k, p.Valore);
+            if (uccisoNellaSequenza_) return guasto;
             if (guasto.empty() && filmatoChiude_) {
                 // The program closes the game and ends its run.
                 SetEvent(eventiTraccia_[k]);
@@ -539,6 +580,10 @@ std::string Sessione::Passo(size_t k) {
             guasto = PassoDigita(k);
             if (giocoChiuso_) return guasto;
             break;
+        case Passo::TracciaBackup:
+            guasto = PassoBackupTrattenuto(k);
+            if (uccisoNellaSequenza_) return guasto;
+            break;
     }
     if (!guasto.empty()) return guasto;
     return ControllaSlot("after the step");
@@ -557,6 +602,25 @@ std::string Sessione::SalvataggioGiocatore(const std::vector<std::string>& righe
                                              [&] { return VariabiliImmagine(LeggiFileProva(file))[4] != 0; }))
         guasto = "the program did not stamp the level's variables into the player's savegame." + std::to_string(slot);
     return guasto;
+}
+
+std::string Sessione::CaricamentoGiocatore(const std::vector<std::string>& righe, long da, long fine,
+                                           const std::string& quando, bool& nessuno) {
+    nessuno = false;
+    const long i = Cerca(righe, da, "loadgame");
+    if (i < 0 || (fine >= 0 && i > fine)) return "the game did not load on the player's keys" + quando;
+    if (righe[static_cast<size_t>(i)] == "loadgame-failed") {
+        nessuno = true;
+        return "";
+    }
+    int slot = -1, livello = -1;
+    std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
+    std::array<int32_t, 6> v{};
+    const long vars = Cerca(righe, i, "loadgame vars ");
+    if (vars < 0 || (fine >= 0 && vars > fine)) return "the game's load on the player's keys" + quando + " named no variables";
+    std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
+                &v[4], &v[5]);
+    return modello_.SavegameCaricato(slot, livello, v, false);
 }
 
 // A track whose media lasts while it sounds. A zone's: the track fires the
@@ -622,22 +686,120 @@ std::string Sessione::PassoTracciaLunga(size_t k) {
                " (no new capture of the screen)";
     if (!zona) {
         // The player's load of that save.
-        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "loadgame");
-        if (i < 0) return "the game did not load on the player's keys after the alert";
-        if (righe[static_cast<size_t>(i)] == "loadgame-failed") return "the game found no savegame to load after the alert";
-        int slot = -1, livello = -1;
-        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
-        std::array<int32_t, 6> v{};
-        const long vars = Cerca(righe, i, "loadgame vars ");
-        if (vars < 0) return "the game's load after the alert named no variables";
-        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3],
-                    &v[4], &v[5]);
-        const std::string guasto = modello_.SavegameCaricato(slot, livello, v, false);
+        bool nessuno = false;
+        const std::string guasto = CaricamentoGiocatore(righe, IndiceRiga(righe, ripresa), -1, " after the alert", nessuno);
+        if (nessuno) return "the game found no savegame to load after the alert";
         if (!guasto.empty()) return guasto;
     }
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
     return "";
+}
+
+std::string Sessione::UccidiNellaSequenza(size_t k, int evento) {
+    ludovane_.Termina();
+    uccisoNellaSequenza_ = true;
+    (void)k;
+    (void)evento;
+    return "";
+}
+
+// A check media that backs the savegames up, saves and performs an alert:
+// the game is let go while the alert shows and the backup is held, the
+// player saves or loads, and the restore at the alert's end keeps his
+// save in its slot or as a copy. A kill on one of the sequence's file
+// events leaves the next run to find every savegame.
+std::string Sessione::PassoBackupTrattenuto(size_t k) {
+    const int cd = caso_.Passi[k].Valore;
+    const MediaBackupTrattenuto* m = nullptr;
+    for (const MediaBackupTrattenuto& b : caso_.BackupTrattenuti)
+        if (b.Cd == cd) m = &b;
+    if (!m) return "the case has no held backup on cd " + std::to_string(cd);
+    const std::string media = "check media " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
+    const std::string marca = File("Old_Savegames\\Normalized.txt");
+    std::vector<std::string> righe = LogGioco();
+    const long inizio = k == 0 ? 0 : IndiceRipresa(righe, k - 1);
+    const auto leggiSalvataggio = [&](long i, int& slot, unsigned& numero) {
+        int livello = -1;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero,
+                    &livello);
+    };
+    modello_.Cd(cd);
+    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    if (s.Codice >= 0) {
+        modello_.InizioSequenza(s);
+        if (m->Uccidi == 1) {
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return EsisteFileProva(marca); }, true))
+                return "the " + media + " wrote no backup mark";
+            return UccidiNellaSequenza(k, 1);
+        }
+        long i = -1;
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso,
+                               [&] { return (i = Cerca(righe = LogGioco(), inizio, "savegame savegame.")) >= 0; }))
+            return "the " + media + " did not have the game save";
+        int slot = -1;
+        unsigned numero = 0;
+        leggiSalvataggio(i, slot, numero);
+        std::string guasto = modello_.Salvato(slot, numero, false);
+        if (!guasto.empty()) return "in the " + media + ": " + guasto;
+        modello_.SalvataggioDellaSequenza(slot);
+        if (m->Uccidi == 2) return UccidiNellaSequenza(k, 2);
+        guasto = ControllaSlot("after the " + media + "'s save");
+        if (!guasto.empty()) return guasto;
+    }
+    // The player acts while the alert shows.
+    SetEvent(eventiTraccia_[k]);
+    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))
+        return "the game did not reach the end of the player's act while the " + media + " held its backup";
+    const long fine = IndiceRiga(righe, fermata);
+    std::string guasto;
+    if (m->Azione == 2) {
+        bool nessuno = false;
+        guasto = CaricamentoGiocatore(righe, IndiceRiga(righe, ripresa), fine, " while the backup was held", nessuno);
+        if (nessuno) return "the game found no savegame to load while the backup was held";
+        // The load aborts the alert and with it the sequence, whose end
+        // puts the backup back.
+        modello_.FineSequenza(s);
+    } else {
+        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "savegame savegame.");
+        if (i < 0 || i > fine) return "the game did not save on the player's keys while the backup was held";
+        int slot = -1;
+        unsigned numero = 0;
+        leggiSalvataggio(i, slot, numero);
+        guasto = modello_.Salvato(slot, numero, m->Azione == 1);
+        if (guasto.empty() && s.Codice >= 0 && m->Uccidi == 3) return UccidiNellaSequenza(k, 3);
+    }
+    if (guasto.empty()) guasto = ControllaSlot("after the player's act while the backup was held");
+    if (!guasto.empty()) return guasto;
+    catturaPrima_ = TempoCattura();
+    SetEvent(eventiZona_[k]);
+    if (s.Codice >= 0 && m->Uccidi == 4) {
+        if (!AttendiCondizione(File("Old_Savegames"), ludovane_.handle, AttesaPasso + m->Durata * 1000,
+                               [&] { return !EsisteFileProva(marca); }))
+            return "the " + media + " never put its backup back (its mark stays)";
+        modello_.FineSequenza(s);
+        return UccidiNellaSequenza(k, 4);
+    }
+    // The witness's capture, newer than the one before: the program is done
+    // with the sequence, its alert and its restore.
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso + m->Durata * 1000,
+            [&] {
+                const ULONGLONG ora = TempoCattura();
+                return ora != 0 && ora != catturaPrima_ && IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaChiusa();
+            },
+            true))
+        return "the program never reached the witness's track after the " + media +
+               " (no new capture of the screen)";
+    modello_.FineSequenza(s);
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
+    std::string persi;
+    for (const Salvataggio& p : Persi(modello_.DaConservare()))
+        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
+    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
 }
 
 // The player types letters, in the inventory or out of it. Each key is
@@ -933,13 +1095,12 @@ std::string Sessione::ControllaFine() {
                   std::to_string(atteso.size()) + " bytes expected, " + std::to_string(mcf.size()) + " found)\n";
     }
     // Error lines: only those the model expects.
-    for (const std::string& e : modello_.ErroriAttesi()) erroriAttesi_.push_back(e);
     for (const std::string& b : BoxFilmato(modello_.Filmato())) boxAttesi_.push_back(b);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
     for (const MediaGuardiano& g : caso_.Guardiani)
         if (!g.Flags) {
             const std::string riga = "ERROR in Guardian media code = " + std::to_string(g.Codice) + " missing #FLAGS#= field";
-            erroriAttesi_.push_back(riga);
+            AttendiErrore(riga, -1);
             boxAttesi_.push_back(riga);
         }
     bool erroriSpiegati = true;
@@ -947,12 +1108,12 @@ std::string Sessione::ControllaFine() {
     // that cannot be read) are counted all the same.
     bool righeErrore = false;
     for (const std::string& e : modello_.ErroriAttesi()) righeErrore = righeErrore || e.find("ERROR") == std::string::npos;
-    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+    for (const RigaLogTempo& riga : RigheLogConTempo(LeggiFileProva(File("store\\media_log.txt")))) {
+        const std::string& r = riga.Testo;
         if (r.find("ERROR") == std::string::npos) continue;
         righeErrore = true;
-        bool atteso = false;
-        for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
-        if (!atteso) guasti += "  error line: " + r + "\n";
+        const bool atteso = ErroreSpiegato(r, riga.Ms);
+        if (!atteso) guasti += "  error line at " + std::to_string(riga.Ms) + " ms: " + r + "\n";
         erroriSpiegati = erroriSpiegati && atteso;
     }
     // Error lines, all expected, bring the end-of-run box that counts them.
@@ -960,6 +1121,31 @@ std::string Sessione::ControllaFine() {
     for (const std::string& r : LogGioco())
         if (r.rfind("unknown ", 0) == 0 || r.rfind("event-missing", 0) == 0) guasti += "  game stand-in: " + r + "\n";
     return guasti;
+}
+
+void Sessione::MisuraRitardoLog() {
+    // A line written now has a time no later than the run's own since the
+    // start: the last one the file holds bounds the log's lag from above.
+    const std::vector<RigaLogTempo> righe = RigheLogConTempo(LeggiFileProva(File("store\\media_log.txt")));
+    if (righe.empty()) return;
+    const long ritardo = static_cast<long>(GetTickCount() - avvio_) - righe.back().Ms;
+    if (ritardo >= 0 && ritardo < ritardoLog_) ritardoLog_ = ritardo;
+}
+
+bool Sessione::ErroreSpiegato(const std::string& r, long ms) const {
+    for (const ErroreAtteso& e : erroriAttesi_) {
+        if (r.rfind(e.Inizio, 0) != 0) continue;
+        if (e.Passo < 0) return true;
+        // From its step's start on, until the end of the step after it (the
+        // program may finish a step's work while the game goes on).
+        const size_t k = static_cast<size_t>(e.Passo);
+        if (k >= inizioPasso_.size()) continue;
+        const long da = static_cast<long>(inizioPasso_[k] - avvio_) - ritardoLog_ - 500;
+        if (ms < da) continue;
+        if (k + 1 < finePasso_.size() && ms > static_cast<long>(finePasso_[k + 1] - avvio_) + 500) continue;
+        return true;
+    }
+    return false;
 }
 
 std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& registroPrima) {
@@ -1076,7 +1262,7 @@ std::string Sessione::ProssimaRunFilmato() {
     for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
         if (r.find("ERROR") == std::string::npos) continue;
         bool atteso = false;
-        for (const std::string& e : erroriAttesi_) atteso = atteso || r.rfind(e, 0) == 0;
+        for (const ErroreAtteso& e : erroriAttesi_) atteso = atteso || r.rfind(e.Inizio, 0) == 0;
         if (!atteso) guasti += "  error line: " + r + "\n";
     }
     return guasti.empty() ? "" : "in the next run, with the movie:\n" + guasti;
@@ -1145,6 +1331,7 @@ std::string Sessione::Esegui() {
         ChiaveGiocoSalvata chiave;
         ScriviRegistroDelGioco(ChiaveGiocoRegistro);
         const auto registroPrima = FotografiaRegistro(ChiaveGiocoRegistro);
+        avvio_ = GetTickCount();
         if (!AvviaProva(ludovane_, File("Ludovane.exe"), "/v", trle_)) {
             guasto = "Ludovane.exe does not start";
         } else {
@@ -1152,9 +1339,20 @@ std::string Sessione::Esegui() {
                                     20, ludovane_.pid, AttesaFine * 4);
             bool ucciso = false;
             for (size_t k = 0; k < caso_.Passi.size() && guasto.empty(); ++k) {
+                // The model's expected error lines of this step are this step's.
+                const size_t erroriModello = modello_.ErroriAttesi().size();
+                inizioPasso_.push_back(GetTickCount());
                 guasto = Passo(k);
+                finePasso_.push_back(GetTickCount());
+                for (size_t e = erroriModello; e < modello_.ErroriAttesi().size(); ++e)
+                    AttendiErrore(modello_.ErroriAttesi()[e], static_cast<int>(k));
+                MisuraRitardoLog();
                 if (!guasto.empty()) guasto = "step " + std::to_string(k) + " (" + NomePasso(caso_.Passi[k]) + "): " + guasto;
                 if (giocoChiuso_) break;
+                if (guasto.empty() && uccisoNellaSequenza_) {
+                    ucciso = true;
+                    break;
+                }
                 if (guasto.empty() && caso_.Uccidi == static_cast<int>(k)) {
                     // Killed while the game waits: whatever the program is
                     // doing for that step.
@@ -1165,7 +1363,7 @@ std::string Sessione::Esegui() {
                 catturaPrima_ = TempoCattura();
                 SetEvent(eventi_[k]);
             }
-            if (guasto.empty() && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
+            if (guasto.empty() && !ucciso && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
                 // Killed in the end of the run, a while after the game's end.
                 AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] {
                     for (const std::string& r : LogGioco())

@@ -157,13 +157,8 @@ std::string DescriviZone(const CasoSessione& caso) {
     return d;
 }
 
-std::string ControllaRipreseAvvisi(const CasoSessione& caso, const std::string& log) {
-    if (caso.Avvisi.empty()) return "";
-    struct Riga {
-        long ms;
-        std::string testo;
-    };
-    std::vector<Riga> righe;
+std::vector<RigaLogTempo> RigheLogConTempo(const std::string& log) {
+    std::vector<RigaLogTempo> righe;
     size_t i = 0;
     while (i < log.size()) {
         size_t fine = log.find("\r\n", i);
@@ -182,6 +177,12 @@ std::string ControllaRipreseAvvisi(const CasoSessione& caso, const std::string& 
         testo.erase(0, testo.find_first_not_of('\t'));
         righe.push_back({static_cast<long>(secondi * 1000 + 0.5), testo});
     }
+    return righe;
+}
+
+std::string ControllaRipreseAvvisi(const CasoSessione& caso, const std::string& log) {
+    if (caso.Avvisi.empty()) return "";
+    const std::vector<RigaLogTempo> righe = RigheLogConTempo(log);
     const auto dopo = [](const std::string& t, const std::string& inizio, long& valore) {
         if (t.rfind(inizio, 0) != 0) return false;
         valore = std::strtol(t.c_str() + inizio.size(), nullptr, 10);
@@ -191,30 +192,30 @@ std::string ControllaRipreseAvvisi(const CasoSessione& caso, const std::string& 
     std::string guasti;
     for (size_t k = 0; k < righe.size(); ++k) {
         long gia = 0, caricamento = 0;
-        if (!dopo(righe[k].testo, "Current Alert media was suspended: correct start time with old elapsed time: ", gia) &&
-            !dopo(righe[k].testo, "To use suspend time for alert: ", gia))
+        if (!dopo(righe[k].Testo, "Current Alert media was suspended: correct start time with old elapsed time: ", gia) &&
+            !dopo(righe[k].Testo, "To use suspend time for alert: ", gia))
             continue;
         size_t j = k + 1;
-        if (j < righe.size() && (dopo(righe[j].testo, "Add time from end loading to now: ", caricamento) ||
-                                 dopo(righe[j].testo, "Add time from loading end to now: ", caricamento)))
+        if (j < righe.size() && (dopo(righe[j].Testo, "Add time from end loading to now: ", caricamento) ||
+                                 dopo(righe[j].Testo, "Add time from loading end to now: ", caricamento)))
             ++j;
         // The countdown stands while the player is in the inventory.
         long inventario = 0;
-        for (long n = 0; j < righe.size() && righe[j].testo.rfind("Exit with value = ", 0) != 0; ++j)
-            if (dopo(righe[j].testo, "Time lost in inventory mode = ", n)) inventario += n;
+        for (long n = 0; j < righe.size() && righe[j].Testo.rfind("Exit with value = ", 0) != 0; ++j)
+            if (dopo(righe[j].Testo, "Time lost in inventory mode = ", n)) inventario += n;
         const long resto = durata - gia - caricamento + inventario;
         if (j == righe.size()) {
-            guasti += "  the alert resumed at " + std::to_string(righe[k].ms) + " ms of the log never ended\n";
+            guasti += "  the alert resumed at " + std::to_string(righe[k].Ms) + " ms of the log never ended\n";
             continue;
         }
-        const long durato = righe[j].ms - righe[k].ms;
-        const bool completo = righe[j].testo.find("Time is complete") != std::string::npos;
+        const long durato = righe[j].Ms - righe[k].Ms;
+        const bool completo = righe[j].Testo.find("Time is complete") != std::string::npos;
         // A pass of the alert's loop, a busy machine: some slack either way.
         if (durato > resto + 2500 || (completo && durato < resto - 2500))
-            guasti += "  the alert resumed at " + std::to_string(righe[k].ms) + " ms of the log with " +
+            guasti += "  the alert resumed at " + std::to_string(righe[k].Ms) + " ms of the log with " +
                       std::to_string(gia) + " ms shown and " + std::to_string(caricamento) +
                       " ms since the load had " + std::to_string(resto) + " ms left of its " + std::to_string(durata) +
-                      " ms, and ended after " + std::to_string(durato) + " ms (\"" + righe[j].testo + "\")\n";
+                      " ms, and ended after " + std::to_string(durato) + " ms (\"" + righe[j].Testo + "\")\n";
     }
     return guasti;
 }

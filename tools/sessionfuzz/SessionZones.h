@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tools/sessionfuzz/SessionCase.h"
 
@@ -24,6 +25,14 @@ bool SessioneInFinestra(const CasoSessione& caso);
 const MediaZona* ZonaDellaTraccia(const CasoSessione& caso, int cd);
 const MediaAvviso* AvvisoDellaTraccia(const CasoSessione& caso, int cd);
 std::string DescriviZone(const CasoSessione& caso);
+
+// The program's log lines with their time in ms since the log began; the
+// lines that go on the one before have none and are left out.
+struct RigaLogTempo {
+    long Ms;
+    std::string Testo;
+};
+std::vector<RigaLogTempo> RigheLogConTempo(const std::string& log);
 
 // What the program's log says of the alerts that resumed after a load: ""
 // or how one outlasted, or fell short of, what was left of its time.
