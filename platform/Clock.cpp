@@ -20,6 +20,20 @@ std::atomic<uint32_t> riposo{0};
 // The seam's thread and work; unset, a read of the tick pays one load.
 std::atomic<uint32_t> lavoroPerLettura{0};
 std::atomic<uint32_t> threadLento{0};
+// The timer-step seam: the eighths of a millisecond that the sleeps rounded
+// to whole steps owe the clock, carried so that whole milliseconds add up.
+std::atomic<bool> passoTimer{false};
+std::atomic<uint32_t> ottaviInSospeso{0};
+constexpr uint32_t OttaviPassoTimer = 125;  // 15.625 ms
+
+// What a sleep of ms lasts: under the seam a whole number of timer steps.
+uint32_t DurataSonno(uint32_t ms) {
+    if (!passoTimer || ms == 0) return ms;
+    const uint64_t passi = (uint64_t{ms} * 8 + OttaviPassoTimer - 1) / OttaviPassoTimer;
+    const uint64_t ottavi = passi * OttaviPassoTimer + ottaviInSospeso.exchange(0);
+    ottaviInSospeso += static_cast<uint32_t>(ottavi % 8);
+    return static_cast<uint32_t>(std::min<uint64_t>(ottavi / 8, UINT32_MAX));
+}
 
 uint32_t ThreadCorrente() {
 #ifdef _WIN32
@@ -71,15 +85,75 @@ uint32_t ClockTick() {
     return t;
 }
 
+namespace {
+// The least rest of a pass whose work began at <inizio>: half that work, at
+// most RiposoLavoroMassimo, and 1 ms.
+int64_t RiposoMinimo(uint32_t adesso, uint32_t inizio) {
+    // Signed, so that the wrap of the tick is no step of days; a start
+    // ahead of the clock counts as no work yet.
+    const int64_t lavoro = std::max<int64_t>(static_cast<int32_t>(adesso - inizio), 0);
+    return std::max<int64_t>(std::min<int64_t>((lavoro + 1) / 2, RiposoLavoroMassimo), 1);
+}
+
+// A sleep may wake up to a timer step late (15.6 ms) without the loop
+// being behind.
+constexpr int64_t RitardoTollerato = 32;
+}  // namespace
+
 uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo) {
-    // Signed, so that the wrap of the tick is no step of days.
-    const int64_t trascorsi = static_cast<int32_t>(Lettura() - inizio);
-    const int64_t lavoro = std::max<int64_t>(trascorsi, 0);
-    // A start ahead of the clock is a step of more than 24 days read
-    // through the wrap: no more than the pace.
+    const uint32_t adesso = Lettura();
+    const int64_t lavoro = std::max<int64_t>(static_cast<int32_t>(adesso - inizio), 0);
     const int64_t resto = static_cast<int64_t>(passo) - lavoro;
-    const int64_t meta = std::min<int64_t>((lavoro + 1) / 2, RiposoLavoroMassimo);
-    return static_cast<uint32_t>(std::min<int64_t>(std::max({resto, meta, int64_t{1}}), UINT32_MAX));
+    return static_cast<uint32_t>(std::min<int64_t>(std::max(resto, RiposoMinimo(adesso, inizio)), UINT32_MAX));
+}
+
+Cadenza::Cadenza(PassoFrazione passo) : passo_(passo) {
+    if (passo_.parti == 0) passo_.parti = 1;
+}
+
+uint32_t Cadenza::Scadenza(uint64_t passo) const {
+    // Wraps with the tick: only the distance to now is ever read.
+    return base_ + static_cast<uint32_t>(passo * passo_.ms / passo_.parti);
+}
+
+void Cadenza::Prendi(uint32_t inizioLavoro) {
+    if (!avviata_) Riparti(inizioLavoro);
+    // The pass is the step that was due when its work began; one begun
+    // early is still the step before.
+    if (!preso_ && static_cast<int32_t>(inizioLavoro - Scadenza(prossimo_)) >= 0) ++prossimo_;
+    preso_ = true;
+}
+
+uint32_t Cadenza::Resto(uint32_t inizioLavoro) {
+    Prendi(inizioLavoro);
+    preso_ = false;
+    const uint32_t adesso = Lettura();
+    const uint32_t dovuto = Scadenza(prossimo_);
+    const int64_t riposo = std::max<int64_t>(static_cast<int32_t>(dovuto - adesso), RiposoMinimo(adesso, inizioLavoro));
+    const int64_t ritardo = static_cast<int64_t>(static_cast<int32_t>(adesso - dovuto)) + riposo;
+    const int64_t passo = passo_.ms / passo_.parti;
+    if (ritardo >= std::max(passo, RitardoTollerato)) Riparti(adesso + static_cast<uint32_t>(riposo));
+    return static_cast<uint32_t>(std::min<int64_t>(riposo, UINT32_MAX));
+}
+
+uint32_t Cadenza::Recupera(uint32_t inizioLavoro, uint32_t massimo) {
+    Prendi(inizioLavoro);
+    const uint32_t adesso = Lettura();
+    uint32_t presi = 0;
+    while (presi < massimo && static_cast<int32_t>(adesso - Scadenza(prossimo_)) >= 0) {
+        ++prossimo_;
+        ++presi;
+    }
+    return presi;
+}
+
+int32_t Cadenza::Anticipo() const { return static_cast<int32_t>(Scadenza(prossimo_) - Lettura()); }
+
+void Cadenza::Riparti(uint32_t inizio) {
+    avviata_ = true;
+    base_ = inizio;
+    prossimo_ = 1;
+    preso_ = false;
 }
 
 bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>& traParti) {
@@ -111,15 +185,21 @@ void ClockSleep(uint32_t ms) {
         ++attese;
         riposo += ms;
     }
+    const uint32_t durata = DurataSonno(ms);
     if (manuale) {
-        tickManuale += ms;
+        tickManuale += durata;
         return;
     }
 #ifdef _WIN32
-    Sleep(ms);
+    Sleep(durata);
 #else
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_for(std::chrono::milliseconds(durata));
 #endif
+}
+
+void ClockPassoTimer(bool acceso) {
+    ottaviInSospeso = 0;
+    passoTimer = acceso;
 }
 
 uint32_t ClockAttese() { return attese; }
@@ -160,7 +240,7 @@ void ClockAttendiInput(uint32_t ms) {
         return;
     }
     const DWORD inizio = GetTickCount();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_ALLINPUT);
     if (ms > 0) {
         ++attese;
         riposo += static_cast<uint32_t>(GetTickCount() - inizio);
@@ -176,7 +256,7 @@ void ClockRiposaRispondendo(uint32_t ms) {
         return;
     }
     const DWORD inizio = GetTickCount();
-    ClockAttendiOggetto(nullptr, ms);
+    ClockAttendiOggetto(nullptr, DurataSonno(ms));
     if (ms > 0) {
         ++attese;
         riposo += static_cast<uint32_t>(GetTickCount() - inizio);

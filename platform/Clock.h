@@ -21,6 +21,49 @@ uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo);
 // <traParti> answers the window and reads Escape: its False ends the rest,
 // and the result is False.
 bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>& traParti);
+// A pace of <ms>/<parti> milliseconds, so that a rate that does not divide
+// a second (60 a second) keeps it.
+struct PassoFrazione {
+    uint32_t ms = 0;
+    uint32_t parti = 1;
+};
+
+// The schedule of a paced loop: step k is due k paces after the first
+// pass's work began, so that a sleep that wakes late (Windows 10 and later
+// sleep in steps of 15.6 ms whatever is asked) costs the later steps
+// nothing.
+class Cadenza {
+public:
+    explicit Cadenza(PassoFrazione passo);
+    explicit Cadenza(uint32_t passo) : Cadenza(PassoFrazione{passo, 1}) {}
+
+    // The rest after a pass whose work began at <inizioLavoro>: up to the
+    // next step's due time, yet never less than the slow-machine rule of
+    // ClockRestoPasso (half the work since <inizioLavoro>, at most
+    // RiposoLavoroMassimo) nor 1 ms. A pass begun before its step was due
+    // (woken early, by input) rests to that same step. A loop still a whole
+    // pace behind (and more than a timer step) after the rest starts its
+    // schedule again from its wake-up instead of racing to catch up.
+    uint32_t Resto(uint32_t inizioLavoro);
+    // The steps after this pass's own (begun at <inizioLavoro>) whose time
+    // has come by now, at most <massimo>: the pass takes them too.
+    uint32_t Recupera(uint32_t inizioLavoro, uint32_t massimo);
+    // The milliseconds to the next step's due time, negative once it is
+    // past.
+    int32_t Anticipo() const;
+    // The schedule starts again: the current step is due at <inizio>.
+    void Riparti(uint32_t inizio);
+
+private:
+    uint32_t Scadenza(uint64_t passo) const;
+    void Prendi(uint32_t inizioLavoro);
+    PassoFrazione passo_;
+    uint32_t base_ = 0;
+    uint64_t prossimo_ = 1;  // the first step not yet taken
+    bool preso_ = false;     // this pass has taken its step
+    bool avviata_ = false;   // the first pass has begun
+};
+
 // The half of a long work rested at most: a step that took seconds (the
 // machine was suspended, a file came slowly) is no spin, and a longer
 // rest would only keep the player waiting.
@@ -52,3 +95,9 @@ void ClockAdvance(uint32_t ms);
 // loop is long on a slow machine. The read of ClockRestoPasso ends a step
 // and costs nothing. 0 ends the seam.
 void ClockLavoroPerLettura(uint32_t ms);
+
+// Test seam, for benchmarks and tests: every sleep of the clock, real or
+// manual, lasts a whole number of 15.625 ms timer steps, as on Windows 10
+// 2004 and later for a program that does not raise the timer resolution
+// (and on Windows 11 for one whose windows are hidden, whatever it asks).
+void ClockPassoTimer(bool acceso);

@@ -36,6 +36,7 @@
 #include "runservices/Sounds.h"
 #include "savegames/SavegameBackup.h"
 #include "savegames/SavegameCache.h"
+#include "tests/support/TimerSteps.h"
 #include "savegames/SavegameValues.h"
 #include "core/FileUtils.h"
 #include "tests/core/LogLines.h"
@@ -433,6 +434,34 @@ TEST_F(SplashCover, FramesQuickerThanTheLoopAreDrawnWhenTheyAreDue) {
     EXPECT_TRUE(risultato);
     ASSERT_GE(istantiToni.size(), 25u);
     for (size_t i = 1; i < istantiToni.size(); ++i) EXPECT_EQ(istantiToni[i] - istantiToni[i - 1], 40u) << i;
+    NullaRestaAcceso();
+}
+
+// Where every sleep lasts whole 15.6 ms timer steps, the 25 frames a second
+// still come every 40 ms on average: each is due 40 ms after the last was
+// due, not 40 ms after the last one's late wake-up.
+TEST_F(SplashCover, FramesKeepTheirPaceWhenSleepsLastWholeTimerSteps) {
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "red.bmp", Bmp(Rosso, 10)));
+    MediaCorrente.Duration = 0;
+    const std::string sprite =
+        "#FLAGS#=33025\r\n#FRAMES#=25\r\n#SOUND_FRAMES#=1\r\n#IMAGE#=red.bmp\r\n#BACK_IMAGE#=~\r\n"
+        "#CYCLE_SECONDS#=1\r\n#ANIMATION_SECONDS#=4\r\n#DELAY_SPRITE_FRAMES#=-1\r\n#SPRITE_FRAMES#=1\r\n"
+        "#RECT_START#=0:0:100:100\r\n#RECT_END#=960:0:1000:100\r\n#RECT_TARGET#=0:0:1000:1000\r\n#TOT_CLIPS#=0\r\n";
+    MediaCorrente.Syntax = Splash(8, 0x2000 | 0x10, "#TOT_ANIMATIONS#=1\r\n" + Sezione("ANIMATION1", sprite));
+    istantiToni.clear();
+    void (*tono)(int32_t, int32_t) = EmettiTono;
+    EmettiTono = [](int32_t, int32_t) { istantiToni.push_back(ClockTick()); };
+    bool escape = true, errore = true;
+    bool risultato = false;
+    {
+        PassiTimerAccesi passi;
+        risultato = EseguiSplashScreen(escape, errore);
+    }
+    EmettiTono = tono;
+    EXPECT_TRUE(risultato);
+    ASSERT_GE(istantiToni.size(), 90u);
+    const double media = static_cast<double>(istantiToni.back() - istantiToni.front()) / (istantiToni.size() - 1);
+    EXPECT_NEAR(media, 40.0, 0.8) << istantiToni.size() << " frames";
     NullaRestaAcceso();
 }
 
