@@ -20,19 +20,38 @@ std::atomic<uint32_t> riposo{0};
 // The seam's thread and work; unset, a read of the tick pays one load.
 std::atomic<uint32_t> lavoroPerLettura{0};
 std::atomic<uint32_t> threadLento{0};
-// The timer-step seam: the eighths of a millisecond that the sleeps rounded
-// to whole steps owe the clock, carried so that whole milliseconds add up.
+// The timer-step seam. The system timer ticks every 15.625 ms and a sleep
+// ends at the first tick after what it asked; the manual clock keeps the
+// eighths of a millisecond it is past its tick, so that the steps add up.
 std::atomic<bool> passoTimer{false};
-std::atomic<uint32_t> ottaviInSospeso{0};
-constexpr uint32_t OttaviPassoTimer = 125;  // 15.625 ms
+std::atomic<uint32_t> ottaviManuali{0};
+constexpr uint64_t OttaviPassoTimer = 125;   // 15.625 ms
+constexpr uint64_t MicroPassoTimer = 15625;
 
-// What a sleep of ms lasts: under the seam a whole number of timer steps.
+uint64_t FineAlPasso(uint64_t istante, uint64_t passo) { return (istante + passo - 1) / passo * passo; }
+
+// What a sleep of ms lasts: under the seam up to the timer's tick after it.
 uint32_t DurataSonno(uint32_t ms) {
     if (!passoTimer || ms == 0) return ms;
-    const uint64_t passi = (uint64_t{ms} * 8 + OttaviPassoTimer - 1) / OttaviPassoTimer;
-    const uint64_t ottavi = passi * OttaviPassoTimer + ottaviInSospeso.exchange(0);
-    ottaviInSospeso += static_cast<uint32_t>(ottavi % 8);
-    return static_cast<uint32_t>(std::min<uint64_t>(ottavi / 8, UINT32_MAX));
+    if (manuale) {
+        const uint64_t tick = tickManuale;
+        const uint64_t adesso = tick * 8 + ottaviManuali;
+        const uint64_t fine = FineAlPasso(adesso + uint64_t{ms} * 8, OttaviPassoTimer);
+        ottaviManuali = static_cast<uint32_t>(fine % 8);
+        return static_cast<uint32_t>(std::min<uint64_t>(fine / 8 - tick, UINT32_MAX));
+    }
+#ifdef _WIN32
+    LARGE_INTEGER frequenza, contatore;
+    if (!QueryPerformanceFrequency(&frequenza) || !QueryPerformanceCounter(&contatore) || frequenza.QuadPart <= 0)
+        return static_cast<uint32_t>(std::min<uint64_t>(FineAlPasso(uint64_t{ms} * 1000, MicroPassoTimer) / 1000, UINT32_MAX));
+    const uint64_t adesso = static_cast<uint64_t>(contatore.QuadPart) / static_cast<uint64_t>(frequenza.QuadPart) * 1000000 +
+                            static_cast<uint64_t>(contatore.QuadPart) % static_cast<uint64_t>(frequenza.QuadPart) * 1000000 /
+                                static_cast<uint64_t>(frequenza.QuadPart);
+    const uint64_t fine = FineAlPasso(adesso + uint64_t{ms} * 1000, MicroPassoTimer);
+    return static_cast<uint32_t>(std::min<uint64_t>((fine - adesso + 999) / 1000, UINT32_MAX));
+#else
+    return ms;
+#endif
 }
 
 uint32_t ThreadCorrente() {
@@ -198,7 +217,7 @@ void ClockSleep(uint32_t ms) {
 }
 
 void ClockPassoTimer(bool acceso) {
-    ottaviInSospeso = 0;
+    ottaviManuali = 0;
     passoTimer = acceso;
 }
 
@@ -269,6 +288,7 @@ void ClockRiposaRispondendo(uint32_t ms) {
 
 void ClockUseManual(bool manual, uint32_t start) {
     tickManuale = start;
+    ottaviManuali = 0;
     manuale = manual;
 }
 

@@ -97,7 +97,8 @@ void ClockAdvance(uint32_t ms);
 void ClockLavoroPerLettura(uint32_t ms);
 
 // Test seam, for benchmarks and tests: every sleep of the clock, real or
-// manual, lasts a whole number of 15.625 ms timer steps, as on Windows 10
-// 2004 and later for a program that does not raise the timer resolution
-// (and on Windows 11 for one whose windows are hidden, whatever it asks).
+// manual, ends at the first tick of a 15.625 ms system timer after what it
+// asked, as on Windows 10 2004 and later for a program that does not raise
+// the timer resolution (and on Windows 11 for one whose windows are
+// hidden, whatever it asks).
 void ClockPassoTimer(bool acceso);

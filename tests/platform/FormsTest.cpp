@@ -445,22 +445,27 @@ TEST(Clock, APacedStepRestsWhatIsLeftOfItsPaceButNeverLessThanHalfItsWork) {
     ClockUseManual(false);
 }
 
-TEST(Clock, TheTimerStepSeamMakesEverySleepLastWholeStepsAndCountsWhatWasAsked) {
+// 1000 ms is a tick of the 15.625 ms timer.
+TEST(Clock, TheTimerStepSeamEndsEverySleepAtTheTimersNextTickAndCountsWhatWasAsked) {
     struct Caso {
         const char* nome;
+        uint32_t lavoro;  // before the first sleep
         std::vector<uint32_t> sonni;
         uint32_t trascorsi;
     };
     const Caso casi[] = {
-        {"a yield lets no time pass", {0}, 0},
-        {"a short sleep lasts a step", {1}, 15},
-        {"eight steps make 125 ms", {1, 1, 1, 1, 1, 1, 1, 1}, 125},
-        {"a sleep of a step and a bit lasts two", {16, 16, 16, 16, 16, 16, 16, 16}, 250},
-        {"a whole step stays one", {15, 15, 15, 15, 15, 15, 15, 15}, 125},
+        {"a yield lets no time pass", 0, {0}, 0},
+        {"a short sleep lasts a step", 0, {1}, 15},
+        {"eight steps make 125 ms", 0, {1, 1, 1, 1, 1, 1, 1, 1}, 125},
+        {"a sleep of a step and a bit lasts two", 0, {16, 16, 16, 16, 16, 16, 16, 16}, 250},
+        {"a whole step stays one", 0, {15, 15, 15, 15, 15, 15, 15, 15}, 125},
+        {"a sleep begun between ticks ends at the next", 5, {1}, 15},
+        {"and one that asks past it at the one after", 5, {11}, 31},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         ClockUseManual(true, 1000);
+        ClockAdvance(c.lavoro);
         ClockPassoTimer(true);
         const uint32_t riposo = ClockRiposo();
         uint32_t chiesti = 0;
@@ -471,8 +476,9 @@ TEST(Clock, TheTimerStepSeamMakesEverySleepLastWholeStepsAndCountsWhatWasAsked) 
         EXPECT_EQ(ClockTick() - 1000, c.trascorsi);
         EXPECT_EQ(ClockRiposo() - riposo, chiesti);
         ClockPassoTimer(false);
+        const uint32_t spento = ClockTick();
         ClockSleep(7);
-        EXPECT_EQ(ClockTick() - 1000, c.trascorsi + 7) << "off, a sleep lasts what it asks";
+        EXPECT_EQ(ClockTick() - spento, 7u) << "off, a sleep lasts what it asks";
     }
     ClockUseManual(false);
 }
