@@ -135,17 +135,11 @@ uint32_t Cadenza::Scadenza(uint64_t passo) const {
     return base_ + static_cast<uint32_t>(passo * passo_.ms / passo_.parti);
 }
 
-void Cadenza::Prendi(uint32_t inizioLavoro) {
-    if (!avviata_) Riparti(inizioLavoro);
-    // The pass is the step that was due when its work began; one begun
-    // early is still the step before.
-    if (!preso_ && static_cast<int32_t>(inizioLavoro - Scadenza(prossimo_)) >= 0) ++prossimo_;
-    preso_ = true;
-}
-
 uint32_t Cadenza::Resto(uint32_t inizioLavoro) {
-    Prendi(inizioLavoro);
-    preso_ = false;
+    if (!avviata_) Riparti(inizioLavoro);
+    // The pass was the step that was due when its work began; one begun
+    // early was still the step before.
+    if (static_cast<int32_t>(inizioLavoro - Scadenza(prossimo_)) >= 0) ++prossimo_;
     const uint32_t adesso = Lettura();
     const uint32_t dovuto = Scadenza(prossimo_);
     const int64_t riposo = std::max<int64_t>(static_cast<int32_t>(dovuto - adesso), RiposoMinimo(adesso, inizioLavoro));
@@ -155,24 +149,10 @@ uint32_t Cadenza::Resto(uint32_t inizioLavoro) {
     return static_cast<uint32_t>(std::min<int64_t>(riposo, UINT32_MAX));
 }
 
-uint32_t Cadenza::Recupera(uint32_t inizioLavoro, uint32_t massimo) {
-    Prendi(inizioLavoro);
-    const uint32_t adesso = Lettura();
-    uint32_t presi = 0;
-    while (presi < massimo && static_cast<int32_t>(adesso - Scadenza(prossimo_)) >= 0) {
-        ++prossimo_;
-        ++presi;
-    }
-    return presi;
-}
-
-int32_t Cadenza::Anticipo() const { return static_cast<int32_t>(Scadenza(prossimo_) - Lettura()); }
-
 void Cadenza::Riparti(uint32_t inizio) {
     avviata_ = true;
     base_ = inizio;
     prossimo_ = 1;
-    preso_ = false;
 }
 
 bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>& traParti) {

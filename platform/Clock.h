@@ -42,25 +42,17 @@ public:
     // ClockRestoPasso (half the work since <inizioLavoro>, at most
     // RiposoLavoroMassimo) nor 1 ms. A pass begun before its step was due
     // (woken early, by input) rests to that same step. A loop still a whole
-    // pace behind (and more than a timer step) after the rest starts its
+    // pace behind (and two timer steps) after the rest starts its
     // schedule again from its wake-up instead of racing to catch up.
     uint32_t Resto(uint32_t inizioLavoro);
-    // The steps after this pass's own (begun at <inizioLavoro>) whose time
-    // has come by now, at most <massimo>: the pass takes them too.
-    uint32_t Recupera(uint32_t inizioLavoro, uint32_t massimo);
-    // The milliseconds to the next step's due time, negative once it is
-    // past.
-    int32_t Anticipo() const;
-    // The schedule starts again: the current step is due at <inizio>.
-    void Riparti(uint32_t inizio);
 
 private:
     uint32_t Scadenza(uint64_t passo) const;
-    void Prendi(uint32_t inizioLavoro);
+    // The schedule starts again: a pass at <inizio> is its first step.
+    void Riparti(uint32_t inizio);
     PassoFrazione passo_;
     uint32_t base_ = 0;
     uint64_t prossimo_ = 1;  // the first step not yet taken
-    bool preso_ = false;     // this pass has taken its step
     bool avviata_ = false;   // the first pass has begun
 };
 

@@ -547,21 +547,6 @@ TEST(Clock, ACadenzaKeepsTheSlowMachineRuleAndStartsAgainRatherThanRace) {
         ClockAdvance(70);
         EXPECT_EQ(cadenza.Resto(ClockTick()), 100u);
     }
-    {
-        // A text's pass takes the steps that came due meanwhile, up to a
-        // limit, and its rest runs to the first one left.
-        Cadenza cadenza(10);
-        const uint32_t inizio = ClockTick();
-        EXPECT_EQ(cadenza.Recupera(inizio, 100), 0u);
-        ClockAdvance(25);
-        EXPECT_EQ(cadenza.Resto(inizio), 13u);
-        ClockAdvance(13);
-        const uint32_t secondo = ClockTick();
-        EXPECT_EQ(cadenza.Recupera(secondo, 1), 1u);
-        EXPECT_EQ(cadenza.Anticipo(), -8);
-        EXPECT_EQ(cadenza.Recupera(secondo, 100), 1u);
-        EXPECT_EQ(cadenza.Anticipo(), 2);
-    }
     ClockUseManual(false);
 }
 
