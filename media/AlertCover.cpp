@@ -177,6 +177,7 @@ bool DisegnaTestoAlert(int32_t& esito) {
         std::string testoPrecedente;
         bool fine = false;
         if (trovato) ImpostaBit(ModificheAvvio, AlertInCorso);
+        Cadenza cadenza(500);
         while (trovato) {
             const uint32_t inizioPasso = ClockTick();
             SegnaTempo();
@@ -258,9 +259,10 @@ bool DisegnaTestoAlert(int32_t& esito) {
             if (secondo != ultimoSecondo && HaBit(flag, BeepSecondi) && (conContatore || progressivo))
                 SuonaEffetto(EffettoSecondo, true, false);
             ultimoSecondo = secondo;
-            // Half a second, or half the pass's own work when that was
-            // longer: on a slow machine a pass can outlast its pace.
-            ClockSleep(ClockRestoPasso(inizioPasso, 500));
+            // Half a second from the last pass's due time, or half the
+            // pass's own work when that was longer: on a slow machine a
+            // pass can outlast its pace.
+            ClockSleep(cadenza.Resto(inizioPasso));
             const bool avanti = TrascorsiDa(inizio) < durataMs || (conContatore && !completo) ||
                                 (conLifeBar && !completo);
             if (!RichiestaAbort() || !avanti) break;

@@ -37,12 +37,14 @@ int32_t (*FrequenzaVerticaleSchermo)(void* dc) = [](void* dc) {
     return dc ? GetDeviceCaps(static_cast<HDC>(dc), VREFRESH) : 0;
 };
 
-int32_t IntervalloAlertSchermo(int32_t refresh, int32_t frequenzaSchermo) {
-    const int32_t chiesto = Arrotonda(1000.0 / static_cast<double>(refresh > 0 ? refresh : 80));
+PassoFrazione IntervalloAlertSchermo(int32_t refresh, int32_t frequenzaSchermo) {
+    const uint32_t chiesto = static_cast<uint32_t>(Arrotonda(1000.0 / static_cast<double>(refresh > 0 ? refresh : 80)));
     // 0 and 1 stand for the hardware's default rate, which the system does not tell.
-    const int32_t frequenza = frequenzaSchermo > 1 ? frequenzaSchermo : 60;
-    const int32_t schermo = (1000 + frequenza - 1) / frequenza;
-    return std::max(chiesto, schermo);
+    const uint32_t frequenza = static_cast<uint32_t>(frequenzaSchermo > 1 ? frequenzaSchermo : 60);
+    // The display's own pace as the fraction it is: 60 a second are 60
+    // redraws, where 17 ms would give 58.
+    if (uint64_t{chiesto} * frequenza >= 1000) return PassoFrazione{chiesto, 1};
+    return PassoFrazione{1000, frequenza};
 }
 
 int32_t LarghezzaCarattereAlert() { return LarghezzaCarattere(FormatoTestoCorrente.CharRow); }
@@ -131,7 +133,7 @@ bool DisegnaAlert(int32_t& esito) {
     ImpostaFontSchermoGioco(dc, salvato);
     // A redraw quicker than the display's own shows nothing more and only
     // takes the game's processor.
-    const int32_t intervallo = IntervalloAlertSchermo(BloccoAlert.RefreshAlert, FrequenzaVerticaleSchermo(dc));
+    const PassoFrazione intervallo = IntervalloAlertSchermo(BloccoAlert.RefreshAlert, FrequenzaVerticaleSchermo(dc));
     RECT finestra{};
     if (FinestraGioco) GetWindowRect(static_cast<HWND>(FinestraGioco), &finestra);
     const Rettangolo rett = RettangoloAlertSchermo(finestra.right, finestra.bottom);
@@ -151,7 +153,11 @@ bool DisegnaAlert(int32_t& esito) {
         bool completo = false;
         bool fine = false;
         std::string testo = base;
+        // Each redraw is due one pace after the last was due, so that a sleep
+        // rounded up to the timer's step does not halve the redraws.
+        Cadenza cadenza(intervallo);
         for (;;) {
+            const uint32_t inizioPasso = ClockTick();
             bool abort = false;
             const int32_t codice = Ganci.AnalisiGameProgress(abort, cdControllo, false);
             if (HaBit(ModificheAvvio, TempoInventarioInCorso))
@@ -165,15 +171,12 @@ bool DisegnaAlert(int32_t& esito) {
             const int32_t trascorsi = TrascorsiDa(inizio);
             testo = HaBit(flag, ConCountDown) ? TestoContatoreAlert(base, trascorsi, completo) : base;
             DisegnaTestoSchermo(dc, testo, rett);
-            int32_t attesa = intervallo;
             const int32_t secondo = Arrotonda(trascorsi / 1000.0);
-            if (secondo != ultimoSecondo && HaBit(flag, BeepSecondi)) {
-                SuonaEffetto(EffettoSecondo, true, false);
-                attesa -= 50;
-            }
+            // The sound's time is the pass's own: the schedule takes it back.
+            if (secondo != ultimoSecondo && HaBit(flag, BeepSecondi)) SuonaEffetto(EffettoSecondo, true, false);
             ultimoSecondo = secondo;
             // Every pass rests, the one that sounded too.
-            ClockSleep(static_cast<uint32_t>(std::max(attesa, 1)));
+            ClockSleep(cadenza.Resto(inizioPasso));
             const bool finito = TrascorsiDa(inizio) < durataMs ? completo : (HaBit(flag, ConCountDown) ? completo : true);
             if (!RichiestaAbort() || finito) break;
         }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/SharedState.h"
+#include "platform/Clock.h"
 
 // What ImpostaFontSchermoGioco replaced on the device context, with the font
 // and pen it made, so that RipristinaDCSchermo gives back exactly that.
@@ -51,10 +52,10 @@ void DisegnaTestoSchermo(void* dc, const std::string& testo, const Rettangolo& r
 // screen. True when its time completed; the reason it ended in esito.
 bool DisegnaAlert(int32_t& esito);
 
-// Milliseconds between two redraws of the full-screen alert: 1000 /
-// RefreshAlert (80 for 0 or less), never quicker than the display's vertical
-// refresh, 60 a second where the system does not tell it (0 or 1).
-int32_t IntervalloAlertSchermo(int32_t refresh, int32_t frequenzaSchermo);
+// The pace of the full-screen alert's redraws: 1000 / RefreshAlert ms (80
+// for 0 or less), never quicker than the display's vertical refresh, 60 a
+// second where the system does not tell it (0 or 1).
+PassoFrazione IntervalloAlertSchermo(int32_t refresh, int32_t frequenzaSchermo);
 
 // Tests put a failing maker here; null handle: the font was not made.
 extern void* (*CreaFontSchermoGioco)(int32_t altezza, int32_t larghezza, const char* faccia);

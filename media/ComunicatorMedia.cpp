@@ -281,6 +281,7 @@ void Dialog_Titoli::MostraComunicator() {
                 if (suoniLogger && HaBit(c.Flags, FlagSuoni)) SuonaEffetto(EffettoTuner, true, false);
                 const uint32_t inizio = ClockTick();
                 if (ClipRitrattoComunicator) ImpostaClipRoundRect(RettRitrattoComunicator);
+                Cadenza cadenza(10);
                 while (ClockTick() - inizio < DurataTuner && Picture1.hDC()) {
                     const uint32_t passo = ClockTick();
                     BitBlt(Picture1.hDC(), r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top, rumore.dc,
@@ -290,7 +291,7 @@ void Dialog_Titoli::MostraComunicator() {
                         SuonaBeep(50 + NumeroCasuale(100), 10);
                     // A beep that could not sound takes its time all the same,
                     // and a slow drawing rests half its time.
-                    ClockSleep(ClockRestoPasso(passo, 10));
+                    ClockSleep(cadenza.Resto(passo));
                     DoEvents();
                 }
                 if (ClipRitrattoComunicator) AnnullaClipRegion();

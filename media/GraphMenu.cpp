@@ -72,12 +72,12 @@ char CarattereTasto(int32_t tasto) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
-// The rest of a step of the menu's loop: what is left of its pace, and at
+// The rest of a step of the menu's loop: up to its next due time, and at
 // least half its drawing. A key message ends it at once, and while the
 // thread waits for messages the system puts what was drawn on the screen,
 // so every step waits, however long it took.
-void AttendiPasso(uint32_t inizio) {
-    ClockAttendiInput(ClockRestoPasso(inizio, PassoAttesa));
+void AttendiPasso(Cadenza& cadenza, uint32_t inizio) {
+    ClockAttendiInput(cadenza.Resto(inizio));
 }
 
 // The direction whose game control is bound to the virtual key, or 0.
@@ -187,6 +187,7 @@ void Dialog_Titoli::ShowGraphMenu() {
     TickMossaGraphMenu = ClockTick() - RipetizioneDirezione;
     TickSceltaGraphMenu = ClockTick() - RipetizioneDirezione;
     DirezioniLetteGraphMenu = 0;
+    Cadenza cadenza(PassoAttesa);
     while (!MenuGraficoFinito) {
         const uint32_t inizioPasso = ClockTick();
         DoEvents();
@@ -209,7 +210,7 @@ void Dialog_Titoli::ShowGraphMenu() {
             AbortEscape = true;
             break;
         }
-        AttendiPasso(inizioPasso);
+        AttendiPasso(cadenza, inizioPasso);
     }
     MenuGraficoAttivo = false;
     Timer_Dinamico.SetEnabled(false);

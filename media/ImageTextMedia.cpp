@@ -135,6 +135,9 @@ void Dialog_Titoli::MostraTestoScorrevole() {
         std::vector<int32_t> mostrati;
         int32_t numMostrati = 0;
         double passi = 0;
+        // Each step is due one pace after the last was due: a sleep rounded
+        // up to the timer's step does not slow the scrolling.
+        Cadenza cadenza(static_cast<uint32_t>(std::max(MediaCorrente.Formato.ScrollDelay, 0)));
         while (passi < passiTotali) {
             SegnaTempo();
             const uint32_t inizioPasso = ClockTick();
@@ -178,14 +181,13 @@ void Dialog_Titoli::MostraTestoScorrevole() {
                 }
             }
             if (!cambiata) DoEvents();
-            // Each step rests what is left of its pace, and never less than
-            // half its own drawing: a pace of 0 or less scrolls as fast as
-            // the drawing goes, and on a slow machine the pace stretches, so
+            // Each step rests to its due time, and never less than half its
+            // own drawing: a pace of 0 or less scrolls as fast as the
+            // drawing goes, and on a slow machine the pace stretches, so
             // that the game keeps its processor. A long rest goes in parts
             // that answer the window and read Escape.
-            const uint32_t passo = static_cast<uint32_t>(std::max(MediaCorrente.Formato.ScrollDelay, 0));
             bool interrotto = false;
-            ClockRiposaInParti(ClockRestoPasso(inizioPasso, passo), ParteRiposo, [&] {
+            ClockRiposaInParti(cadenza.Resto(inizioPasso), ParteRiposo, [&] {
                 DoEvents();
                 interrotto = ControllaTastoEscape(fine);
                 return !interrotto;

@@ -80,13 +80,13 @@ bool UgualeRisposta(const std::string& a, const std::string& b, bool conCaso) {
                           static_cast<int>(b16.size())) == CSTR_EQUAL;
 }
 
-// Up to one poll after the mark, and at least half the pass's work, ended
+// Up to the next poll's due time, and at least half the pass's work, ended
 // by a key waiting in the queue: a key is drawn within a short slice, not a
 // whole poll later.
-void AttendiTasto(uint32_t segno) {
+void AttendiTasto(Cadenza& cadenza, uint32_t segno) {
     const auto senzaTasti = [] { return HIWORD(GetQueueStatus(QS_KEY)) == 0; };
     if (!senzaTasti()) return;
-    ClockRiposaInParti(ClockRestoPasso(segno, PassoMenu), FettaMenu, senzaTasti);
+    ClockRiposaInParti(cadenza.Resto(segno), FettaMenu, senzaTasti);
 }
 
 }  // namespace
@@ -152,6 +152,7 @@ void Dialog_Titoli::MostraTextMenu() {
     // The keys come to the window, not to the picture box.
     SetFocus(hWnd());
     PromptAttivo = true;
+    Cadenza cadenza(PassoMenu);
     for (;;) {
         const uint32_t segno = ClockTick();
         DoEvents();
@@ -170,7 +171,7 @@ void Dialog_Titoli::MostraTextMenu() {
             break;
         }
         if (RispostaData) break;
-        AttendiTasto(segno);
+        AttendiTasto(cadenza, segno);
     }
     PromptAttivo = false;
 }

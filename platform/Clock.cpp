@@ -20,6 +20,39 @@ std::atomic<uint32_t> riposo{0};
 // The seam's thread and work; unset, a read of the tick pays one load.
 std::atomic<uint32_t> lavoroPerLettura{0};
 std::atomic<uint32_t> threadLento{0};
+// The timer-step seam. The system timer ticks every 15.625 ms and a sleep
+// ends at the first tick after what it asked; the manual clock keeps the
+// eighths of a millisecond it is past its tick, so that the steps add up.
+std::atomic<bool> passoTimer{false};
+std::atomic<uint32_t> ottaviManuali{0};
+constexpr uint64_t OttaviPassoTimer = 125;   // 15.625 ms
+constexpr uint64_t MicroPassoTimer = 15625;
+
+uint64_t FineAlPasso(uint64_t istante, uint64_t passo) { return (istante + passo - 1) / passo * passo; }
+
+// What a sleep of ms lasts: under the seam up to the timer's tick after it.
+uint32_t DurataSonno(uint32_t ms) {
+    if (!passoTimer || ms == 0) return ms;
+    if (manuale) {
+        const uint64_t tick = tickManuale;
+        const uint64_t adesso = tick * 8 + ottaviManuali;
+        const uint64_t fine = FineAlPasso(adesso + uint64_t{ms} * 8, OttaviPassoTimer);
+        ottaviManuali = static_cast<uint32_t>(fine % 8);
+        return static_cast<uint32_t>(std::min<uint64_t>(fine / 8 - tick, UINT32_MAX));
+    }
+#ifdef _WIN32
+    LARGE_INTEGER frequenza, contatore;
+    if (!QueryPerformanceFrequency(&frequenza) || !QueryPerformanceCounter(&contatore) || frequenza.QuadPart <= 0)
+        return static_cast<uint32_t>(std::min<uint64_t>(FineAlPasso(uint64_t{ms} * 1000, MicroPassoTimer) / 1000, UINT32_MAX));
+    const uint64_t adesso = static_cast<uint64_t>(contatore.QuadPart) / static_cast<uint64_t>(frequenza.QuadPart) * 1000000 +
+                            static_cast<uint64_t>(contatore.QuadPart) % static_cast<uint64_t>(frequenza.QuadPart) * 1000000 /
+                                static_cast<uint64_t>(frequenza.QuadPart);
+    const uint64_t fine = FineAlPasso(adesso + uint64_t{ms} * 1000, MicroPassoTimer);
+    return static_cast<uint32_t>(std::min<uint64_t>((fine - adesso + 999) / 1000, UINT32_MAX));
+#else
+    return ms;
+#endif
+}
 
 uint32_t ThreadCorrente() {
 #ifdef _WIN32
@@ -71,15 +104,55 @@ uint32_t ClockTick() {
     return t;
 }
 
+namespace {
+// The least rest of a pass whose work began at <inizio>: half that work, at
+// most RiposoLavoroMassimo, and 1 ms.
+int64_t RiposoMinimo(uint32_t adesso, uint32_t inizio) {
+    // Signed, so that the wrap of the tick is no step of days; a start
+    // ahead of the clock counts as no work yet.
+    const int64_t lavoro = std::max<int64_t>(static_cast<int32_t>(adesso - inizio), 0);
+    return std::max<int64_t>(std::min<int64_t>((lavoro + 1) / 2, RiposoLavoroMassimo), 1);
+}
+
+// A sleep may wake up to a timer step late (15.6 ms) without the loop
+// being behind.
+constexpr int64_t RitardoTollerato = 32;
+}  // namespace
+
 uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo) {
-    // Signed, so that the wrap of the tick is no step of days.
-    const int64_t trascorsi = static_cast<int32_t>(Lettura() - inizio);
-    const int64_t lavoro = std::max<int64_t>(trascorsi, 0);
-    // A start ahead of the clock is a step of more than 24 days read
-    // through the wrap: no more than the pace.
+    const uint32_t adesso = Lettura();
+    const int64_t lavoro = std::max<int64_t>(static_cast<int32_t>(adesso - inizio), 0);
     const int64_t resto = static_cast<int64_t>(passo) - lavoro;
-    const int64_t meta = std::min<int64_t>((lavoro + 1) / 2, RiposoLavoroMassimo);
-    return static_cast<uint32_t>(std::min<int64_t>(std::max({resto, meta, int64_t{1}}), UINT32_MAX));
+    return static_cast<uint32_t>(std::min<int64_t>(std::max(resto, RiposoMinimo(adesso, inizio)), UINT32_MAX));
+}
+
+Cadenza::Cadenza(PassoFrazione passo) : passo_(passo) {
+    if (passo_.parti == 0) passo_.parti = 1;
+}
+
+uint32_t Cadenza::Scadenza(uint64_t passo) const {
+    // Wraps with the tick: only the distance to now is ever read.
+    return base_ + static_cast<uint32_t>(passo * passo_.ms / passo_.parti);
+}
+
+uint32_t Cadenza::Resto(uint32_t inizioLavoro) {
+    if (!avviata_) Riparti(inizioLavoro);
+    // The pass was the step that was due when its work began; one begun
+    // early was still the step before.
+    if (static_cast<int32_t>(inizioLavoro - Scadenza(prossimo_)) >= 0) ++prossimo_;
+    const uint32_t adesso = Lettura();
+    const uint32_t dovuto = Scadenza(prossimo_);
+    const int64_t riposo = std::max<int64_t>(static_cast<int32_t>(dovuto - adesso), RiposoMinimo(adesso, inizioLavoro));
+    const int64_t ritardo = static_cast<int64_t>(static_cast<int32_t>(adesso - dovuto)) + riposo;
+    const int64_t passo = passo_.ms / passo_.parti;
+    if (ritardo >= std::max(passo, RitardoTollerato)) Riparti(adesso + static_cast<uint32_t>(riposo));
+    return static_cast<uint32_t>(std::min<int64_t>(riposo, UINT32_MAX));
+}
+
+void Cadenza::Riparti(uint32_t inizio) {
+    avviata_ = true;
+    base_ = inizio;
+    prossimo_ = 1;
 }
 
 bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>& traParti) {
@@ -111,15 +184,21 @@ void ClockSleep(uint32_t ms) {
         ++attese;
         riposo += ms;
     }
+    const uint32_t durata = DurataSonno(ms);
     if (manuale) {
-        tickManuale += ms;
+        tickManuale += durata;
         return;
     }
 #ifdef _WIN32
-    Sleep(ms);
+    Sleep(durata);
 #else
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    std::this_thread::sleep_for(std::chrono::milliseconds(durata));
 #endif
+}
+
+void ClockPassoTimer(bool acceso) {
+    ottaviManuali = 0;
+    passoTimer = acceso;
 }
 
 uint32_t ClockAttese() { return attese; }
@@ -160,7 +239,7 @@ void ClockAttendiInput(uint32_t ms) {
         return;
     }
     const DWORD inizio = GetTickCount();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms, QS_ALLINPUT);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_ALLINPUT);
     if (ms > 0) {
         ++attese;
         riposo += static_cast<uint32_t>(GetTickCount() - inizio);
@@ -176,7 +255,7 @@ void ClockRiposaRispondendo(uint32_t ms) {
         return;
     }
     const DWORD inizio = GetTickCount();
-    ClockAttendiOggetto(nullptr, ms);
+    ClockAttendiOggetto(nullptr, DurataSonno(ms));
     if (ms > 0) {
         ++attese;
         riposo += static_cast<uint32_t>(GetTickCount() - inizio);
@@ -189,6 +268,7 @@ void ClockRiposaRispondendo(uint32_t ms) {
 
 void ClockUseManual(bool manual, uint32_t start) {
     tickManuale = start;
+    ottaviManuali = 0;
     manuale = manual;
 }
 

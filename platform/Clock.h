@@ -21,6 +21,41 @@ uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo);
 // <traParti> answers the window and reads Escape: its False ends the rest,
 // and the result is False.
 bool ClockRiposaInParti(uint32_t ms, uint32_t parte, const std::function<bool()>& traParti);
+// A pace of <ms>/<parti> milliseconds, so that a rate that does not divide
+// a second (60 a second) keeps it.
+struct PassoFrazione {
+    uint32_t ms = 0;
+    uint32_t parti = 1;
+};
+
+// The schedule of a paced loop: step k is due k paces after the first
+// pass's work began, so that a sleep that wakes late (Windows 10 and later
+// sleep in steps of 15.6 ms whatever is asked) costs the later steps
+// nothing.
+class Cadenza {
+public:
+    explicit Cadenza(PassoFrazione passo);
+    explicit Cadenza(uint32_t passo) : Cadenza(PassoFrazione{passo, 1}) {}
+
+    // The rest after a pass whose work began at <inizioLavoro>: up to the
+    // next step's due time, yet never less than the slow-machine rule of
+    // ClockRestoPasso (half the work since <inizioLavoro>, at most
+    // RiposoLavoroMassimo) nor 1 ms. A pass begun before its step was due
+    // (woken early, by input) rests to that same step. A loop still a whole
+    // pace behind (and two timer steps) after the rest starts its
+    // schedule again from its wake-up instead of racing to catch up.
+    uint32_t Resto(uint32_t inizioLavoro);
+
+private:
+    uint32_t Scadenza(uint64_t passo) const;
+    // The schedule starts again: a pass at <inizio> is its first step.
+    void Riparti(uint32_t inizio);
+    PassoFrazione passo_;
+    uint32_t base_ = 0;
+    uint64_t prossimo_ = 1;  // the first step not yet taken
+    bool avviata_ = false;   // the first pass has begun
+};
+
 // The half of a long work rested at most: a step that took seconds (the
 // machine was suspended, a file came slowly) is no spin, and a longer
 // rest would only keep the player waiting.
@@ -52,3 +87,10 @@ void ClockAdvance(uint32_t ms);
 // loop is long on a slow machine. The read of ClockRestoPasso ends a step
 // and costs nothing. 0 ends the seam.
 void ClockLavoroPerLettura(uint32_t ms);
+
+// Test seam, for benchmarks and tests: every sleep of the clock, real or
+// manual, ends at the first tick of a 15.625 ms system timer after what it
+// asked, as on Windows 10 2004 and later for a program that does not raise
+// the timer resolution (and on Windows 11 for one whose windows are
+// hidden, whatever it asks).
+void ClockPassoTimer(bool acceso);

@@ -415,24 +415,48 @@ TEST_F(SplashCover, OnlyAFailedSplashThatMustAbortTheGameWarnsOfIt) {
 
 std::vector<uint32_t> istantiToni;
 
-TEST_F(SplashCover, FramesQuickerThanTheLoopAreDrawnWhenTheyAreDue) {
-    ASSERT_TRUE(ScriviFileProva(cartella_ / "red.bmp", Bmp(Rosso, 10)));
+// The ticks of the tones of a sprite of 25 steps in a second, a tone with
+// each, that loops for <secondi>, the sleeps ending at the timer's ticks
+// when <passiTimer>.
+std::vector<uint32_t> ToniDelloSprite(const char* flags, int32_t secondi, bool passiTimer) {
     MediaCorrente.Duration = 0;
-    // 25 steps in a second, a tone with each.
     const std::string sprite =
-        "#FLAGS#=32769\r\n#FRAMES#=25\r\n#SOUND_FRAMES#=1\r\n#IMAGE#=red.bmp\r\n#BACK_IMAGE#=~\r\n"
-        "#CYCLE_SECONDS#=1\r\n#ANIMATION_SECONDS#=1\r\n#DELAY_SPRITE_FRAMES#=-1\r\n#SPRITE_FRAMES#=1\r\n"
+        std::string("#FLAGS#=") + flags +
+        "\r\n#FRAMES#=25\r\n#SOUND_FRAMES#=1\r\n#IMAGE#=red.bmp\r\n#BACK_IMAGE#=~\r\n"
+        "#CYCLE_SECONDS#=1\r\n#ANIMATION_SECONDS#=" +
+        std::to_string(secondi) +
+        "\r\n#DELAY_SPRITE_FRAMES#=-1\r\n#SPRITE_FRAMES#=1\r\n"
         "#RECT_START#=0:0:100:100\r\n#RECT_END#=960:0:1000:100\r\n#RECT_TARGET#=0:0:1000:1000\r\n#TOT_CLIPS#=0\r\n";
     MediaCorrente.Syntax = Splash(8, 0x2000 | 0x10, "#TOT_ANIMATIONS#=1\r\n" + Sezione("ANIMATION1", sprite));
     istantiToni.clear();
     void (*tono)(int32_t, int32_t) = EmettiTono;
     EmettiTono = [](int32_t, int32_t) { istantiToni.push_back(ClockTick()); };
     bool escape = true, errore = true;
+    ClockPassoTimer(passiTimer);
     const bool risultato = EseguiSplashScreen(escape, errore);
+    ClockPassoTimer(false);
     EmettiTono = tono;
     EXPECT_TRUE(risultato);
-    ASSERT_GE(istantiToni.size(), 25u);
-    for (size_t i = 1; i < istantiToni.size(); ++i) EXPECT_EQ(istantiToni[i] - istantiToni[i - 1], 40u) << i;
+    return istantiToni;
+}
+
+TEST_F(SplashCover, FramesQuickerThanTheLoopAreDrawnWhenTheyAreDue) {
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "red.bmp", Bmp(Rosso, 10)));
+    const std::vector<uint32_t> toni = ToniDelloSprite("32769", 1, false);
+    ASSERT_GE(toni.size(), 25u);
+    for (size_t i = 1; i < toni.size(); ++i) EXPECT_EQ(toni[i] - toni[i - 1], 40u) << i;
+    NullaRestaAcceso();
+}
+
+// Where every sleep ends at a tick of the 15.6 ms timer, the 25 frames a
+// second still come every 40 ms on average: each is due 40 ms after the
+// last was due, not 40 ms after the last one's late wake-up.
+TEST_F(SplashCover, FramesKeepTheirPaceWhenSleepsLastWholeTimerSteps) {
+    ASSERT_TRUE(ScriviFileProva(cartella_ / "red.bmp", Bmp(Rosso, 10)));
+    const std::vector<uint32_t> toni = ToniDelloSprite("33025", 4, true);
+    ASSERT_GE(toni.size(), 90u);
+    const double media = static_cast<double>(toni.back() - toni.front()) / static_cast<double>(toni.size() - 1);
+    EXPECT_NEAR(media, 40.0, 0.8) << toni.size() << " frames";
     NullaRestaAcceso();
 }
 

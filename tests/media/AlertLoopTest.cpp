@@ -33,6 +33,7 @@
 #include "tests/core/LogLines.h"
 #include "tests/support/GdiObjects.h"
 #include "tests/support/KeySpy.h"
+#include "tests/support/TimerSteps.h"
 
 namespace {
 
@@ -717,20 +718,24 @@ private:
 };
 
 // Every pass rests, and no redraw comes quicker than the display's own
-// refresh (60 a second where the system does not tell it): a refresh of
-// 5000, an author's milliseconds, no longer spins without end.
+// refresh (60 a second where the system does not tell it, 1000/60 ms
+// apart): a refresh of 5000, an author's milliseconds, no longer spins
+// without end.
 TEST_F(AlertaSchermoIntero, EveryPassRestsAndTheRedrawsNeverOutpaceTheDisplay) {
     struct Caso {
         const char* refresh;
         int32_t display;
         int32_t flag;
-        int32_t intervallo;
+        double intervallo;
     };
     const Caso casi[] = {
-        {"5000", 0, 0, 17},   {"5000", 1, 0, 17},  {"5000", 144, 0, 7}, {"1000", 60, 0, 17},
-        {"80", 60, 0, 17},    {"80", 100, 0, 12},  {"3", 60, 0, 333},   {"2147483647", 75, 0, 14},
-        // A new second's sound takes 50 ms off the pass, which still rests.
-        {"80", 60, BeepSecondi, 17},
+        {"5000", 0, 0, 1000.0 / 60},   {"5000", 1, 0, 1000.0 / 60},  {"5000", 144, 0, 1000.0 / 144},
+        {"1000", 60, 0, 1000.0 / 60},  {"80", 60, 0, 1000.0 / 60},   {"80", 100, 0, 12},
+        {"3", 60, 0, 333},             {"2147483647", 75, 0, 1000.0 / 75},
+        // A display refresh near 2^31 is a pace of its own, not an overflow.
+        {"5000", 2147483647, 0, 1},
+        // A new second's sound is the pass's own time, which still rests.
+        {"80", 60, BeepSecondi, 1000.0 / 60},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::string(c.refresh) + " on " + std::to_string(c.display));
@@ -765,6 +770,24 @@ TEST_F(AlertaSchermoIntero, EveryPassRestsAndTheRedrawsNeverOutpaceTheDisplay) {
         EXPECT_FALSE(HaBit(ModificheAvvio, AlertSchermoInCorso));
     }
     Copione.clear();
+}
+
+// Where every sleep lasts whole 15.6 ms timer steps, a display refreshing
+// 60 times a second still gets 60 redraws a second, with and without the
+// sound of each new second.
+TEST_F(AlertaSchermoIntero, AtSixtyHertzTheTextIsRedrawnSixtyTimesASecondWhenSleepsLastWholeTimerSteps) {
+    FrequenzaProva = 60;
+    for (const int32_t flag : {0, int32_t{BeepSecondi}}) {
+        SCOPED_TRACE(flag);
+        Sintassi(AlertRefresh("80", flag));
+        MediaCorrente.Duration = 3;
+        Passi = 0;
+        {
+            PassiTimerAccesi passi;
+            EXPECT_TRUE(Esegui());
+        }
+        EXPECT_GE(Passi, size_t{60 * 3});
+    }
 }
 
 TEST_F(AlertaSchermoIntero, TheTextIsDrawnOnTheScreenAtItsRectangleAndNoGdiObjectIsLeft) {

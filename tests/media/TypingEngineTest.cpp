@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "media/MediaWindow.h"
 #include "media/TypingEngine.h"
 #include "platform/Clock.h"
+#include "tests/support/TimerSteps.h"
 
 namespace {
 
@@ -157,6 +159,25 @@ TEST_F(Battitura, ASlowSurfaceGetsTheCharactersDueTogether) {
         EXPECT_EQ(suoni, c.suoni);
         EXPECT_EQ(Trascorsi(), c.totale);
     }
+}
+
+// Where every sleep lasts whole 15.6 ms timer steps and each drawing takes
+// 2 ms, a text of 2000 characters at 1 ms each keeps its pace: every pass
+// draws all the characters due, then rests.
+TEST_F(Battitura, AQuickTextKeepsItsPaceWhenSleepsLastWholeTimerSteps) {
+    std::string testo;
+    while (testo.size() < 2000) testo += "x ";
+    costoScrittura = 2;
+    {
+        PassiTimerAccesi passi;
+        EXPECT_TRUE(Mostra(testo, 0x10, 1));
+    }
+    // The last letter is the 1999th character, due 1998 ms after the first.
+    const auto ultima = std::find_if(scritti.begin(), scritti.end(),
+                                     [](const auto& s) { return s.second.size() >= 1999; });
+    ASSERT_NE(ultima, scritti.end());
+    EXPECT_NEAR(ultima->first, 1998.0, 1998 * 0.02) << scritti.size() << " drawings";
+    EXPECT_LT(scritti.size(), 1000u);
 }
 
 TEST_F(Battitura, EveryStepOnASlowSurfaceRestsAtLeastHalfItsDrawing) {

@@ -445,6 +445,111 @@ TEST(Clock, APacedStepRestsWhatIsLeftOfItsPaceButNeverLessThanHalfItsWork) {
     ClockUseManual(false);
 }
 
+// 1000 ms is a tick of the 15.625 ms timer.
+TEST(Clock, TheTimerStepSeamEndsEverySleepAtTheTimersNextTickAndCountsWhatWasAsked) {
+    struct Caso {
+        const char* nome;
+        uint32_t lavoro;  // before the first sleep
+        std::vector<uint32_t> sonni;
+        uint32_t trascorsi;
+    };
+    const Caso casi[] = {
+        {"a yield lets no time pass", 0, {0}, 0},
+        {"a short sleep lasts a step", 0, {1}, 15},
+        {"eight steps make 125 ms", 0, {1, 1, 1, 1, 1, 1, 1, 1}, 125},
+        {"a sleep of a step and a bit lasts two", 0, {16, 16, 16, 16, 16, 16, 16, 16}, 250},
+        {"a whole step stays one", 0, {15, 15, 15, 15, 15, 15, 15, 15}, 125},
+        {"a sleep begun between ticks ends at the next", 5, {1}, 15},
+        {"and one that asks past it at the one after", 5, {11}, 31},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ClockUseManual(true, 1000);
+        ClockAdvance(c.lavoro);
+        ClockPassoTimer(true);
+        const uint32_t riposo = ClockRiposo();
+        uint32_t chiesti = 0;
+        for (uint32_t ms : c.sonni) {
+            ClockSleep(ms);
+            chiesti += ms;
+        }
+        EXPECT_EQ(ClockTick() - 1000, c.trascorsi);
+        EXPECT_EQ(ClockRiposo() - riposo, chiesti);
+        ClockPassoTimer(false);
+        const uint32_t spento = ClockTick();
+        ClockSleep(7);
+        EXPECT_EQ(ClockTick() - spento, 7u) << "off, a sleep lasts what it asks";
+    }
+    ClockUseManual(false);
+}
+
+// A loop that takes <lavoro> ms of work each pass and sleeps what its
+// schedule says: the tick at the start of each pass.
+std::vector<uint32_t> PassiInCadenza(Cadenza& cadenza, size_t passi, uint32_t lavoro) {
+    std::vector<uint32_t> inizi;
+    for (size_t i = 0; i < passi; ++i) {
+        const uint32_t inizio = ClockTick();
+        inizi.push_back(inizio);
+        ClockAdvance(lavoro);
+        ClockSleep(cadenza.Resto(inizio));
+    }
+    return inizi;
+}
+
+TEST(Clock, ACadenzaDuesEachStepOnePaceAfterTheLastWasDue) {
+    struct Caso {
+        const char* nome;
+        PassoFrazione passo;
+        bool passiTimer;
+        uint32_t lavoro;
+        size_t passi;
+        uint32_t ultimo;  // the last pass's start from the first's
+    };
+    const Caso casi[] = {
+        {"exact sleeps", {40, 1}, false, 3, 26, 1000},
+        {"sleeps of whole timer steps", {40, 1}, true, 3, 26, 1000},
+        {"60 a second", {1000, 60}, false, 0, 61, 1000},
+        {"60 a second on whole timer steps", {1000, 60}, true, 1, 61, 1000},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ClockUseManual(true, 5000);
+        ClockPassoTimer(c.passiTimer);
+        Cadenza cadenza(c.passo);
+        const std::vector<uint32_t> inizi = PassiInCadenza(cadenza, c.passi, c.lavoro);
+        ClockPassoTimer(false);
+        // Late by less than a timer step, never early.
+        EXPECT_GE(inizi.back() - inizi.front(), c.ultimo);
+        EXPECT_LT(inizi.back() - inizi.front(), c.ultimo + 16);
+    }
+    ClockUseManual(false);
+}
+
+TEST(Clock, ACadenzaKeepsTheSlowMachineRuleAndStartsAgainRatherThanRace) {
+    ClockUseManual(true, 5000);
+    {
+        // Work of 30 ms in a pace of 10: half of it rested each pass, and
+        // the schedule starts again instead of owing the steps it missed.
+        Cadenza cadenza(10);
+        const std::vector<uint32_t> inizi = PassiInCadenza(cadenza, 6, 30);
+        for (size_t i = 1; i < inizi.size(); ++i) EXPECT_EQ(inizi[i] - inizi[i - 1], 45u) << i;
+        // The machine is quick again: the pace comes back from there.
+        const std::vector<uint32_t> dopo = PassiInCadenza(cadenza, 4, 0);
+        for (size_t i = 1; i < dopo.size(); ++i) EXPECT_EQ(dopo[i] - dopo[i - 1], 10u) << i;
+    }
+    {
+        // A pass woken early, by input, rests to the same due time.
+        Cadenza cadenza(100);
+        const uint32_t inizio = ClockTick();
+        EXPECT_EQ(cadenza.Resto(inizio), 100u);
+        ClockAdvance(30);
+        EXPECT_EQ(cadenza.Resto(ClockTick()), 70u);
+        ClockAdvance(70);
+        EXPECT_EQ(cadenza.Resto(ClockTick()), 100u);
+    }
+    ClockUseManual(false);
+}
+
 TEST(Clock, TheSlowMachineSeamMakesEveryReadOfTheTickWorkOnItsOwnThreadOnly) {
     ClockUseManual(true, 1000);
     ClockLavoroPerLettura(30);

@@ -14,7 +14,7 @@
 // alert's own work is counted. The figures are printed; exit code 0 when
 // every one met its target.
 //
-// Usage: AlertBench [seconds]
+// Usage: AlertBench [--timer-steps] [seconds]
 #include <windows.h>
 
 #include <cmath>
@@ -35,6 +35,7 @@
 #include "runservices/RunState.h"
 #include "tests/support/GdiObjects.h"
 #include "tools/benchsupport/BenchScreen.h"
+#include "tools/benchsupport/BenchTimerSteps.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ bool Stampa(const char* nome, const Misura& m) {
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    banco::PassiTimerDaArgomenti(argc, argv);
     const int32_t secondi = argc > 1 ? std::max(5, std::atoi(argv[1])) : 300;
     CollegaServiziRun();
     Ganci.AnalisiGameProgress = GiocoFermo;
@@ -150,8 +152,10 @@ int main(int argc, char** argv) {
     // at 80 or more; 5000 redraws no quicker than the display either.
     HDC schermoDc = GetDC(nullptr);
     const int32_t frequenza = FrequenzaVerticaleSchermo(schermoDc);
-    const int32_t intervallo80 = IntervalloAlertSchermo(80, frequenza);
-    const int32_t intervallo5000 = IntervalloAlertSchermo(5000, frequenza);
+    const PassoFrazione passo80 = IntervalloAlertSchermo(80, frequenza);
+    const PassoFrazione passo5000 = IntervalloAlertSchermo(5000, frequenza);
+    const double intervallo80 = static_cast<double>(passo80.ms) / passo80.parti;
+    const double intervallo5000 = static_cast<double>(passo5000.ms) / passo5000.parti;
     ReleaseDC(nullptr, schermoDc);
     std::printf("Full-screen road, 10 s each, display refresh %d (%s):\n", frequenza,
                 frequenza > 1 ? "told by the system" : "not told: 60 a second");
@@ -163,12 +167,12 @@ int main(int argc, char** argv) {
     const double attesi80 = 1000.0 / intervallo80;
     const double schermoMassimo = frequenza > 1 ? frequenza : 60;
     const bool buono = schermo.passi <= schermoMassimo * 1.02 && schermo.passi >= attesi80 * 0.75;
-    std::printf("  refresh 80:   processor %5.2f%% of one core  %5.1f redraws/s (%d ms sleeps: at most %.1f a second, "
+    std::printf("  refresh 80:   processor %5.2f%% of one core  %5.1f redraws/s (%.2f ms pace: at most %.1f a second, "
                 "target at least 75%% of it and no more than the display)  %s\n",
                 schermo.processore, schermo.passi, intervallo80, attesi80, buono ? "ok" : "MISSED");
     const double rapporto = schermo.processore > 0 ? veloce.processore / schermo.processore : 0;
     const bool buonoVeloce = veloce.secondi < 11.5 && rapporto <= 1.5 && veloce.passi <= schermoMassimo * 1.02;
-    std::printf("  refresh 5000: processor %5.2f%% of one core  %5.1f redraws/s (%d ms sleeps); %.2f times the "
+    std::printf("  refresh 5000: processor %5.2f%% of one core  %5.1f redraws/s (%.2f ms pace); %.2f times the "
                 "processor at 80 (target at most 1.5)  %s\n",
                 veloce.processore, veloce.passi, intervallo5000, rapporto, buonoVeloce ? "ok" : "MISSED");
     ok = ok && buono && buonoVeloce;

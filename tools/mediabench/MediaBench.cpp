@@ -8,7 +8,7 @@
 // The media are performed in this process as the dispatcher does in a run,
 // outside a configured game. A watcher thread reads the screen meanwhile.
 //
-// Usage: MediaBench [runs]   (default 5)
+// Usage: MediaBench [--timer-steps] [runs]   (default 5)
 // Exit code 0 when every figure was measured and met its target.
 #include <windows.h>
 
@@ -26,6 +26,7 @@
 #include "core/SharedState.h"
 #include "gamerun/MediaDispatcher.h"
 #include "tools/benchsupport/BenchScreen.h"
+#include "tools/benchsupport/BenchTimerSteps.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ double Ritmo(int32_t caratteri) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    banco::PassiTimerDaArgomenti(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     NomiFont = {"Courier New", "Arial"};
     LogAbilitato = false;

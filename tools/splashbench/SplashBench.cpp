@@ -15,7 +15,7 @@
 // 30% of one core): every pass still rests after its drawing. Exit code 0
 // when the pace and the processor time met their targets.
 //
-// Usage: SplashBench
+// Usage: SplashBench [--timer-steps]
 #include <windows.h>
 
 #include <algorithm>
@@ -38,6 +38,7 @@
 #include "runservices/Sounds.h"
 #include "tools/benchsupport/BenchProcess.h"
 #include "tools/benchsupport/BenchScreen.h"
+#include "tools/benchsupport/BenchTimerSteps.h"
 
 namespace {
 
@@ -82,8 +83,9 @@ std::string Splash(int32_t secondiCiclo = Secondi, int32_t secondiAnimazione = S
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    banco::PassiTimerDaArgomenti(argc, argv);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string cartella = std::string(temp) + "splashbench" + std::to_string(GetCurrentProcessId());
