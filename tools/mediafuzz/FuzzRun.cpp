@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
+#include "core/FileUtils.h"
 #include "core/MediaConfig.h"
 #include "core/MediaExtraction.h"
 #include "core/MediaLog.h"
@@ -22,7 +24,9 @@
 #include "core/MediaTrigger.h"
 #include "core/ModuleInit.h"
 #include "core/SharedState.h"
+#include "gamerun/EndGame.h"
 #include "gamerun/MediaDispatcher.h"
+#include "gamerun/Principale.h"
 #include "gamerun/Startup.h"
 #include "input/GameOperation.h"
 #include "input/Guardian.h"
@@ -31,9 +35,11 @@
 #include "media/WorkingMedia.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/KeyDriver.h"
 #include "runservices/Desktop.h"
 #include "runservices/DisplayModes.h"
 #include "runservices/GameFocus.h"
+#include "runservices/GameWindow.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
@@ -765,6 +771,213 @@ std::string PreparaGioco() {
     return errore;
 }
 
+// What the case's performances did, for its line in the run's output.
+struct Sommario {
+    int32_t media = 0, round = 0, roundMassimi = 0, turni = 0;
+    uint32_t attese = 0, riposo = 0;
+    int32_t threadPrima = 0, threadDopo = 0;
+    std::string intervento;
+};
+Sommario Riepilogo;
+void Somma() {
+    Riepilogo.media += MediaAvviati;
+    Riepilogo.round += RoundTotali;
+    Riepilogo.roundMassimi = std::max(Riepilogo.roundMassimi, RoundMassimi.load());
+    Riepilogo.attese += ClockAttese() - AtteseInizio;
+    Riepilogo.riposo += ClockRiposo() - RiposoInizio;
+    Riepilogo.turni = TurniTick;
+}
+
+// How many times the log holds <riga>, written and buffered.
+size_t VolteNelLog(const std::string& riga) {
+    const std::string log = LeggiLogScritto() + BufferLog;
+    size_t n = 0;
+    for (size_t p = log.find(riga); p != std::string::npos; p = log.find(riga, p + 1)) ++n;
+    return n;
+}
+
+// The macros' keys as they reach the system, on the clock: a release that
+// follows its press by less than a frame is a key the game may never see.
+// A drawn stall holds the run's thread before some presses, as a slow
+// machine's does, so that a tap's press goes out after its own time.
+UINT (*InviaInputVero)(const INPUT&) = nullptr;
+std::map<std::pair<WORD, DWORD>, uint32_t> TastiPremuti;
+std::string TastoTroppoBreve;
+uint32_t StalloMacro = 0;
+uint32_t PressioniMacro = 0;
+uint32_t StalliMacro = 0;
+UINT InviaInputGuardato(const INPUT& in) {
+    const std::pair<WORD, DWORD> chiave{in.ki.wVk, in.ki.dwFlags & KEYEVENTF_EXTENDEDKEY};
+    const bool su = (in.ki.dwFlags & KEYEVENTF_KEYUP) != 0;
+    if (!su && in.ki.wVk && StalloMacro && ++PressioniMacro % 3 == 1) {
+        ++StalliMacro;
+        if (ClockIsManual())
+            ClockAdvance(StalloMacro);
+        else
+            Sleep(StalloMacro);
+    }
+    const uint32_t tick = ClockTick();
+    const UINT r = InviaInputVero(in);
+    if (!r || !in.ki.wVk) return r;
+    if (!su) {
+        TastiPremuti[chiave] = tick;
+    } else if (const auto p = TastiPremuti.find(chiave); p != TastiPremuti.end()) {
+        if (tick - p->second < 17 && TastoTroppoBreve.empty())
+            TastoTroppoBreve = "the macro released the key " + std::to_string(in.ki.wVk) + " " +
+                               std::to_string(tick - p->second) + " ms after its press, less than a display frame";
+        TastiPremuti.erase(p);
+    }
+    return r;
+}
+
+// The run's hidden main window, as a configured run has it, which takes a
+// close from outside; its start never runs.
+class PrincipaleFuzz : public Principale {
+protected:
+    void Form_Load() override {}
+};
+PrincipaleFuzz* FinestraPrincipale = nullptr;
+
+// The ids of the process's threads.
+std::set<DWORD> IdThread() {
+    std::set<DWORD> ids;
+    HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (istantanea == INVALID_HANDLE_VALUE) return ids;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    for (BOOL ok = Thread32First(istantanea, &t); ok; ok = Thread32Next(istantanea, &t))
+        if (t.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(t.th32ThreadID);
+    CloseHandle(istantanea);
+    return ids;
+}
+
+// The hook's thread: the one its install starts. The letters it took so
+// far go with it, which a case's start has none of.
+DWORD ThreadDelHook() {
+    if (!HandleHookTastiera || SospensioniHook != 0) return 0;
+    RimuoviHookTastiera();
+    const std::set<DWORD> prima = IdThread();
+    InstallaHookTastiera();
+    for (const DWORD id : IdThread())
+        if (!prima.count(id)) return id;
+    return 0;
+}
+
+// The folders the exec media's program may start in.
+std::vector<std::string> CartelleProgramma() { return {Cartella, CartellaPacchetto, CartellaStore}; }
+bool InUnaCartella(const std::string& nome) {
+    for (const std::string& c : CartelleProgramma())
+        if (GetFileAttributesA((c + "\\" + nome).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    return false;
+}
+void TogliDaCartelle(const std::vector<std::string>& nomi) {
+    for (const std::string& c : CartelleProgramma())
+        for (const std::string& n : nomi) DeleteFileA((c + "\\" + n).c_str());
+}
+
+// What another program or the system did during one performance, and what
+// the run must then show.
+struct Intervento {
+    CasoFuzz::Disturbo tipo = CasoFuzz::Disturbo::Nessuno;
+    uint32_t presa = 0;
+    UINT messaggio = 0;
+    bool allaCover = false;
+    std::thread thread;
+    HANDLE finito = nullptr;  // set once the performance returned
+    // What it did.
+    std::atomic<bool> fatto{false};
+    std::atomic<uint32_t> prese{0};
+    DWORD threadHook = 0;
+    bool cover = false;
+    bool risposto = false;
+    LRESULT risposta = -1;
+    uint32_t mediaAllaChiusura = 0;
+    std::string nota;
+};
+
+// The case's own file names in the trle folder that a scanner opens.
+bool DaScansionare(const std::string& nome) {
+    return nome.rfind("_tem", 0) == 0 || nome.rfind("savegame.", 0) == 0 || nome.rfind("backup_savegame.", 0) == 0;
+}
+
+void Scansiona(Intervento& i) {
+    // Each name once as it appears, again when written since.
+    std::map<std::string, FILETIME> visti;
+    while (WaitForSingleObject(i.finito, 2) == WAIT_TIMEOUT) {
+        WIN32_FIND_DATAA d;
+        HANDLE ricerca = FindFirstFileA((CartellaTrle + "\\*").c_str(), &d);
+        if (ricerca == INVALID_HANDLE_VALUE) continue;
+        std::vector<std::string> nuovi;
+        do {
+            const std::string nome = d.cFileName;
+            if (!DaScansionare(nome)) continue;
+            const auto v = visti.find(nome);
+            if (v != visti.end() && CompareFileTime(&v->second, &d.ftLastWriteTime) == 0) continue;
+            visti[nome] = d.ftLastWriteTime;
+            nuovi.push_back(nome);
+        } while (FindNextFileA(ricerca, &d));
+        FindClose(ricerca);
+        for (const std::string& nome : nuovi) {
+            HANDLE f = CreateFileA((CartellaTrle + "\\" + nome).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+            if (f == INVALID_HANDLE_VALUE) continue;
+            ++i.prese;
+            if (nome.rfind("_tem", 0) == 0) i.fatto = true;
+            WaitForSingleObject(i.finito, i.presa);
+            CloseHandle(f);
+        }
+    }
+}
+
+void Disturba(Intervento& i) {
+    using D = CasoFuzz::Disturbo;
+    const DWORD inizio = GetTickCount();
+    if (i.tipo == D::Scanner) {
+        Scansiona(i);
+        return;
+    }
+    if (i.tipo == D::GiocoFinisce) {
+        // Once the program runs, the game ends; the program lives on until
+        // the media has returned, or a while.
+        while (!InUnaCartella("child_record.txt") && WaitForSingleObject(i.finito, 20) == WAIT_TIMEOUT) {
+        }
+        if (WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0) return;
+        TerminateProcess(Gioco.hProcess, 0);
+        WaitForSingleObject(Gioco.hProcess, 10000);
+        i.fatto = true;
+        WaitForSingleObject(i.finito, 30000);
+        for (const std::string& c : CartelleProgramma()) banco::Scrivi(c + "\\go.txt", "go");
+        return;
+    }
+    // The others come once the media rest.
+    const uint32_t attese = ClockAttese();
+    while (ClockAttese() == attese && WaitForSingleObject(i.finito, 5) == WAIT_TIMEOUT) {
+    }
+    if (WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0) return;
+    if (i.tipo == D::FineThreadHook) {
+        if (!HandleHookTastiera || !i.threadHook) {
+            i.nota = std::string("no hook thread to end (") + (HandleHookTastiera ? "installed" : "not installed") +
+                     ", " + std::to_string(SospensioniHook) + " suspensions)";
+            return;
+        }
+        i.fatto = PostThreadMessageA(i.threadHook, WM_QUIT, 0, 0) != FALSE;
+        if (!i.fatto) i.nota = "the hook's thread had already gone";
+        return;
+    }
+    if (i.tipo == D::Chiusura) {
+        HWND cover = DialogCover().hWnd();
+        i.cover = i.allaCover && cover && IsWindowVisible(cover);
+        HWND h = i.cover ? cover : FinestraPrincipale->hWnd();
+        i.mediaAllaChiusura = static_cast<uint32_t>(MediaAvviati.load());
+        DWORD_PTR r = 0;
+        i.fatto = true;
+        i.risposto = SendMessageTimeoutA(h, i.messaggio, 0, i.messaggio == WM_QUERYENDSESSION ? ENDSESSION_LOGOFF : 0,
+                                         SMTO_NORMAL, 60000, &r) != 0;
+        i.risposta = static_cast<LRESULT>(r);
+        i.nota = "answered after " + std::to_string(GetTickCount() - inizio) + " ms";
+    }
+}
+
 // The last lines of the log, for the report.
 std::string CodaLog() { return CodaDi(LeggiLogScritto() + BufferLog); }
 
@@ -825,9 +1038,141 @@ std::string GuastoDiCatena(const CasoFuzz& caso, int32_t codice) {
            "  log:\r\n" + CodaLog();
 }
 
+// The run's state for the intervention of the performance, and its thread.
+struct PrimaIntervento {
+    size_t finiAttesa = 0, finiProgramma = 0, chiusure = 0, fini = 0, finiThread = 0, creati = 0;
+    int32_t modifiche = 0;
+};
+
+void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
+    using D = CasoFuzz::Disturbo;
+    i.tipo = caso.Intervento;
+    i.presa = caso.Presa;
+    i.messaggio = caso.Messaggio;
+    i.allaCover = caso.AllaCover;
+    i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    p.finiAttesa = VolteNelLog("Tomb raider program is terminated: stop waiting for the program");
+    p.finiProgramma = VolteNelLog("Program end");
+    p.chiusure = VolteNelLog("Required to close program");
+    p.fini = VolteNelLog("EndGameConfig()");
+    p.finiThread = VolteNelLog("ERROR: keyboard hook thread ended: install it again");
+    p.modifiche = ModificheAvvio;
+    if (i.tipo == D::GiocoFinisce) {
+        // A program that lives until it is let go, in a game run, where the
+        // game's end stops every media.
+        TogliDaCartelle({"go.txt", "child_record.txt", "child_end.txt"});
+        for (const std::string& c : CartelleProgramma()) banco::Scrivi(c + "\\child_args.txt", "waitfor=go.txt endmark");
+        FuoriGioco = false;
+    }
+    if (i.tipo == D::Chiusura) ImpostaBit(ModificheAvvio, GiocoConfigurato);
+    if (i.tipo == D::FineThreadHook) i.threadHook = ThreadDelHook();
+    p.creati = VolteNelLog("Created keyboard hook");
+    i.thread = std::thread(Disturba, std::ref(i));
+}
+
+// "" when the run shows what the intervention asks of it; <fine> when the
+// case goes no further (the run ends).
+std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaIntervento& p, bool& fine) {
+    using D = CasoFuzz::Disturbo;
+    std::string guasto;
+    // Looked at as the performance returns, before the thread lets go.
+    const bool programmaFinito = InUnaCartella("child_end.txt");
+    const bool fineRun = FineRunInSospeso() && !RichiestaAbort();
+    const bool principaleCaricata = FinestraPrincipale->Loaded();
+    SetEvent(i.finito);
+    i.thread.join();
+    CloseHandle(i.finito);
+    if (i.tipo == D::GiocoFinisce) {
+        FuoriGioco = true;
+        if (i.fatto) {
+            if (programmaFinito)
+                guasto = "the exec media waited for its program after the game had ended";
+            else if (VolteNelLog("Tomb raider program is terminated: stop waiting for the program") == p.finiAttesa)
+                guasto = "the exec media whose game ended did not say it stopped waiting for the program";
+            else if (VolteNelLog("Program end") != p.finiProgramma)
+                guasto = "the exec media said its program ended while it still ran";
+        } else {
+            for (const std::string& c : CartelleProgramma()) banco::Scrivi(c + "\\go.txt", "go");
+            i.nota = "the program never started";
+        }
+        for (int n = 0; n < 300 && InUnaCartella("child_record.txt") && !InUnaCartella("child_end.txt"); ++n) Sleep(50);
+        TogliDaCartelle({"child_args.txt", "go.txt", "child_record.txt", "child_end.txt"});
+        if (ProcessoGioco.hProcess) CloseHandle(static_cast<HANDLE>(ProcessoGioco.hProcess));
+        if (ProcessoGioco.hThread) CloseHandle(static_cast<HANDLE>(ProcessoGioco.hThread));
+        ProcessoGioco = InfoProcesso{};
+    }
+    if (i.tipo == D::Scanner) {
+        // Every temporary name gone once the scanner let go; no savegame
+        // lost or cut.
+        int32_t n = 0;
+        const std::vector<std::string> rimasti = ElencoFile(CartellaTrle, "_tem*", n);
+        if (!rimasti.empty()) guasto = "a write left the temporary file " + rimasti.front() + " behind";
+        for (int32_t k = 0; k < caso.Savegame && guasto.empty(); ++k) {
+            const std::string nome = CartellaTrle + "\\savegame." + std::to_string(k);
+            const size_t atteso = SavegameFuzz(k).size();
+            const size_t trovato = LeggiFile(nome).size();
+            if (trovato != atteso)
+                guasto = "savegame." + std::to_string(k) + " holds " + std::to_string(trovato) + " bytes after the write, not " +
+                         std::to_string(atteso);
+        }
+        i.nota = std::to_string(i.prese.load()) + " files held";
+    }
+    if (i.tipo == D::FineThreadHook && i.fatto) {
+        // The tick collects the letters again and again: each collection
+        // may notice a thread that ended since the one before.
+        HANDLE t = OpenThread(SYNCHRONIZE, FALSE, i.threadHook);
+        if (t) {
+            WaitForSingleObject(t, 5000);
+            CloseHandle(t);
+        }
+        RaccogliTastiHook();
+        // A hook marked installed after its thread ended was installed
+        // again since, by the collection or by a restore.
+        if (HandleHookTastiera && VolteNelLog("Created keyboard hook") == p.creati)
+            guasto = "the keyboard hook is marked installed after its thread ended, and was never installed again";
+        else if (AttesoHook && !HandleHookTastiera)
+            guasto = "the keyboard hook whose thread ended was not installed again";
+        i.nota = std::to_string(VolteNelLog("ERROR: keyboard hook thread ended: install it again") - p.finiThread) +
+                 " lines of the hook thread's end";
+    }
+    if (i.tipo == D::Chiusura && i.fatto) {
+        const LRESULT attesa = i.messaggio == WM_CLOSE ? 0 : TRUE;
+        if (!i.risposto)
+            guasto = "the close sent to the " + std::string(i.cover ? "cover" : "main window") + " was never answered";
+        else if (i.risposta != attesa)
+            guasto = "the close was answered " + std::to_string(i.risposta) + ", not " + std::to_string(attesa);
+        else if (VolteNelLog("Required to close program") == p.chiusure)
+            guasto = "the close sent during the media left no line of the end it asks for";
+        else if (VolteNelLog("EndGameConfig()") != p.fini || !principaleCaricata)
+            guasto = "the end of the run ran inside the media";
+        else if (!fineRun)
+            guasto = "the run goes on after the close: nothing asks for its end";
+        // The end of the run is the tick's, which the run does not play:
+        // the case ends here.
+        fine = true;
+        FineRunRichiesta = false;
+        ModificheAvvio = p.modifiche;
+    } else if (i.tipo == D::Chiusura) {
+        ModificheAvvio = p.modifiche;
+    }
+    return guasto;
+}
+
 }  // namespace
 
 bool FuzzFermato() { return Fermato; }
+
+std::string RiepilogoCasoFuzz() {
+    const Sommario& r = Riepilogo;
+    std::string testo = std::to_string(r.media) + " media, " + std::to_string(r.round) +
+                        " follow-up rounds no player drove (at most " + std::to_string(r.roundMassimi) +
+                        " in a row), " + std::to_string(r.attese) + " rests of " + std::to_string(r.riposo) +
+                        " ms, the tick's turns " + std::to_string(r.turni) + ", threads " +
+                        std::to_string(r.threadPrima) + " before and " + std::to_string(r.threadDopo) + " after";
+    if (StalliMacro) testo += ", " + std::to_string(StalliMacro) + " stalls in macros";
+    if (!r.intervento.empty()) testo += "; from outside: " + r.intervento;
+    return testo;
+}
 
 std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, const std::string& programma,
                         const LimitiFuzz& limiti) {
@@ -848,6 +1193,10 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     Ganci.RichiediRamo = RichiediRamoContato;
     ImpostaGuardianVero = Ganci.ImpostaGuardian;
     Ganci.ImpostaGuardian = ImpostaGuardianGuardato;
+    InviaInputVero = DriverTasti.InviaInput;
+    DriverTasti.InviaInput = InviaInputGuardato;
+    FinestraPrincipale = new PrincipaleFuzz;
+    if (!FinestraPrincipale->Load()) return "cannot load the main window";
     CreateDirectoryA(Cartella.c_str(), nullptr);
     const std::string eseguibile = LeggiFile(programma);
     if (eseguibile.empty()) return "cannot read " + programma;
@@ -885,6 +1234,14 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
 void ChiudiFuzz() {
     FineSorveglianza = true;
     if (Sorvegliante.joinable()) Sorvegliante.join();
+    if (InviaInputVero) DriverTasti.InviaInput = InviaInputVero;
+    InviaInputVero = nullptr;
+    if (FinestraPrincipale) {
+        ModificheAvvio = 0;
+        FinestraPrincipale->Unload();
+        delete FinestraPrincipale;
+        FinestraPrincipale = nullptr;
+    }
     FermaGioco();
     if (EseguiMediaCodeVero) Ganci.EseguiMediaCode = EseguiMediaCodeVero;
     if (EseguiListaMediaVera) Ganci.EseguiListaMedia = EseguiListaMediaVera;
@@ -902,7 +1259,12 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
     std::string guasto;
     const int32_t threadPrima = Thread();
     StatoIniziale(caso);
-    for (const int32_t codice : caso.Ordine) {
+    StalloMacro = caso.StalloMacro;
+    StalliMacro = 0;
+    Riepilogo = Sommario{};
+    Riepilogo.threadPrima = threadPrima;
+    for (size_t k = 0; k < caso.Ordine.size(); ++k) {
+        const int32_t codice = caso.Ordine[k];
         {
             std::lock_guard<std::mutex> blocco(Guardia);
             Descrizione = DescriviCaso(caso, codice);
@@ -911,7 +1273,25 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         if (!guasto.empty()) break;
         const Risorse prima = Conta();
         const size_t riparatePrima = SospensioniRiparate();
+        const bool disturbata = caso.Intervento != CasoFuzz::Disturbo::Nessuno && k == caso.DoveIntervento;
+        Intervento intervento;
+        PrimaIntervento primaIntervento;
+        if (disturbata) AvviaIntervento(intervento, caso, primaIntervento);
+        TastiPremuti.clear();
+        TastoTroppoBreve.clear();
         Esegui(codice);
+        Somma();
+        bool fineCaso = false;
+        if (disturbata) {
+            const std::string esito = ChiudiIntervento(intervento, caso, primaIntervento, fineCaso);
+            Riepilogo.intervento = std::string(intervento.fatto ? "reached" : "not reached") +
+                                   (intervento.nota.empty() ? "" : ", " + intervento.nota);
+            if (!esito.empty() && !Fermato && GuastoCatena.empty()) {
+                guasto = "MEDIA FUZZ FAULT: " + esito + "\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) +
+                         "  log:\r\n" + CodaLog();
+                break;
+            }
+        }
         if (Fermato) {
             std::lock_guard<std::mutex> blocco(Guardia);
             guasto = RapportoFermo;
@@ -919,6 +1299,11 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         }
         if (!GuastoCatena.empty()) {
             guasto = GuastoDiCatena(caso, codice);
+            break;
+        }
+        if (!TastoTroppoBreve.empty()) {
+            guasto = "MEDIA FUZZ FAULT: " + TastoTroppoBreve + "\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) +
+                     "  log:\r\n" + CodaLog();
             break;
         }
         std::string hook = StatoHook();
@@ -937,7 +1322,11 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
                      " after\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) + "  log:\r\n" + CodaLog();
             break;
         }
-        if (!(dopo > prima)) continue;
+        // After a close the run ends: the case's other media would not run.
+        if (fineCaso || !(dopo > prima)) {
+            if (fineCaso) break;
+            continue;
+        }
         // What a performer keeps for the next media grows once or twice;
         // what it loses grows again each time.
         std::string crescita = prima.Testo() + " before, " + dopo.Testo() + " after";
@@ -968,6 +1357,7 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             break;
         }
     }
+    Riepilogo.threadDopo = Thread();
     const std::string fine = StatoFinale();
     if (guasto.empty() && !fine.empty())
         guasto = "MEDIA FUZZ FAULT: " + fine + "\r\n" + Intestazione(caso) + " (" + DescriviModo(caso) + ")";

@@ -58,6 +58,11 @@ void ChiudiFuzz();
 // the offending trigger.
 std::string EseguiCasoFuzz(const CasoFuzz& caso);
 
+// The figures of the last case: its media, the follow-up rounds no player
+// drove and the most in a row, the rests, the tick's turns, the threads
+// before and after it, and what another program did meanwhile.
+std::string RiepilogoCasoFuzz();
+
 // What the watchdog does with a media that spins or does not end: by
 // default it prints the report to stderr and ends the process with 3.
 extern void (*FermoFuzz)(const std::string& rapporto);
