@@ -651,18 +651,21 @@ private:
             caso.Media.push_back(m);
             caso.Ordine.push_back(codice);
             caso.DoveIntervento = caso.Ordine.size() - 1;
-        } else if (scelta == 1) {
+        } else if (scelta == 1 || (caso.OrologioReale && scelta >= 4 && scelta <= 6)) {
+            // On the real clock, where the write's waits for a held file
+            // last as long as the scanner's hold, more often.
             // A media that changes a byte of the newest savegame, held by a
             // scanner for less or more than the write waits for a slot.
             caso.Intervento = D::Scanner;
             caso.Savegame = Tra(1, 2);
             caso.Presa = static_cast<uint32_t>(Moneta(4) ? Tra(2000, 6000) : Tra(20, 800));
+            caso.Bersaglio = Moneta(2);
             MediaTrigger m;
             m.MediaCode = codice;
             m.Level = QualsiasiLivello;
             m.TriggerCd = TriggerCdNessuno;
             m.TypeFlags = BitEquipment;
-            m.Syntax = "<EQUIPMENT>\r\n#FLAGS#=0\r\n#TOT_RECORDS#=1\r\n<RECORD1>\r\n#COMMAND_TYPE#=0\r\n"
+            m.Syntax = "<EQUIPMENT>\r\n#FLAGS#=" + std::to_string(StoreResults) + "\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=-1\r\n#TOT_RECORDS#=1\r\n<RECORD1>\r\n#COMMAND_TYPE#=0\r\n"
                        "#PREVIOUS_OPERATOR#=0\r\n#OFFSET#=" + std::to_string(Tra(100, 400)) +
                        "\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=" + std::to_string(OpSetTo) + "\r\n#VALUE#=" +
                        std::to_string(Tra(1, 200)) + "\r\n<END_RECORD1>\r\n<END_EQUIPMENT>\r\n";
@@ -778,7 +781,8 @@ std::string Silenzio() {
 
 std::string SavegameFuzz(int32_t numero) {
     std::string s = mano::ConLaraENemico();
-    const std::string gioco = mano::SavegameGioco("Fuzz " + std::to_string(numero), numero, 1, 0);
+    // Counted from 1: the program takes a savegame numbered 0 for none.
+    const std::string gioco = mano::SavegameGioco("Fuzz " + std::to_string(numero), numero + 1, 1, 0);
     s.replace(0, 90, gioco.substr(0, 90));
     s[487] = gioco[487];
     mano::Chiudi(s);
@@ -814,7 +818,8 @@ std::string DescriviModo(const CasoFuzz& caso) {
     const std::string dove = " in performance " + std::to_string(caso.DoveIntervento + 1);
     if (caso.Intervento == D::GiocoFinisce) modo += ", the game ends while the exec media waits for its program";
     if (caso.Intervento == D::Scanner)
-        modo += ", a scanner holds each temporary name and target " + std::to_string(caso.Presa) + " ms";
+        modo += std::string(", a scanner holds the first temporary name") + (caso.Bersaglio ? " and the savegame " : " ") +
+                std::to_string(caso.Presa) + " ms";
     if (caso.Intervento == D::FineThreadHook) modo += ", the keyboard hook's thread quits" + dove;
     if (caso.Intervento == D::Chiusura)
         modo += std::string(", ") + (caso.Messaggio == WM_CLOSE ? "WM_CLOSE" : "WM_QUERYENDSESSION") + " sent to the " +

@@ -45,9 +45,10 @@ struct CasoFuzz {
     // drawn from a stream of its own after everything else:
     // - GiocoFinisce: the game ends while an exec media (the case's last,
     //   performed in a game run) waits for its program, which lives on;
-    // - Scanner: a scanner opens every temporary name of a write and its
-    //   target in the trle folder as they appear, sharing nothing, and holds
-    //   each <Presa> ms; the case's last media writes a savegame;
+    // - Scanner: as the media starts, a scanner holds the first temporary
+    //   name of each savegame's write (left by an earlier write) and, with
+    //   <Bersaglio>, the savegame itself, sharing nothing, for <Presa> ms;
+    //   the case's last media writes a savegame;
     // - FineThreadHook: the keyboard hook's thread is told to quit (as the
     //   system cancels a journal hook) once the media rest;
     // - Chiusura: once the media rest, another thread sends <Messaggio>
@@ -56,6 +57,7 @@ struct CasoFuzz {
     enum class Disturbo { Nessuno, GiocoFinisce, Scanner, FineThreadHook, Chiusura };
     Disturbo Intervento = Disturbo::Nessuno;
     uint32_t Presa = 0;
+    bool Bersaglio = false;
     uint32_t Messaggio = 0;
     bool AllaCover = false;
     // The performance (index into Ordine) it comes in.

@@ -344,6 +344,7 @@ void Sorveglia() {
         DWORD Reale;
         uint64_t Processore;
         uint32_t Riposo;
+        uint32_t Attese;
     };
     std::deque<Campione> campioni;
     DWORD mutaDa = 0, ultimoControlloMuta = 0;
@@ -383,13 +384,18 @@ void Sorveglia() {
             // A pass that works longer than it rests keeps a core busy. On a
             // machine loaded by other work a spin gets only a share of a core,
             // so a loop resting on the clock is also held to its own rests.
-            campioni.push_back({adesso, TempoProcessore(), ClockRiposo()});
+            campioni.push_back({adesso, TempoProcessore(), ClockRiposo(), ClockAttese()});
             while (campioni.size() > 2 && adesso - campioni[1].Reale >= FinestraOccupato) campioni.pop_front();
             const DWORD reale = adesso - campioni.front().Reale;
             const uint64_t occupato = campioni.back().Processore - campioni.front().Processore;
             const uint32_t riposo = campioni.back().Riposo - campioni.front().Riposo;
             const bool occupa = occupato * 100 >= uint64_t{reale} * Limiti.PercentualeOccupato;
-            const bool riposaPoco = riposo > 0 && occupato * 10 >= reale && occupato > uint64_t{riposo} * 4;
+            // Passes that each rest: one rest in a window is a round of work
+            // longer than the window on a slow, loaded machine, whose rest
+            // came before it.
+            const uint32_t pause = campioni.back().Attese - campioni.front().Attese;
+            const bool riposaPoco =
+                riposo > 0 && pause >= 2 && occupato * 10 >= reale && occupato > uint64_t{riposo} * 4;
             if (reale >= FinestraOccupato && (occupa || riposaPoco)) {
                 Ferma("the media kept the processor busy " + std::to_string(occupato) + " ms of " +
                       std::to_string(reale) + " ms of real time, resting " + std::to_string(riposo) +
@@ -884,6 +890,9 @@ struct Intervento {
     bool allaCover = false;
     std::thread thread;
     HANDLE finito = nullptr;  // set once the performance returned
+    HANDLE pronto = nullptr;  // set once the scanner holds its files
+    int32_t savegame = 0;
+    bool bersaglio = false;
     // What it did.
     std::atomic<bool> fatto{false};
     std::atomic<uint32_t> prese{0};
@@ -895,38 +904,24 @@ struct Intervento {
     std::string nota;
 };
 
-// The case's own file names in the trle folder that a scanner opens.
-bool DaScansionare(const std::string& nome) {
-    return nome.rfind("_tem", 0) == 0 || nome.rfind("savegame.", 0) == 0 || nome.rfind("backup_savegame.", 0) == 0;
-}
-
+// The scanner holds a file of each savegame's write as the performance
+// starts, sharing nothing, for <presa> ms: the first temporary name (as an
+// earlier write left it) and, with <bersaglio>, the savegame itself.
 void Scansiona(Intervento& i) {
-    // Each name once as it appears, again when written since.
-    std::map<std::string, FILETIME> visti;
-    while (WaitForSingleObject(i.finito, 2) == WAIT_TIMEOUT) {
-        WIN32_FIND_DATAA d;
-        HANDLE ricerca = FindFirstFileA((CartellaTrle + "\\*").c_str(), &d);
-        if (ricerca == INVALID_HANDLE_VALUE) continue;
-        std::vector<std::string> nuovi;
-        do {
-            const std::string nome = d.cFileName;
-            if (!DaScansionare(nome)) continue;
-            const auto v = visti.find(nome);
-            if (v != visti.end() && CompareFileTime(&v->second, &d.ftLastWriteTime) == 0) continue;
-            visti[nome] = d.ftLastWriteTime;
-            nuovi.push_back(nome);
-        } while (FindNextFileA(ricerca, &d));
-        FindClose(ricerca);
-        for (const std::string& nome : nuovi) {
-            HANDLE f = CreateFileA((CartellaTrle + "\\" + nome).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
-            if (f == INVALID_HANDLE_VALUE) continue;
-            ++i.prese;
-            if (nome.rfind("_tem", 0) == 0) i.fatto = true;
-            WaitForSingleObject(i.finito, i.presa);
-            CloseHandle(f);
-        }
+    std::vector<HANDLE> tenuti;
+    for (int32_t n = 0; n < i.savegame; ++n) {
+        const std::string nome = "savegame." + std::to_string(n);
+        HANDLE t = CreateFileA((CartellaTrle + "\\_tem0_" + nome).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+        if (t != INVALID_HANDLE_VALUE) tenuti.push_back(t);
+        if (!i.bersaglio) continue;
+        HANDLE f = CreateFileA((CartellaTrle + "\\" + nome).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f != INVALID_HANDLE_VALUE) tenuti.push_back(f);
     }
+    i.prese = static_cast<uint32_t>(tenuti.size());
+    SetEvent(i.pronto);
+    WaitForSingleObject(i.finito, i.presa);
+    for (HANDLE t : tenuti) CloseHandle(t);
 }
 
 void Disturba(Intervento& i) {
@@ -1040,7 +1035,7 @@ std::string GuastoDiCatena(const CasoFuzz& caso, int32_t codice) {
 
 // The run's state for the intervention of the performance, and its thread.
 struct PrimaIntervento {
-    size_t finiAttesa = 0, finiProgramma = 0, chiusure = 0, fini = 0, finiThread = 0, creati = 0;
+    size_t finiAttesa = 0, finiProgramma = 0, chiusure = 0, fini = 0, finiThread = 0, creati = 0, equipaggiamenti = 0;
     int32_t modifiche = 0;
 };
 
@@ -1051,6 +1046,10 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
     i.messaggio = caso.Messaggio;
     i.allaCover = caso.AllaCover;
     i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    i.pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    i.savegame = caso.Savegame;
+    i.bersaglio = caso.Bersaglio;
+    p.equipaggiamenti = VolteNelLog("Perform Equipment media");
     p.finiAttesa = VolteNelLog("Tomb raider program is terminated: stop waiting for the program");
     p.finiProgramma = VolteNelLog("Program end");
     p.chiusure = VolteNelLog("Required to close program");
@@ -1068,6 +1067,7 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
     if (i.tipo == D::FineThreadHook) i.threadHook = ThreadDelHook();
     p.creati = VolteNelLog("Created keyboard hook");
     i.thread = std::thread(Disturba, std::ref(i));
+    if (i.tipo == D::Scanner) WaitForSingleObject(i.pronto, 10000);
 }
 
 // "" when the run shows what the intervention asks of it; <fine> when the
@@ -1082,6 +1082,7 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
     SetEvent(i.finito);
     i.thread.join();
     CloseHandle(i.finito);
+    CloseHandle(i.pronto);
     if (i.tipo == D::GiocoFinisce) {
         FuoriGioco = true;
         if (i.fatto) {
@@ -1102,20 +1103,28 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
         ProcessoGioco = InfoProcesso{};
     }
     if (i.tipo == D::Scanner) {
-        // Every temporary name gone once the scanner let go; no savegame
-        // lost or cut.
+        // No savegame lost or cut; every temporary name of the write's own
+        // tries gone (the one the scanner made is an earlier write's, which
+        // the next write removes).
         int32_t n = 0;
-        const std::vector<std::string> rimasti = ElencoFile(CartellaTrle, "_tem*", n);
+        std::vector<std::string> rimasti = ElencoFile(CartellaTrle, "_tem*", n);
+        rimasti.erase(std::remove_if(rimasti.begin(), rimasti.end(),
+                                     [](const std::string& r) { return NomeFileDaPercorso(r).rfind("_tem0_", 0) == 0; }),
+                      rimasti.end());
         if (!rimasti.empty()) guasto = "a write left the temporary file " + rimasti.front() + " behind";
+        uint32_t cambiati = 0;
         for (int32_t k = 0; k < caso.Savegame && guasto.empty(); ++k) {
             const std::string nome = CartellaTrle + "\\savegame." + std::to_string(k);
-            const size_t atteso = SavegameFuzz(k).size();
-            const size_t trovato = LeggiFile(nome).size();
-            if (trovato != atteso)
-                guasto = "savegame." + std::to_string(k) + " holds " + std::to_string(trovato) + " bytes after the write, not " +
-                         std::to_string(atteso);
+            const std::string atteso = SavegameFuzz(k);
+            const std::string trovato = LeggiFile(nome);
+            if (trovato.size() != atteso.size())
+                guasto = "savegame." + std::to_string(k) + " holds " + std::to_string(trovato.size()) +
+                         " bytes after the write, not " + std::to_string(atteso.size());
+            cambiati += trovato != atteso;
+            DeleteFileA((CartellaTrle + "\\_tem0_savegame." + std::to_string(k)).c_str());
         }
-        i.nota = std::to_string(i.prese.load()) + " files held";
+        i.fatto = i.prese > 0 && VolteNelLog("Perform Equipment media") > p.equipaggiamenti;
+        i.nota = std::to_string(i.prese.load()) + " files held, " + std::to_string(cambiati) + " savegames changed";
     }
     if (i.tipo == D::FineThreadHook && i.fatto) {
         // The tick collects the letters again and again: each collection

@@ -29,7 +29,7 @@ struct LimitiFuzz {
     // On the real clock, the main thread's share of a core over a window that
     // is a loop resting less than it works, and that window in ms; a loop
     // that rests on the clock is also caught working a tenth of the window
-    // and four times what it rests there.
+    // and four times what it rests there, over two rests or more.
     uint32_t PercentualeOccupato = 90;
     uint32_t FinestraOccupato = 8000;
     // Real time a visible window of the program may go without answering.
