@@ -1,7 +1,6 @@
 #include "tools/mediafuzz/FuzzRun.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 #include <objidl.h>
 #include <propidl.h>
 #include <gdiplus.h>
@@ -48,6 +47,7 @@
 #include "savegames/SavegameCache.h"
 #include "tests/media/KeyPresses.h"
 #include "tests/support/GdiObjects.h"
+#include "tests/support/ProcessThreads.h"
 #include "tools/benchsupport/BenchScreen.h"
 
 void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto) {
@@ -139,17 +139,7 @@ int32_t Handle() {
 
 // The process's threads: a hook installed or restored starts one, which
 // its removal or suspension must end.
-int32_t Thread() {
-    HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (istantanea == INVALID_HANDLE_VALUE) return 0;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    int32_t n = 0;
-    for (BOOL ok = Thread32First(istantanea, &t); ok; ok = Thread32Next(istantanea, &t))
-        if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(istantanea);
-    return n;
-}
+int32_t Thread() { return static_cast<int32_t>(ThreadsProcesso().size()); }
 
 struct Risorse {
     int32_t gdi = 0;
@@ -844,27 +834,14 @@ protected:
 };
 PrincipaleFuzz* FinestraPrincipale = nullptr;
 
-// The ids of the process's threads.
-std::set<DWORD> IdThread() {
-    std::set<DWORD> ids;
-    HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (istantanea == INVALID_HANDLE_VALUE) return ids;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    for (BOOL ok = Thread32First(istantanea, &t); ok; ok = Thread32Next(istantanea, &t))
-        if (t.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(t.th32ThreadID);
-    CloseHandle(istantanea);
-    return ids;
-}
-
 // The hook's thread: the one its install starts. The letters it took so
 // far go with it, which a case's start has none of.
 DWORD ThreadDelHook() {
     if (!HandleHookTastiera || SospensioniHook != 0) return 0;
     RimuoviHookTastiera();
-    const std::set<DWORD> prima = IdThread();
+    const std::set<DWORD> prima = ThreadsProcesso();
     InstallaHookTastiera();
-    for (const DWORD id : IdThread())
+    for (const DWORD id : ThreadsProcesso())
         if (!prima.count(id)) return id;
     return 0;
 }
