@@ -876,6 +876,8 @@ struct Intervento {
     DWORD threadHook = 0;
     bool cover = false;
     bool risposto = false;
+    bool dopo = false;
+    HANDLE tornato = nullptr;  // set once the thread is done
     LRESULT risposta = -1;
     uint32_t mediaAllaChiusura = 0;
     std::string nota;
@@ -946,7 +948,11 @@ void Disturba(Intervento& i) {
         i.risposto = SendMessageTimeoutA(h, i.messaggio, 0, i.messaggio == WM_QUERYENDSESSION ? ENDSESSION_LOGOFF : 0,
                                          SMTO_NORMAL, 60000, &r) != 0;
         i.risposta = static_cast<LRESULT>(r);
-        i.nota = "answered after " + std::to_string(GetTickCount() - inizio) + " ms";
+        // Answered by the run's own wait after the performance returned: it
+        // came too late to be one sent during the media.
+        i.dopo = WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0;
+        i.nota = "answered after " + std::to_string(GetTickCount() - inizio) + " ms" +
+                 (i.dopo ? ", once the media had returned" : "");
     }
 }
 
@@ -1024,6 +1030,7 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
     i.allaCover = caso.AllaCover;
     i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    i.tornato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.savegame = caso.Savegame;
     i.bersaglio = caso.Bersaglio;
     p.equipaggiamenti = VolteNelLog("Perform Equipment media");
@@ -1043,7 +1050,10 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
     if (i.tipo == D::Chiusura) ImpostaBit(ModificheAvvio, GiocoConfigurato);
     if (i.tipo == D::FineThreadHook) i.threadHook = ThreadDelHook();
     p.creati = VolteNelLog("Created keyboard hook");
-    i.thread = std::thread(Disturba, std::ref(i));
+    i.thread = std::thread([&i] {
+        Disturba(i);
+        SetEvent(i.tornato);
+    });
     if (i.tipo == D::Scanner) WaitForSingleObject(i.pronto, 10000);
 }
 
@@ -1057,7 +1067,11 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
     const bool fineRun = FineRunInSospeso() && !RichiestaAbort();
     const bool principaleCaricata = FinestraPrincipale->Loaded();
     SetEvent(i.finito);
+    // A message the thread sends to a window of the run is answered
+    // meanwhile.
+    ClockAttendiOggetto(i.tornato, INFINITE);
     i.thread.join();
+    CloseHandle(i.tornato);
     CloseHandle(i.finito);
     CloseHandle(i.pronto);
     if (i.tipo == D::GiocoFinisce) {
@@ -1121,7 +1135,11 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
         i.nota = std::to_string(VolteNelLog("ERROR: keyboard hook thread ended: install it again") - p.finiThread) +
                  " lines of the hook thread's end";
     }
-    if (i.tipo == D::Chiusura && i.fatto) {
+    if (i.tipo == D::Chiusura && i.fatto && i.dopo) {
+        i.fatto = false;
+        FineRunRichiesta = false;
+        ModificheAvvio = p.modifiche;
+    } else if (i.tipo == D::Chiusura && i.fatto) {
         const LRESULT attesa = i.messaggio == WM_CLOSE ? 0 : TRUE;
         if (!i.risposto)
             guasto = "the close sent to the " + std::string(i.cover ? "cover" : "main window") + " was never answered";
