@@ -108,7 +108,7 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
         reale |= caso.OrologioReale;
         pacchetto |= caso.Pacchetto;
         savegame |= caso.Savegame > 0;
-        stallo |= caso.StalloMacro > 0;
+        stallo |= caso.StalloMacro > 0 && TipoMediaDaFlags(caso.Media.back().TypeFlags) == TipoCommand;
         using D = CasoFuzz::Disturbo;
         if (caso.Intervento == D::GiocoFinisce && (caso.Media.back().Options & WaitProgramEnd) &&
             TipoMediaDaFlags(caso.Media.back().TypeFlags) == TipoExec && caso.Ordine.back() == caso.Media.back().MediaCode)

@@ -681,7 +681,18 @@ private:
             caso.AllaCover = Moneta(2);
             caso.DoveIntervento = static_cast<size_t>(Tra(0, static_cast<int32_t>(caso.Ordine.size()) - 1));
         }
-        if (Moneta(4)) caso.StalloMacro = static_cast<uint32_t>(Tra(30, 300));
+        if (Moneta(4)) {
+            // And a command media that sends two taps of the right arrow.
+            caso.StalloMacro = static_cast<uint32_t>(Tra(30, 300));
+            MediaTrigger m;
+            m.MediaCode = static_cast<int32_t>(caso.Media.size()) + 1;
+            m.Level = QualsiasiLivello;
+            m.TriggerCd = TriggerCdNessuno;
+            m.TypeFlags = BitCommand;
+            m.Syntax = "<COMMAND>\r\n#FLAGS#=2\r\n#WAIT_SECONDS#=0\r\n#COMMANDS#=&H40001:&H40001\r\n<END_COMMAND>\r\n";
+            caso.Media.push_back(m);
+            caso.Ordine.push_back(m.MediaCode);
+        }
         std::swap(rng_, disturbi_);
     }
 

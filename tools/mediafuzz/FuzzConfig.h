@@ -63,7 +63,8 @@ struct CasoFuzz {
     // The performance (index into Ordine) it comes in.
     size_t DoveIntervento = 0;
     // The ms a slow machine stalls before every third key a macro presses
-    // (0 for none), so that a tap's press goes out after its own time.
+    // (0 for none), so that a tap's press goes out after its own time; the
+    // case's last media then sends taps.
     uint32_t StalloMacro = 0;
 };
 

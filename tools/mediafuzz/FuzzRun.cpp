@@ -668,6 +668,9 @@ void StatoIniziale(const CasoFuzz& caso) {
     AzzeraStatoRun();
     FuoriGioco = true;
     SistemaNT = true;
+    // The macros' keys as the run's start makes them: virtual keys, which
+    // the game and the guardian's hook see.
+    InitSendKeys();
     TaskBarAutoNascosta = false;
     PercorsoStore = CartellaTrle = Cartella;
     HeaderMcf = MediaConfigHeader{};
