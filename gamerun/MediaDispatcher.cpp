@@ -590,7 +590,7 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
 }
 
 bool ShowMedia(bool& BreakEscape, bool& TestError) {
-    uint32_t inizioGiro = ClockTick();
+    uint32_t inizioGiro = ClockTick(), riposoGiro = ClockRiposo();
     bool risultato = EseguiPerformer(BreakEscape, TestError);
     Seguito seguito;
     if (!PrendiSeguito(seguito)) return risultato;
@@ -620,9 +620,17 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
             break;
         }
         // A frame, or half the round's own work when that was longer: on a
-        // slow machine a round can work for seconds.
-        if (!seguito.delGiocatore) ClockSleep(ClockRestoPasso(inizioGiro, RiposoTraSeguiti));
+        // slow machine a round can work for seconds, and a chain nobody
+        // drives keeps no player waiting, so the half has no cap. The
+        // round's own rests are no work.
+        if (!seguito.delGiocatore) {
+            const uint32_t passati = ClockTick() - inizioGiro;
+            const uint32_t riposati = ClockRiposo() - riposoGiro;
+            const uint32_t lavoro = passati > riposati ? passati - riposati : 0;
+            ClockSleep(std::max({RiposoTraSeguiti - std::min(passati, RiposoTraSeguiti), (lavoro + 1) / 2, 1u}));
+        }
         inizioGiro = ClockTick();
+        riposoGiro = ClockRiposo();
         bool abortSuErrore = false;
         risultato = EseguiSeguito(seguito.codice, TestError, abortSuErrore);
         abortCatena = abortCatena || abortSuErrore;

@@ -696,6 +696,8 @@ TEST_F(Dispatcher, AChainNoPlayerDrivesRestsEveryRoundAndEndsAtItsBound) {
         {"an alert on itself, abort asked", 0, AbortGameOnFailure, 65, true, true},
         {"a player who chooses every 60 rounds", 60, 0, 300, false, false},
         {"an alert on itself on a slow machine", 0, 0, 65, true, false, 400},
+        // Seconds of work a round: the rest is half of it still.
+        {"an alert on itself on a very slow machine", 0, 0, 65, true, false, 2000},
     };
     EsecutoreSwitch = SeguitoAdAnello;
     for (const Caso& c : casi) {

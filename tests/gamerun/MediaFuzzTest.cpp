@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,12 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     bool filmato = false, savegame = false, disabilitato = false, inizialmenteDisabilitato = false;
     bool antiTrigger = false, senzaCattura = false, cattura = false, operazioniAlte = false, jpeg = false;
     bool gif = false;
+    // What other programs and the system do meanwhile: the game ending
+    // under an exec media's wait, a scanner, the hook's thread quitting, a
+    // close or a session's end at the main window or the cover; stalls
+    // before a macro's keys.
+    std::set<std::string> interventi;
+    bool stallo = false;
     // The media itself or another of the case, which may lead back.
     const auto nomina = [](const MediaTrigger& m, const char* tag, int32_t totale) {
         for (int32_t c = 1; c <= totale; ++c)
@@ -101,6 +108,18 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
         reale |= caso.OrologioReale;
         pacchetto |= caso.Pacchetto;
         savegame |= caso.Savegame > 0;
+        stallo |= caso.StalloMacro > 0 && TipoMediaDaFlags(caso.Media.back().TypeFlags) == TipoCommand;
+        using D = CasoFuzz::Disturbo;
+        if (caso.Intervento == D::GiocoFinisce && (caso.Media.back().Options & WaitProgramEnd) &&
+            TipoMediaDaFlags(caso.Media.back().TypeFlags) == TipoExec && caso.Ordine.back() == caso.Media.back().MediaCode)
+            interventi.insert("game ends");
+        if (caso.Intervento == D::Scanner && caso.Savegame > 0 && caso.Presa > 0 &&
+            TipoMediaDaFlags(caso.Media.back().TypeFlags) == TipoEquipment)
+            interventi.insert(caso.Presa > 2000 ? "scanner, long" : "scanner");
+        if (caso.Intervento == D::FineThreadHook && caso.Hook) interventi.insert("hook thread");
+        if (caso.Intervento == D::Chiusura)
+            interventi.insert(std::string(caso.Messaggio == WM_CLOSE ? "close" : "session end") +
+                              (caso.AllaCover ? ", cover" : ", main window"));
         const int32_t totale = static_cast<int32_t>(caso.Media.size());
         for (const MediaTrigger& m : caso.Media) {
             if (TipoMediaDaFlags(m.TypeFlags) == TipoAlert) {
@@ -153,6 +172,10 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
                         (c == m.MediaCode ? seStesso : ciclo) = true;
         }
     }
+    EXPECT_EQ(interventi, (std::set<std::string>{"game ends", "scanner", "scanner, long", "hook thread",
+                                                  "close, cover", "close, main window", "session end, cover",
+                                                  "session end, main window"}));
+    EXPECT_TRUE(stallo);
     EXPECT_TRUE(bordo32);
     EXPECT_TRUE(bordo16);
     EXPECT_TRUE(negativo);

@@ -3,7 +3,6 @@
 // its own thread.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <memory>
 #include <set>
@@ -23,6 +22,7 @@
 #include "platform/Forms.h"
 #include "tests/support/KeySpy.h"
 #include "tests/support/LogSoFar.h"
+#include "tests/support/ProcessThreads.h"
 
 namespace {
 
@@ -458,18 +458,6 @@ TEST_F(HookReale, TheEndOfASequenceDropsTheSuspensionsNoMediaHolds) {
     }
 }
 
-// The threads of this process now.
-std::set<DWORD> ThreadsProcesso() {
-    std::set<DWORD> ids;
-    HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (foto == INVALID_HANDLE_VALUE) return ids;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    for (BOOL ok = Thread32First(foto, &t); ok; ok = Thread32Next(foto, &t))
-        if (t.th32OwnerProcessID == GetCurrentProcessId()) ids.insert(t.th32ThreadID);
-    CloseHandle(foto);
-    return ids;
-}
 
 // The hook's thread ended without the run asking (the system cancelled the
 // journal hook, the thread was told to quit): the state still says

@@ -1,5 +1,7 @@
 #include "tools/mediafuzz/FuzzConfig.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -277,7 +279,8 @@ class Generatore {
 public:
     Generatore(uint32_t seme, uint32_t indice)
         : rng_(seme * 1000003u + indice * 7919u + 17u), altro_(seme * 999983u + indice * 104729u + 31u),
-          lento_(seme * 2654435761u + indice * 40503u + 7u), strade_(seme * 2246822519u + indice * 3266489917u + 11u) {}
+          lento_(seme * 2654435761u + indice * 40503u + 7u), strade_(seme * 2246822519u + indice * 3266489917u + 11u),
+          disturbi_(seme * 3266489917u + indice * 668265263u + 13u) {}
 
     CasoFuzz Caso(uint32_t seme, uint32_t indice) {
         CasoFuzz caso;
@@ -301,6 +304,7 @@ public:
         for (int32_t codice = 1; codice <= numero; ++codice) caso.Ordine.push_back(codice);
         if (Moneta(4)) caso.Ordine.push_back(Tra(1, numero));
         Strade(caso);
+        Disturbi(caso);
         return caso;
     }
 
@@ -627,6 +631,71 @@ private:
         std::swap(rng_, strade_);
     }
 
+    // What another program or the system does while the media run: one
+    // case in three, each way as often.
+    void Disturbi(CasoFuzz& caso) {
+        std::swap(rng_, disturbi_);
+        const int32_t scelta = Tra(0, 11);
+        const int32_t codice = static_cast<int32_t>(caso.Media.size()) + 1;
+        using D = CasoFuzz::Disturbo;
+        if (scelta == 0) {
+            // An exec media that waits for a program that outlives the game.
+            caso.Intervento = D::GiocoFinisce;
+            MediaTrigger m;
+            m.MediaCode = codice;
+            m.Level = QualsiasiLivello;
+            m.TriggerCd = TriggerCdNessuno;
+            m.TypeFlags = BitExec;
+            m.Options = WaitProgramEnd | (Moneta(2) ? HideProgram : 0);
+            m.MediaFile = "prog.exe";
+            caso.Media.push_back(m);
+            caso.Ordine.push_back(codice);
+            caso.DoveIntervento = caso.Ordine.size() - 1;
+        } else if (scelta == 1 || (caso.OrologioReale && scelta >= 4 && scelta <= 6)) {
+            // On the real clock, where the write's waits for a held file
+            // last as long as the scanner's hold, more often.
+            // A media that changes a byte of the newest savegame, held by a
+            // scanner for less or more than the write waits for a slot.
+            caso.Intervento = D::Scanner;
+            caso.Savegame = Tra(1, 2);
+            caso.Presa = static_cast<uint32_t>(Moneta(4) ? Tra(2000, 6000) : Tra(20, 800));
+            caso.Bersaglio = Moneta(2);
+            MediaTrigger m;
+            m.MediaCode = codice;
+            m.Level = QualsiasiLivello;
+            m.TriggerCd = TriggerCdNessuno;
+            m.TypeFlags = BitEquipment;
+            m.Syntax = "<EQUIPMENT>\r\n#FLAGS#=" + std::to_string(StoreResults) + "\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=-1\r\n#TOT_RECORDS#=1\r\n<RECORD1>\r\n#COMMAND_TYPE#=0\r\n"
+                       "#PREVIOUS_OPERATOR#=0\r\n#OFFSET#=" + std::to_string(Tra(100, 400)) +
+                       "\r\n#OFFSET_SIZE#=1\r\n#OPERATION#=" + std::to_string(OpSetTo) + "\r\n#VALUE#=" +
+                       std::to_string(Tra(1, 200)) + "\r\n<END_RECORD1>\r\n<END_EQUIPMENT>\r\n";
+            caso.Media.push_back(m);
+            caso.Ordine.push_back(codice);
+            caso.DoveIntervento = caso.Ordine.size() - 1;
+        } else if (scelta == 2 && caso.Hook) {
+            caso.Intervento = D::FineThreadHook;
+            caso.DoveIntervento = static_cast<size_t>(Tra(0, static_cast<int32_t>(caso.Ordine.size()) - 1));
+        } else if (scelta == 3) {
+            caso.Intervento = D::Chiusura;
+            caso.Messaggio = Moneta(2) ? WM_CLOSE : WM_QUERYENDSESSION;
+            caso.AllaCover = Moneta(2);
+            caso.DoveIntervento = static_cast<size_t>(Tra(0, static_cast<int32_t>(caso.Ordine.size()) - 1));
+        }
+        if (Moneta(4)) {
+            // And a command media that sends two taps of the right arrow.
+            caso.StalloMacro = static_cast<uint32_t>(Tra(30, 300));
+            MediaTrigger m;
+            m.MediaCode = static_cast<int32_t>(caso.Media.size()) + 1;
+            m.Level = QualsiasiLivello;
+            m.TriggerCd = TriggerCdNessuno;
+            m.TypeFlags = BitCommand;
+            m.Syntax = "<COMMAND>\r\n#FLAGS#=2\r\n#WAIT_SECONDS#=0\r\n#COMMANDS#=&H40001:&H40001\r\n<END_COMMAND>\r\n";
+            caso.Media.push_back(m);
+            caso.Ordine.push_back(m.MediaCode);
+        }
+        std::swap(rng_, disturbi_);
+    }
+
     // An alert that ends at once into a follow-up: interrupted at its first
     // look (the track it follows is silent, or its break track plays), with
     // no time left, or a cover that ignores the game.
@@ -694,6 +763,7 @@ private:
     std::mt19937 altro_;
     std::mt19937 lento_;
     std::mt19937 strade_;
+    std::mt19937 disturbi_;
     int32_t allineamento_ = 0;
     int32_t codice_ = 0;
     int32_t totale_ = 0;
@@ -722,7 +792,8 @@ std::string Silenzio() {
 
 std::string SavegameFuzz(int32_t numero) {
     std::string s = mano::ConLaraENemico();
-    const std::string gioco = mano::SavegameGioco("Fuzz " + std::to_string(numero), numero, 1, 0);
+    // Counted from 1: the program takes a savegame numbered 0 for none.
+    const std::string gioco = mano::SavegameGioco("Fuzz " + std::to_string(numero), numero + 1, 1, 0);
     s.replace(0, 90, gioco.substr(0, 90));
     s[487] = gioco[487];
     mano::Chiudi(s);
@@ -753,6 +824,17 @@ std::string DescriviModo(const CasoFuzz& caso) {
     if (caso.Lento) modo += ", slow machine (" + std::to_string(caso.Lento) + " ms of work a read of the clock)";
     if (caso.Pacchetto) modo += ", files in media.mpf";
     if (caso.Savegame) modo += ", " + std::to_string(caso.Savegame) + " savegames in the folder";
+    if (caso.StalloMacro) modo += ", stalls of " + std::to_string(caso.StalloMacro) + " ms before a macro's keys";
+    using D = CasoFuzz::Disturbo;
+    const std::string dove = " in performance " + std::to_string(caso.DoveIntervento + 1);
+    if (caso.Intervento == D::GiocoFinisce) modo += ", the game ends while the exec media waits for its program";
+    if (caso.Intervento == D::Scanner)
+        modo += std::string(", a scanner holds the first temporary name") + (caso.Bersaglio ? " and the savegame " : " ") +
+                std::to_string(caso.Presa) + " ms";
+    if (caso.Intervento == D::FineThreadHook) modo += ", the keyboard hook's thread quits" + dove;
+    if (caso.Intervento == D::Chiusura)
+        modo += std::string(", ") + (caso.Messaggio == WM_CLOSE ? "WM_CLOSE" : "WM_QUERYENDSESSION") + " sent to the " +
+                (caso.AllaCover ? "cover" : "main window") + dove;
     return modo;
 }
 

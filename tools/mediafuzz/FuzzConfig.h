@@ -10,7 +10,9 @@
 // get a few more from a stream of their own, which the cases of earlier
 // runs never drew from: media that end at once into themselves or a ring
 // (alerts at their first look, with no time left or as a cover that
-// ignores the game, checks' branches) and values no other draw reaches.
+// ignores the game, checks' branches) and values no other draw reaches; and
+// last, from a stream of its own again, what another program or the system
+// does meanwhile.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +41,31 @@ struct CasoFuzz {
     // The savegames in the trle folder (savegame.0 on), for the media that
     // need one.
     int32_t Savegame = 0;
+    // What another program or the system does while the case's media run,
+    // drawn from a stream of its own after everything else:
+    // - GiocoFinisce: the game ends while an exec media (the case's last,
+    //   performed in a game run) waits for its program, which lives on;
+    // - Scanner: as the media starts, a scanner holds the first temporary
+    //   name of each savegame's write (left by an earlier write) and, with
+    //   <Bersaglio>, the savegame itself, sharing nothing, for <Presa> ms;
+    //   the case's last media writes a savegame;
+    // - FineThreadHook: the keyboard hook's thread is told to quit (as the
+    //   system cancels a journal hook) once the media rest;
+    // - Chiusura: once the media rest, another thread sends <Messaggio>
+    //   (WM_CLOSE or WM_QUERYENDSESSION) to the main window or, when it is
+    //   shown, to the cover (<AllaCover>), in a configured run.
+    enum class Disturbo { Nessuno, GiocoFinisce, Scanner, FineThreadHook, Chiusura };
+    Disturbo Intervento = Disturbo::Nessuno;
+    uint32_t Presa = 0;
+    bool Bersaglio = false;
+    uint32_t Messaggio = 0;
+    bool AllaCover = false;
+    // The performance (index into Ordine) it comes in.
+    size_t DoveIntervento = 0;
+    // The ms a slow machine stalls before every third key a macro presses
+    // (0 for none), so that a tap's press goes out after its own time; the
+    // case's last media then sends taps.
+    uint32_t StalloMacro = 0;
 };
 
 // The CD track the game stand-in plays all along.

@@ -1,7 +1,6 @@
 #include "tools/mediafuzz/FuzzRun.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 #include <objidl.h>
 #include <propidl.h>
 #include <gdiplus.h>
@@ -11,9 +10,11 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
+#include "core/FileUtils.h"
 #include "core/MediaConfig.h"
 #include "core/MediaExtraction.h"
 #include "core/MediaLog.h"
@@ -22,7 +23,9 @@
 #include "core/MediaTrigger.h"
 #include "core/ModuleInit.h"
 #include "core/SharedState.h"
+#include "gamerun/EndGame.h"
 #include "gamerun/MediaDispatcher.h"
+#include "gamerun/Principale.h"
 #include "gamerun/Startup.h"
 #include "input/GameOperation.h"
 #include "input/Guardian.h"
@@ -31,9 +34,11 @@
 #include "media/WorkingMedia.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "platform/KeyDriver.h"
 #include "runservices/Desktop.h"
 #include "runservices/DisplayModes.h"
 #include "runservices/GameFocus.h"
+#include "runservices/GameWindow.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
@@ -42,6 +47,7 @@
 #include "savegames/SavegameCache.h"
 #include "tests/media/KeyPresses.h"
 #include "tests/support/GdiObjects.h"
+#include "tests/support/ProcessThreads.h"
 #include "tools/benchsupport/BenchScreen.h"
 
 void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto) {
@@ -133,17 +139,7 @@ int32_t Handle() {
 
 // The process's threads: a hook installed or restored starts one, which
 // its removal or suspension must end.
-int32_t Thread() {
-    HANDLE istantanea = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (istantanea == INVALID_HANDLE_VALUE) return 0;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    int32_t n = 0;
-    for (BOOL ok = Thread32First(istantanea, &t); ok; ok = Thread32Next(istantanea, &t))
-        if (t.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(istantanea);
-    return n;
-}
+int32_t Thread() { return static_cast<int32_t>(ThreadsProcesso().size()); }
 
 struct Risorse {
     int32_t gdi = 0;
@@ -338,6 +334,7 @@ void Sorveglia() {
         DWORD Reale;
         uint64_t Processore;
         uint32_t Riposo;
+        uint32_t Attese;
     };
     std::deque<Campione> campioni;
     DWORD mutaDa = 0, ultimoControlloMuta = 0;
@@ -377,13 +374,18 @@ void Sorveglia() {
             // A pass that works longer than it rests keeps a core busy. On a
             // machine loaded by other work a spin gets only a share of a core,
             // so a loop resting on the clock is also held to its own rests.
-            campioni.push_back({adesso, TempoProcessore(), ClockRiposo()});
+            campioni.push_back({adesso, TempoProcessore(), ClockRiposo(), ClockAttese()});
             while (campioni.size() > 2 && adesso - campioni[1].Reale >= FinestraOccupato) campioni.pop_front();
             const DWORD reale = adesso - campioni.front().Reale;
             const uint64_t occupato = campioni.back().Processore - campioni.front().Processore;
             const uint32_t riposo = campioni.back().Riposo - campioni.front().Riposo;
             const bool occupa = occupato * 100 >= uint64_t{reale} * Limiti.PercentualeOccupato;
-            const bool riposaPoco = riposo > 0 && occupato * 10 >= reale && occupato > uint64_t{riposo} * 4;
+            // Passes that each rest: one rest in a window is a round of work
+            // longer than the window on a slow, loaded machine, whose rest
+            // came before it.
+            const uint32_t pause = campioni.back().Attese - campioni.front().Attese;
+            const bool riposaPoco =
+                riposo > 0 && pause >= 2 && occupato * 10 >= reale && occupato > uint64_t{riposo} * 4;
             if (reale >= FinestraOccupato && (occupa || riposaPoco)) {
                 Ferma("the media kept the processor busy " + std::to_string(occupato) + " ms of " +
                       std::to_string(reale) + " ms of real time, resting " + std::to_string(riposo) +
@@ -666,6 +668,9 @@ void StatoIniziale(const CasoFuzz& caso) {
     AzzeraStatoRun();
     FuoriGioco = true;
     SistemaNT = true;
+    // The macros' keys as the run's start makes them: virtual keys, which
+    // the game and the guardian's hook see.
+    InitSendKeys();
     TaskBarAutoNascosta = false;
     PercorsoStore = CartellaTrle = Cartella;
     HeaderMcf = MediaConfigHeader{};
@@ -765,6 +770,195 @@ std::string PreparaGioco() {
     return errore;
 }
 
+// What the case's performances did, for its line in the run's output.
+struct Sommario {
+    int32_t media = 0, round = 0, roundMassimi = 0, turni = 0;
+    uint32_t attese = 0, riposo = 0;
+    int32_t threadPrima = 0, threadDopo = 0;
+    std::string intervento;
+};
+Sommario Riepilogo;
+void Somma() {
+    Riepilogo.media += MediaAvviati;
+    Riepilogo.round += RoundTotali;
+    Riepilogo.roundMassimi = std::max(Riepilogo.roundMassimi, RoundMassimi.load());
+    Riepilogo.attese += ClockAttese() - AtteseInizio;
+    Riepilogo.riposo += ClockRiposo() - RiposoInizio;
+    Riepilogo.turni = TurniTick;
+}
+
+// How many times the log holds <riga>, written and buffered.
+size_t VolteNelLog(const std::string& riga) {
+    const std::string log = LeggiLogScritto() + BufferLog;
+    size_t n = 0;
+    for (size_t p = log.find(riga); p != std::string::npos; p = log.find(riga, p + 1)) ++n;
+    return n;
+}
+
+// The macros' keys as they reach the system, on the clock: a release that
+// follows its press by less than a frame is a key the game may never see.
+// A drawn stall holds the run's thread before some presses, as a slow
+// machine's does, so that a tap's press goes out after its own time.
+UINT (*InviaInputVero)(const INPUT&) = nullptr;
+std::map<std::pair<WORD, DWORD>, uint32_t> TastiPremuti;
+std::string TastoTroppoBreve;
+uint32_t StalloMacro = 0;
+uint32_t PressioniMacro = 0;
+uint32_t StalliMacro = 0;
+UINT InviaInputGuardato(const INPUT& in) {
+    const std::pair<WORD, DWORD> chiave{in.ki.wVk, in.ki.dwFlags & KEYEVENTF_EXTENDEDKEY};
+    const bool su = (in.ki.dwFlags & KEYEVENTF_KEYUP) != 0;
+    if (!su && in.ki.wVk && StalloMacro && ++PressioniMacro % 3 == 1) {
+        ++StalliMacro;
+        if (ClockIsManual())
+            ClockAdvance(StalloMacro);
+        else
+            Sleep(StalloMacro);
+    }
+    const uint32_t tick = ClockTick();
+    const UINT r = InviaInputVero(in);
+    if (!r || !in.ki.wVk) return r;
+    if (!su) {
+        TastiPremuti[chiave] = tick;
+    } else if (const auto p = TastiPremuti.find(chiave); p != TastiPremuti.end()) {
+        if (tick - p->second < 17 && TastoTroppoBreve.empty())
+            TastoTroppoBreve = "the macro released the key " + std::to_string(in.ki.wVk) + " " +
+                               std::to_string(tick - p->second) + " ms after its press, less than a display frame";
+        TastiPremuti.erase(p);
+    }
+    return r;
+}
+
+// The run's hidden main window, as a configured run has it, which takes a
+// close from outside; its start never runs.
+class PrincipaleFuzz : public Principale {
+protected:
+    void Form_Load() override {}
+};
+PrincipaleFuzz* FinestraPrincipale = nullptr;
+
+// The hook's thread: the one its install starts. The letters it took so
+// far go with it, which a case's start has none of.
+DWORD ThreadDelHook() {
+    if (!HandleHookTastiera || SospensioniHook != 0) return 0;
+    RimuoviHookTastiera();
+    const std::set<DWORD> prima = ThreadsProcesso();
+    InstallaHookTastiera();
+    for (const DWORD id : ThreadsProcesso())
+        if (!prima.count(id)) return id;
+    return 0;
+}
+
+// The folders the exec media's program may start in.
+std::vector<std::string> CartelleProgramma() { return {Cartella, CartellaPacchetto, CartellaStore}; }
+bool InUnaCartella(const std::string& nome) {
+    for (const std::string& c : CartelleProgramma())
+        if (GetFileAttributesA((c + "\\" + nome).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    return false;
+}
+void TogliDaCartelle(const std::vector<std::string>& nomi) {
+    for (const std::string& c : CartelleProgramma())
+        for (const std::string& n : nomi) DeleteFileA((c + "\\" + n).c_str());
+}
+
+// What another program or the system did during one performance, and what
+// the run must then show.
+struct Intervento {
+    CasoFuzz::Disturbo tipo = CasoFuzz::Disturbo::Nessuno;
+    uint32_t presa = 0;
+    UINT messaggio = 0;
+    bool allaCover = false;
+    std::thread thread;
+    HANDLE finito = nullptr;  // set once the performance returned
+    HANDLE pronto = nullptr;  // set once the scanner holds its files
+    int32_t savegame = 0;
+    bool bersaglio = false;
+    // What it did.
+    std::atomic<bool> fatto{false};
+    std::atomic<uint32_t> prese{0};
+    DWORD threadHook = 0;
+    bool cover = false;
+    bool risposto = false;
+    bool dopo = false;
+    HANDLE tornato = nullptr;  // set once the thread is done
+    LRESULT risposta = -1;
+    uint32_t mediaAllaChiusura = 0;
+    std::string nota;
+};
+
+// The scanner holds a file of each savegame's write as the performance
+// starts, sharing nothing, for <presa> ms: the first temporary name (as an
+// earlier write left it) and, with <bersaglio>, the savegame itself.
+void Scansiona(Intervento& i) {
+    std::vector<HANDLE> tenuti;
+    for (int32_t n = 0; n < i.savegame; ++n) {
+        const std::string nome = "savegame." + std::to_string(n);
+        HANDLE t = CreateFileA((CartellaTrle + "\\_tem0_" + nome).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+        if (t != INVALID_HANDLE_VALUE) tenuti.push_back(t);
+        if (!i.bersaglio) continue;
+        HANDLE f = CreateFileA((CartellaTrle + "\\" + nome).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (f != INVALID_HANDLE_VALUE) tenuti.push_back(f);
+    }
+    i.prese = static_cast<uint32_t>(tenuti.size());
+    SetEvent(i.pronto);
+    WaitForSingleObject(i.finito, i.presa);
+    for (HANDLE t : tenuti) CloseHandle(t);
+}
+
+void Disturba(Intervento& i) {
+    using D = CasoFuzz::Disturbo;
+    const DWORD inizio = GetTickCount();
+    if (i.tipo == D::Scanner) {
+        Scansiona(i);
+        return;
+    }
+    if (i.tipo == D::GiocoFinisce) {
+        // Once the program runs, the game ends; the program lives on until
+        // the media has returned, or a while.
+        while (!InUnaCartella("child_record.txt") && WaitForSingleObject(i.finito, 20) == WAIT_TIMEOUT) {
+        }
+        if (WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0) return;
+        TerminateProcess(Gioco.hProcess, 0);
+        WaitForSingleObject(Gioco.hProcess, 10000);
+        i.fatto = true;
+        WaitForSingleObject(i.finito, 30000);
+        for (const std::string& c : CartelleProgramma()) banco::Scrivi(c + "\\go.txt", "go");
+        return;
+    }
+    // The others come once the media rest.
+    const uint32_t attese = ClockAttese();
+    while (ClockAttese() == attese && WaitForSingleObject(i.finito, 5) == WAIT_TIMEOUT) {
+    }
+    if (WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0) return;
+    if (i.tipo == D::FineThreadHook) {
+        if (!HandleHookTastiera || !i.threadHook) {
+            i.nota = std::string("no hook thread to end (") + (HandleHookTastiera ? "installed" : "not installed") +
+                     ", " + std::to_string(SospensioniHook) + " suspensions)";
+            return;
+        }
+        i.fatto = PostThreadMessageA(i.threadHook, WM_QUIT, 0, 0) != FALSE;
+        if (!i.fatto) i.nota = "the hook's thread had already gone";
+        return;
+    }
+    if (i.tipo == D::Chiusura) {
+        HWND cover = DialogCover().hWnd();
+        i.cover = i.allaCover && cover && IsWindowVisible(cover);
+        HWND h = i.cover ? cover : FinestraPrincipale->hWnd();
+        i.mediaAllaChiusura = static_cast<uint32_t>(MediaAvviati.load());
+        DWORD_PTR r = 0;
+        i.fatto = true;
+        i.risposto = SendMessageTimeoutA(h, i.messaggio, 0, i.messaggio == WM_QUERYENDSESSION ? ENDSESSION_LOGOFF : 0,
+                                         SMTO_NORMAL, 60000, &r) != 0;
+        i.risposta = static_cast<LRESULT>(r);
+        // Answered by the run's own wait after the performance returned: it
+        // came too late to be one sent during the media.
+        i.dopo = WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0;
+        i.nota = "answered after " + std::to_string(GetTickCount() - inizio) + " ms" +
+                 (i.dopo ? ", once the media had returned" : "");
+    }
+}
+
 // The last lines of the log, for the report.
 std::string CodaLog() { return CodaDi(LeggiLogScritto() + BufferLog); }
 
@@ -825,9 +1019,167 @@ std::string GuastoDiCatena(const CasoFuzz& caso, int32_t codice) {
            "  log:\r\n" + CodaLog();
 }
 
+// The run's state for the intervention of the performance, and its thread.
+struct PrimaIntervento {
+    size_t finiAttesa = 0, finiProgramma = 0, chiusure = 0, fini = 0, finiThread = 0, creati = 0, equipaggiamenti = 0;
+    int32_t modifiche = 0;
+};
+
+void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
+    using D = CasoFuzz::Disturbo;
+    i.tipo = caso.Intervento;
+    i.presa = caso.Presa;
+    i.messaggio = caso.Messaggio;
+    i.allaCover = caso.AllaCover;
+    i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    i.pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    i.tornato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    i.savegame = caso.Savegame;
+    i.bersaglio = caso.Bersaglio;
+    p.equipaggiamenti = VolteNelLog("Perform Equipment media");
+    p.finiAttesa = VolteNelLog("Tomb raider program is terminated: stop waiting for the program");
+    p.finiProgramma = VolteNelLog("Program end");
+    p.chiusure = VolteNelLog("Required to close program");
+    p.fini = VolteNelLog("EndGameConfig()");
+    p.finiThread = VolteNelLog("ERROR: keyboard hook thread ended: install it again");
+    p.modifiche = ModificheAvvio;
+    if (i.tipo == D::GiocoFinisce) {
+        // A program that lives until it is let go, in a game run, where the
+        // game's end stops every media.
+        TogliDaCartelle({"go.txt", "child_record.txt", "child_end.txt"});
+        for (const std::string& c : CartelleProgramma()) banco::Scrivi(c + "\\child_args.txt", "waitfor=go.txt endmark");
+        FuoriGioco = false;
+    }
+    if (i.tipo == D::Chiusura) ImpostaBit(ModificheAvvio, GiocoConfigurato);
+    if (i.tipo == D::FineThreadHook) i.threadHook = ThreadDelHook();
+    p.creati = VolteNelLog("Created keyboard hook");
+    i.thread = std::thread([&i] {
+        Disturba(i);
+        SetEvent(i.tornato);
+    });
+    if (i.tipo == D::Scanner) WaitForSingleObject(i.pronto, 10000);
+}
+
+// "" when the run shows what the intervention asks of it; <fine> when the
+// case goes no further (the run ends).
+std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaIntervento& p, bool& fine) {
+    using D = CasoFuzz::Disturbo;
+    std::string guasto;
+    // Looked at as the performance returns, before the thread lets go.
+    const bool programmaFinito = InUnaCartella("child_end.txt");
+    const bool fineRun = FineRunInSospeso() && !RichiestaAbort();
+    const bool principaleCaricata = FinestraPrincipale->Loaded();
+    SetEvent(i.finito);
+    // A message the thread sends to a window of the run is answered
+    // meanwhile.
+    ClockAttendiOggetto(i.tornato, INFINITE);
+    i.thread.join();
+    CloseHandle(i.tornato);
+    CloseHandle(i.finito);
+    CloseHandle(i.pronto);
+    if (i.tipo == D::GiocoFinisce) {
+        FuoriGioco = true;
+        if (i.fatto) {
+            if (programmaFinito)
+                guasto = "the exec media waited for its program after the game had ended";
+            else if (VolteNelLog("Tomb raider program is terminated: stop waiting for the program") == p.finiAttesa)
+                guasto = "the exec media whose game ended did not say it stopped waiting for the program";
+            else if (VolteNelLog("Program end") != p.finiProgramma)
+                guasto = "the exec media said its program ended while it still ran";
+        } else {
+            for (const std::string& c : CartelleProgramma()) banco::Scrivi(c + "\\go.txt", "go");
+            i.nota = "the program never started";
+        }
+        for (int n = 0; n < 300 && InUnaCartella("child_record.txt") && !InUnaCartella("child_end.txt"); ++n) Sleep(50);
+        TogliDaCartelle({"child_args.txt", "go.txt", "child_record.txt", "child_end.txt"});
+        if (ProcessoGioco.hProcess) CloseHandle(static_cast<HANDLE>(ProcessoGioco.hProcess));
+        if (ProcessoGioco.hThread) CloseHandle(static_cast<HANDLE>(ProcessoGioco.hThread));
+        ProcessoGioco = InfoProcesso{};
+    }
+    if (i.tipo == D::Scanner) {
+        // No savegame lost or cut; every temporary name of the write's own
+        // tries gone (the one the scanner made is an earlier write's, which
+        // the next write removes).
+        int32_t n = 0;
+        std::vector<std::string> rimasti = ElencoFile(CartellaTrle, "_tem*", n);
+        rimasti.erase(std::remove_if(rimasti.begin(), rimasti.end(),
+                                     [](const std::string& r) { return NomeFileDaPercorso(r).rfind("_tem0_", 0) == 0; }),
+                      rimasti.end());
+        if (!rimasti.empty()) guasto = "a write left the temporary file " + rimasti.front() + " behind";
+        uint32_t cambiati = 0;
+        for (int32_t k = 0; k < caso.Savegame && guasto.empty(); ++k) {
+            const std::string nome = CartellaTrle + "\\savegame." + std::to_string(k);
+            const std::string atteso = SavegameFuzz(k);
+            const std::string trovato = LeggiFile(nome);
+            if (trovato.size() != atteso.size())
+                guasto = "savegame." + std::to_string(k) + " holds " + std::to_string(trovato.size()) +
+                         " bytes after the write, not " + std::to_string(atteso.size());
+            cambiati += trovato != atteso;
+            DeleteFileA((CartellaTrle + "\\_tem0_savegame." + std::to_string(k)).c_str());
+        }
+        i.fatto = i.prese > 0 && VolteNelLog("Perform Equipment media") > p.equipaggiamenti;
+        i.nota = std::to_string(i.prese.load()) + " files held, " + std::to_string(cambiati) + " savegames changed";
+    }
+    if (i.tipo == D::FineThreadHook && i.fatto) {
+        // The tick collects the letters again and again: each collection
+        // may notice a thread that ended since the one before.
+        HANDLE t = OpenThread(SYNCHRONIZE, FALSE, i.threadHook);
+        if (t) {
+            WaitForSingleObject(t, 5000);
+            CloseHandle(t);
+        }
+        RaccogliTastiHook();
+        // A hook marked installed after its thread ended was installed
+        // again since, by the collection or by a restore.
+        if (HandleHookTastiera && VolteNelLog("Created keyboard hook") == p.creati)
+            guasto = "the keyboard hook is marked installed after its thread ended, and was never installed again";
+        else if (AttesoHook && !HandleHookTastiera)
+            guasto = "the keyboard hook whose thread ended was not installed again";
+        i.nota = std::to_string(VolteNelLog("ERROR: keyboard hook thread ended: install it again") - p.finiThread) +
+                 " lines of the hook thread's end";
+    }
+    if (i.tipo == D::Chiusura && i.fatto && i.dopo) {
+        i.fatto = false;
+        FineRunRichiesta = false;
+        ModificheAvvio = p.modifiche;
+    } else if (i.tipo == D::Chiusura && i.fatto) {
+        const LRESULT attesa = i.messaggio == WM_CLOSE ? 0 : TRUE;
+        if (!i.risposto)
+            guasto = "the close sent to the " + std::string(i.cover ? "cover" : "main window") + " was never answered";
+        else if (i.risposta != attesa)
+            guasto = "the close was answered " + std::to_string(i.risposta) + ", not " + std::to_string(attesa);
+        else if (VolteNelLog("Required to close program") == p.chiusure)
+            guasto = "the close sent during the media left no line of the end it asks for";
+        else if (VolteNelLog("EndGameConfig()") != p.fini || !principaleCaricata)
+            guasto = "the end of the run ran inside the media";
+        else if (!fineRun)
+            guasto = "the run goes on after the close: nothing asks for its end";
+        // The end of the run is the tick's, which the run does not play:
+        // the case ends here.
+        fine = true;
+        FineRunRichiesta = false;
+        ModificheAvvio = p.modifiche;
+    } else if (i.tipo == D::Chiusura) {
+        ModificheAvvio = p.modifiche;
+    }
+    return guasto;
+}
+
 }  // namespace
 
 bool FuzzFermato() { return Fermato; }
+
+std::string RiepilogoCasoFuzz() {
+    const Sommario& r = Riepilogo;
+    std::string testo = std::to_string(r.media) + " media, " + std::to_string(r.round) +
+                        " follow-up rounds no player drove (at most " + std::to_string(r.roundMassimi) +
+                        " in a row), " + std::to_string(r.attese) + " rests of " + std::to_string(r.riposo) +
+                        " ms, the tick's turns " + std::to_string(r.turni) + ", threads " +
+                        std::to_string(r.threadPrima) + " before and " + std::to_string(r.threadDopo) + " after";
+    if (StalliMacro) testo += ", " + std::to_string(StalliMacro) + " stalls in macros";
+    if (!r.intervento.empty()) testo += "; from outside: " + r.intervento;
+    return testo;
+}
 
 std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, const std::string& programma,
                         const LimitiFuzz& limiti) {
@@ -848,6 +1200,10 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     Ganci.RichiediRamo = RichiediRamoContato;
     ImpostaGuardianVero = Ganci.ImpostaGuardian;
     Ganci.ImpostaGuardian = ImpostaGuardianGuardato;
+    InviaInputVero = DriverTasti.InviaInput;
+    DriverTasti.InviaInput = InviaInputGuardato;
+    FinestraPrincipale = new PrincipaleFuzz;
+    if (!FinestraPrincipale->Load()) return "cannot load the main window";
     CreateDirectoryA(Cartella.c_str(), nullptr);
     const std::string eseguibile = LeggiFile(programma);
     if (eseguibile.empty()) return "cannot read " + programma;
@@ -885,6 +1241,14 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
 void ChiudiFuzz() {
     FineSorveglianza = true;
     if (Sorvegliante.joinable()) Sorvegliante.join();
+    if (InviaInputVero) DriverTasti.InviaInput = InviaInputVero;
+    InviaInputVero = nullptr;
+    if (FinestraPrincipale) {
+        ModificheAvvio = 0;
+        FinestraPrincipale->Unload();
+        delete FinestraPrincipale;
+        FinestraPrincipale = nullptr;
+    }
     FermaGioco();
     if (EseguiMediaCodeVero) Ganci.EseguiMediaCode = EseguiMediaCodeVero;
     if (EseguiListaMediaVera) Ganci.EseguiListaMedia = EseguiListaMediaVera;
@@ -902,7 +1266,12 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
     std::string guasto;
     const int32_t threadPrima = Thread();
     StatoIniziale(caso);
-    for (const int32_t codice : caso.Ordine) {
+    StalloMacro = caso.StalloMacro;
+    StalliMacro = 0;
+    Riepilogo = Sommario{};
+    Riepilogo.threadPrima = threadPrima;
+    for (size_t k = 0; k < caso.Ordine.size(); ++k) {
+        const int32_t codice = caso.Ordine[k];
         {
             std::lock_guard<std::mutex> blocco(Guardia);
             Descrizione = DescriviCaso(caso, codice);
@@ -911,7 +1280,25 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         if (!guasto.empty()) break;
         const Risorse prima = Conta();
         const size_t riparatePrima = SospensioniRiparate();
+        const bool disturbata = caso.Intervento != CasoFuzz::Disturbo::Nessuno && k == caso.DoveIntervento;
+        Intervento intervento;
+        PrimaIntervento primaIntervento;
+        if (disturbata) AvviaIntervento(intervento, caso, primaIntervento);
+        TastiPremuti.clear();
+        TastoTroppoBreve.clear();
         Esegui(codice);
+        Somma();
+        bool fineCaso = false;
+        if (disturbata) {
+            const std::string esito = ChiudiIntervento(intervento, caso, primaIntervento, fineCaso);
+            Riepilogo.intervento = std::string(intervento.fatto ? "reached" : "not reached") +
+                                   (intervento.nota.empty() ? "" : ", " + intervento.nota);
+            if (!esito.empty() && !Fermato && GuastoCatena.empty()) {
+                guasto = "MEDIA FUZZ FAULT: " + esito + "\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) +
+                         "  log:\r\n" + CodaLog();
+                break;
+            }
+        }
         if (Fermato) {
             std::lock_guard<std::mutex> blocco(Guardia);
             guasto = RapportoFermo;
@@ -919,6 +1306,11 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         }
         if (!GuastoCatena.empty()) {
             guasto = GuastoDiCatena(caso, codice);
+            break;
+        }
+        if (!TastoTroppoBreve.empty()) {
+            guasto = "MEDIA FUZZ FAULT: " + TastoTroppoBreve + "\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) +
+                     "  log:\r\n" + CodaLog();
             break;
         }
         std::string hook = StatoHook();
@@ -937,7 +1329,11 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
                      " after\r\n  " + Catena() + "\r\n" + DescriviCaso(caso, codice) + "  log:\r\n" + CodaLog();
             break;
         }
-        if (!(dopo > prima)) continue;
+        // After a close the run ends: the case's other media would not run.
+        if (fineCaso || !(dopo > prima)) {
+            if (fineCaso) break;
+            continue;
+        }
         // What a performer keeps for the next media grows once or twice;
         // what it loses grows again each time.
         std::string crescita = prima.Testo() + " before, " + dopo.Testo() + " after";
@@ -968,6 +1364,7 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             break;
         }
     }
+    Riepilogo.threadDopo = Thread();
     const std::string fine = StatoFinale();
     if (guasto.empty() && !fine.empty())
         guasto = "MEDIA FUZZ FAULT: " + fine + "\r\n" + Intestazione(caso) + " (" + DescriviModo(caso) + ")";

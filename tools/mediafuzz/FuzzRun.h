@@ -29,7 +29,7 @@ struct LimitiFuzz {
     // On the real clock, the main thread's share of a core over a window that
     // is a loop resting less than it works, and that window in ms; a loop
     // that rests on the clock is also caught working a tenth of the window
-    // and four times what it rests there.
+    // and four times what it rests there, over two rests or more.
     uint32_t PercentualeOccupato = 90;
     uint32_t FinestraOccupato = 8000;
     // Real time a visible window of the program may go without answering.
@@ -57,6 +57,11 @@ void ChiudiFuzz();
 // passed, else the report of the first fault with the seed, the index and
 // the offending trigger.
 std::string EseguiCasoFuzz(const CasoFuzz& caso);
+
+// The figures of the last case: its media, the follow-up rounds no player
+// drove and the most in a row, the rests, the tick's turns, the threads
+// before and after it, and what another program did meanwhile.
+std::string RiepilogoCasoFuzz();
 
 // What the watchdog does with a media that spins or does not end: by
 // default it prints the report to stderr and ends the process with 3.

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
             for (const MediaTrigger& m : caso.Media) std::printf("- %s\n", DescriviMedia(m).c_str());
         const DWORD inizioCaso = GetTickCount();
         const std::string guasto = EseguiCasoFuzz(caso);
-        std::printf("  %lu ms\n", static_cast<unsigned long>(GetTickCount() - inizioCaso));
+        std::printf("  %lu ms: %s\n", static_cast<unsigned long>(GetTickCount() - inizioCaso),
+                    RiepilogoCasoFuzz().c_str());
         if (!guasto.empty()) {
             std::fprintf(stderr, "%s\n", guasto.c_str());
             esito = 1;
