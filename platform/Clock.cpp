@@ -239,7 +239,9 @@ void ClockAttendiInput(uint32_t ms) {
         return;
     }
     const DWORD inizio = GetTickCount();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_ALLINPUT);
+    // Only the player's keys and clicks end it early: a timer or a repaint
+    // due again after a long drawing would end every rest at once.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_KEY | QS_MOUSEBUTTON);
     if (ms > 0) {
         ++attese;
         riposo += static_cast<uint32_t>(GetTickCount() - inizio);

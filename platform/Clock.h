@@ -71,10 +71,10 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms);
 // A sleep of the clock's that answers sent messages as that wait does; the
 // manual clock answers what was sent already, then sleeps it all.
 void ClockRiposaRispondendo(uint32_t ms);
-// Rests up to ms, ended early by input for the thread's windows (no window
-// procedure runs meanwhile; while the thread waits the system brings what
-// was drawn to the screen). The manual clock sleeps it all. The time
-// rested counts among the sleeps.
+// Rests up to ms, ended early by a key or a click for the thread's windows
+// (no window procedure runs meanwhile; while the thread waits the system
+// brings what was drawn to the screen). The manual clock sleeps it all.
+// The time rested counts among the sleeps.
 void ClockAttendiInput(uint32_t ms);
 
 void ClockUseManual(bool manual, uint32_t start = 0);

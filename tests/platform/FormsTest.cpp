@@ -550,6 +550,26 @@ TEST(Clock, ACadenzaKeepsTheSlowMachineRuleAndStartsAgainRatherThanRace) {
     ClockUseManual(false);
 }
 
+// A menu whose drawing takes as long as its blink timer finds the timer due
+// again at every rest: the rest must still last, or the menu keeps a core.
+TEST(Clock, AnInputRestIsNotEndedByATimerThatIsDue) {
+    ClockUseManual(false);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1, nullptr);
+    ASSERT_NE(timer, 0u);
+    // The menu's pass takes the timer's message, then draws longer than the
+    // timer's interval, without looking at its queue.
+    MSG m;
+    while (!PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) Sleep(1);
+    Sleep(30);
+    const DWORD inizio = GetTickCount();
+    ClockAttendiInput(200);
+    const DWORD riposato = GetTickCount() - inizio;
+    KillTimer(nullptr, timer);
+    while (PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+    EXPECT_GE(riposato, 150u);
+}
+
 TEST(Clock, TheSlowMachineSeamMakesEveryReadOfTheTickWorkOnItsOwnThreadOnly) {
     ClockUseManual(true, 1000);
     ClockLavoroPerLettura(30);
