@@ -113,11 +113,12 @@ struct {
     uint32_t durata = 0;
 } SuonoCorrente;
 
-// A length the samples' format gives; a file read whole only where it can
-// end, so a long looped music is never read.
+// A length the samples' format gives, read only for a sound that can end
+// and is short enough to read at once (a jingle): a larger one counts as
+// still playing, which at worst plays it again.
 bool DurataSuono(const std::string& file, uint32_t& durata) {
     std::string immagine;
-    if (!LeggiFileIntero(file, immagine, 64 * 1024 * 1024)) return false;
+    if (!LeggiFileIntero(file, immagine, 2 * 1024 * 1024)) return false;
     FormatoWav formato;
     const uint8_t* dati = nullptr;
     uint32_t dimensione = 0;
