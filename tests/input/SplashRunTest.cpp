@@ -794,6 +794,26 @@ void LoggerFinto(bool acceso) {
         TogliBit(StatoGioco, FlagLoggerInUso);
 }
 
+// The fake logger's window and view for one test.
+struct LoggerFintoAperto {
+    LoggerFintoAperto() : vista(sizeof(SwapMediaView), 0) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ProceduraLoggerFinto;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "SplashLoggerFinto";
+        RegisterClassA(&wc);
+        loggerFinto =
+            CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+        vistaFinta = reinterpret_cast<SwapMediaView*>(vista.data());
+    }
+    ~LoggerFintoAperto() {
+        vistaFinta = nullptr;
+        if (loggerFinto) DestroyWindow(loggerFinto);
+        loggerFinto = nullptr;
+    }
+    std::vector<unsigned char> vista;
+};
+
 bool InternoConLogger(int32_t codice, bool& errore) {
     LoggerFinto(true);
     return InternoVero(codice, errore);
@@ -840,15 +860,8 @@ TEST_F(SplashConMedia, TheSplashGetsBackAllThatTheMediaInsideItTakes) {
     HeaderMcf.TriggerCount = 2;
     Ganci.EseguiMediaCode = InternoConLogger;
 
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ProceduraLoggerFinto;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "SplashLoggerFinto";
-    RegisterClassA(&wc);
-    loggerFinto = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    LoggerFintoAperto logger;
     ASSERT_NE(loggerFinto, nullptr);
-    std::vector<unsigned char> vista(sizeof(SwapMediaView), 0);
-    vistaFinta = reinterpret_cast<SwapMediaView*>(vista.data());
 
     static std::vector<bool> bloccati;
     const Caso32 casi[] = {{"at the start", PartitaSalvata}, {"after its own save", 0}};
@@ -891,9 +904,6 @@ TEST_F(SplashConMedia, TheSplashGetsBackAllThatTheMediaInsideItTakes) {
         EXPECT_FALSE(EsisteFile(cartella_ / "pk.bmp"));
         NullaRestaAcceso();
     }
-    vistaFinta = nullptr;
-    DestroyWindow(loggerFinto);
-    loggerFinto = nullptr;
 }
 
 // A wave file of <ms> milliseconds of silence, 8000 bytes a second, laid out
@@ -937,15 +947,8 @@ bool InternoCheFermaIlSuono(int32_t, bool& errore) {
 // sound was still playing as the media began: a jingle that had ended is not
 // heard twice.
 TEST_F(SplashConMedia, OnlyASoundTheMediaCutShortPlaysAgainAfterIt) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ProceduraLoggerFinto;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "SplashLoggerSuono";
-    RegisterClassA(&wc);
-    loggerFinto = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    LoggerFintoAperto logger;
     ASSERT_NE(loggerFinto, nullptr);
-    std::vector<unsigned char> vista(sizeof(SwapMediaView), 0);
-    vistaFinta = reinterpret_cast<SwapMediaView*>(vista.data());
     Ganci.EseguiMediaCode = InternoCheFermaIlSuono;
     const int32_t avvioGioco = TickAvvioGioco;
 
@@ -995,9 +998,6 @@ TEST_F(SplashConMedia, OnlyASoundTheMediaCutShortPlaysAgainAfterIt) {
         NullaRestaAcceso();
     }
     TickAvvioGioco = avvioGioco;
-    vistaFinta = nullptr;
-    DestroyWindow(loggerFinto);
-    loggerFinto = nullptr;
 }
 
 // The inner media's error flag becomes the splash's; its failure ends the
