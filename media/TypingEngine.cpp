@@ -57,13 +57,6 @@ bool RiposaPasso(uint32_t inizio, uint32_t durata, const AzioniTesto& azioni) {
     return Riposa(ClockRestoPasso(inizio, durata), azioni);
 }
 
-// What is left of a step paced from <inizio> whose work has rested
-// already; False when Escape ended it.
-bool AttendiDa(uint32_t inizio, uint32_t durata, const AzioniTesto& azioni) {
-    const uint32_t passati = ClockTick() - inizio;
-    return passati >= durata || Riposa(durata - passati, azioni);
-}
-
 // Milliseconds from <da> to now, negative while <da> lies ahead; safe
 // across the wrap of the tick count.
 int32_t TrascorsiDa(uint32_t da) { return static_cast<int32_t>(ClockTick() - da); }
@@ -190,6 +183,10 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
             ClockSleep(std::max(std::min<uint32_t>(10, durata - passati), ClockRestoPasso(passata, 0)));
         }
     };
+    // Each word is due when the one before it was due plus that word's
+    // time, so that a sleep rounded up to the system timer's step costs
+    // the later words nothing.
+    uint32_t dovuto = ClockTick();
     for (size_t n = 1; n <= parole.size(); ++n) {
         const uint32_t inizio = ClockTick();
         const std::string& parola = parole[n - 1];
@@ -197,27 +194,34 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
         azioni.Scrivi(cursore ? riga + "_" : riga);
         cursoreMostrato = cursore;
         ultimoCambio = ClockTick();
-        const uint32_t disegnata = ultimoCambio;
         // The word rests at least half its drawing, however long that took.
         const uint32_t minimo = ClockRestoPasso(inizio, 0);
-        if (parola.empty()) {
-            ClockSleep(std::max<uint32_t>(5, minimo));
-        } else if (HaBit(formato.Flags, 0x1)) {
+        // The pause after the word, from its due time: a sound's own length.
+        uint32_t pausa = 0;
+        if (!parola.empty() && HaBit(formato.Flags, 0x1)) {
             const uint32_t suono = ClockTick();
             azioni.Suona(8, true);
             // A sound that could not play rests all the same.
             const uint32_t suonato = ClockTick() - suono;
             if (suonato < minimo) ClockSleep(minimo - suonato);
+            pausa = static_cast<uint32_t>(std::max(TrascorsiDa(dovuto), 0));
         } else {
-            ClockSleep(std::max<uint32_t>(100, minimo));
+            pausa = parola.empty() ? 5 : 100;
+            ClockSleep(std::max<uint32_t>(minimo, static_cast<uint32_t>(std::max(-TrascorsiDa(dovuto + pausa), 0))));
         }
         if (azioni.Escape()) return false;
-        if (!tieni(disegnata, Millisecondi(static_cast<int64_t>(passo) * NumeroCaratteri(parola)))) return false;
+        const uint32_t lettere = Millisecondi(static_cast<int64_t>(passo) * NumeroCaratteri(parola));
+        uint32_t fine = dovuto + std::max({pausa, lettere, passo});
+        if (!tieni(dovuto, fine - dovuto)) return false;
         if (n < parole.size() && !parole[n].empty() && parole[n][0] == '\r') {
-            if (!tieni(ClockTick(), Millisecondi(static_cast<int64_t>(passo) * 15))) return false;
+            const uint32_t rigaFinita = Millisecondi(static_cast<int64_t>(passo) * 15);
+            if (!tieni(fine, rigaFinita)) return false;
+            fine += rigaFinita;
             if (HaBit(formato.Flags, FlagSegnaleFineRiga)) azioni.Suona(2, false);
         }
-        if (!AttendiDa(inizio, passo, azioni)) return false;
+        // A word still a whole time behind after its rest (a slow machine,
+        // a long sound) starts the schedule again rather than race.
+        dovuto = TrascorsiDa(fine) > static_cast<int32_t>(std::max<uint32_t>(fine - dovuto, 32)) ? ClockTick() : fine;
     }
     azioni.Scrivi(testo);
     azioni.Suona(5, false);

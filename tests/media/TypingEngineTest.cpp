@@ -180,6 +180,47 @@ TEST_F(Battitura, AQuickTextKeepsItsPaceWhenSleepsLastWholeTimerSteps) {
     EXPECT_LT(scritti.size(), 1000u);
 }
 
+// Words keep their pace too where every sleep lasts whole timer steps:
+// whether a word's time is its letters' or the pause after it, each word
+// is due when the one before it was due plus its time, not when a rounded
+// sleep happened to wake.
+TEST_F(Battitura, WordsKeepTheirPaceWhenSleepsLastWholeTimerSteps) {
+    struct Caso {
+        const char* nome;
+        std::string parola;
+        int32_t flags, ritardo;
+        uint32_t tempo;  // of each word
+    };
+    const Caso casi[] = {
+        {"held for its letters", "abc", 0x40, 40, 120},
+        {"held for the pause", "a", 0x40, 10, 100},
+        {"held for its letters, no cursor", "abcd", 0x50, 33, 132},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::string testo;
+        for (int i = 0; i < 60; ++i) testo += (i ? " " : "") + c.parola;
+        scritti.clear();
+        costoScrittura = 1;
+        {
+            PassiTimerAccesi passi;
+            inizio = ClockTick();
+            EXPECT_TRUE(Mostra(testo, c.flags, c.ritardo));
+        }
+        // The moment each word first shows.
+        std::vector<uint32_t> parole;
+        size_t lunghezza = 0;
+        for (const auto& [quando, testoScritto] : scritti) {
+            const size_t n = testoScritto.size() - (testoScritto.back() == '_' ? 1 : 0);
+            if (n > lunghezza) parole.push_back(quando);
+            lunghezza = std::max(lunghezza, n);
+        }
+        ASSERT_EQ(parole.size(), 60u);
+        const double media = double(parole.back() - parole.front()) / 59;
+        EXPECT_NEAR(media, c.tempo, c.tempo * 0.02);
+    }
+}
+
 TEST_F(Battitura, EveryStepOnASlowSurfaceRestsAtLeastHalfItsDrawing) {
     struct Caso {
         const char* nome;
