@@ -388,8 +388,8 @@ void Sorveglia() {
                 riposo > 0 && pause >= 2 && occupato * 10 >= reale && occupato > uint64_t{riposo} * 4;
             if (reale >= FinestraOccupato && (occupa || riposaPoco)) {
                 Ferma("the media kept the processor busy " + std::to_string(occupato) + " ms of " +
-                      std::to_string(reale) + " ms of real time, resting " + std::to_string(riposo) +
-                      " ms: its passes rest less than they work");
+                      std::to_string(reale) + " ms of real time, resting " + std::to_string(riposo) + " ms in " +
+                      std::to_string(pause) + " rests: its passes rest less than they work");
                 continue;
             }
         }
