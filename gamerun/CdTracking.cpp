@@ -44,8 +44,7 @@ bool PerLivelloCorrente(int32_t livello) { return livello == QualsiasiLivello ||
 
 // Our own mark: what runs inside a cycle may move the shared one.
 void AttendiFinoA(uint32_t segno, uint32_t millisecondi) {
-    const uint32_t passati = ClockTick() - segno;
-    if (passati < millisecondi) ClockSleep(millisecondi - passati);
+    ClockSleep(ClockRestoPasso(segno, millisecondi));
 }
 
 std::vector<int32_t> CandidatiCdLivello() {

@@ -184,8 +184,7 @@ int32_t StopInventoryMode() {
         RilevaTrucchi();
         AggiornaCacheSavegame(1000);
         ControllaSavegameBloccati();
-        const uint32_t passati = ClockTick() - segno;
-        if (passati < CicloInventario) ClockSleep(CicloInventario - passati);
+        ClockSleep(ClockRestoPasso(segno, CicloInventario));
         DoEvents();
     }
 

@@ -68,6 +68,7 @@ bool Editor(const SavegameBin& immagine) { return LeggiValore(immagine, OffsetMa
 bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
     const uint32_t inizio = ClockTick();
     for (;;) {
+        const uint32_t passo = ClockTick();
         SavegameBin attuale;
         EsitoFile esito = EsitoFile::InUso;
         if (LeggiFileIntero(percorso, attuale, 16 * 1024 * 1024)) {
@@ -91,7 +92,7 @@ bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
             return false;
         }
         DoEvents();
-        ClockSleep(PassoAttesaSavegame);
+        ClockSleep(ClockRestoAttesa(passo, PassoAttesaSavegame));
     }
 }
 

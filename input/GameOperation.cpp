@@ -338,7 +338,8 @@ bool EseguiSalvataggioPartita() {
     op.TickPasso = ClockTick();
     bool risultato = false;
     for (;;) {
-        if (ClockTick() - op.TickPasso >= 100) {
+        const uint32_t passo = ClockTick();
+        if (passo - op.TickPasso >= 100) {
             if (op.IndiceMacro < op.TotMacro) {
                 if (!EseguiOperazioneGioco()) {
                     RilasciaTastiSpeciali();
@@ -363,7 +364,7 @@ bool EseguiSalvataggioPartita() {
             risultato = false;
             break;
         }
-        ClockSleep(10);
+        ClockSleep(ClockRestoAttesa(passo, 10));
     }
     RilasciaTastiSpeciali();
     return risultato;
@@ -381,7 +382,8 @@ bool CaricaUltimoSavegame() {
     }
     bool risultato = false;
     while (RichiestaAbort()) {
-        if (ClockTick() - op.TickPasso >= 100) {
+        const uint32_t inizioPasso = ClockTick();
+        if (inizioPasso - op.TickPasso >= 100) {
             const bool passo = op.IndiceMacro < op.TotMacro ? EseguiOperazioneGioco() : VerificaCaricamento();
             op.TickPasso = ClockTick();
             if (!passo) break;
@@ -391,7 +393,7 @@ bool CaricaUltimoSavegame() {
             }
         }
         DoEvents();
-        ClockSleep(10);
+        ClockSleep(ClockRestoAttesa(inizioPasso, 10));
     }
     // A load that failed names no slot any more.
     SavegameInCaricamento.clear();
@@ -404,12 +406,13 @@ void AttendiTastoEscape() {
     const uint32_t inizio = ClockTick();
     bool escapeVisto = false;
     for (;;) {
+        const uint32_t passo = ClockTick();
         const bool escape = (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
         if (escape) escapeVisto = true;
         if ((!escape && !TastoAzioneAttivo()) || !RichiestaAbort()) break;
         if (ClockTick() - inizio >= 2000) SuonaBeep(400, 100);
         DoEvents();
-        ClockSleep(10);
+        ClockSleep(ClockRestoAttesa(passo, 10));
     }
     StampaLog("End waiting for 'keep down' action key");
     if (escapeVisto) {

@@ -269,6 +269,7 @@ bool PassaggioInputSplash(bool& risultato, bool& TestError) {
     const uint32_t inizio = ClockTick();
     int32_t ultimo = 0;
     while (!InputSplashConcluso && RichiestaAbort()) {
+        const uint32_t passo = ClockTick();
         int32_t tasto = 0;
         if (PeekTastoPremuto(tasto)) {
             ultimo = tasto;
@@ -278,7 +279,7 @@ bool PassaggioInputSplash(bool& risultato, bool& TestError) {
         }
         // The keys stay in the queue for the input box.
         DoEvents(true);
-        ClockSleep(10);
+        ClockSleep(ClockRestoAttesa(passo, 10));
     }
     if (!InputSplashConcluso) {
         StampaLog("Abort splash screen");
@@ -522,11 +523,12 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
             StampaLog("Waiting for cover hdc ready");
             const uint32_t inizio = ClockTick();
             while (ClockTick() - inizio < AttesaCover) {
+                const uint32_t passo = ClockTick();
                 if (VerificaSpostamentoSchermo()) break;
                 cover.PulisciCover();
                 Rinfresca();
                 DoEvents();
-                ClockSleep(20);
+                ClockSleep(ClockRestoAttesa(passo, 20));
             }
             StampaLog("End waiting for cover hdc ready. Time=" + S(ClockTick() - inizio) + " & m.s.");
             DoEvents();

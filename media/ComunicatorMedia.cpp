@@ -408,10 +408,11 @@ void Dialog_Titoli::MostraComunicator() {
             const uint32_t inizio = ClockTick();
             const uint64_t limite = static_cast<uint64_t>(MediaPlayer1.Durata()) + MargineVoce;
             while (MediaPlayer1.PlayState() == MediaPlayer::InRiproduzione && ClockTick() - inizio < limite) {
+                const uint32_t passo = ClockTick();
                 DoEvents();
                 esito = escapeAttesa(false);
                 if (esito) break;
-                ClockSleep(10);
+                ClockSleep(ClockRestoAttesa(passo, 10));
             }
             MediaPlayer1.Stop();
         }
@@ -420,17 +421,19 @@ void Dialog_Titoli::MostraComunicator() {
                 const uint32_t inizio = ClockTick();
                 const uint64_t limite = static_cast<uint64_t>(s.Wait) * 1000;
                 while (ClockTick() - inizio < limite) {
+                    const uint32_t passo = ClockTick();
                     DoEvents();
                     esito = escapeAttesa(false);
                     if (esito) break;
-                    ClockSleep(30);
+                    ClockSleep(ClockRestoAttesa(passo, 30));
                 }
             } else if (s.Wait == 0) {
                 for (;;) {
+                    const uint32_t passo = ClockTick();
                     DoEvents();
                     esito = escapeAttesa(!HaBit(MediaCorrente.Options, EscapeBreaks));
                     if (esito) break;
-                    ClockSleep(100);
+                    ClockSleep(ClockRestoAttesa(passo, 100));
                 }
             }
         }

@@ -90,6 +90,7 @@ void Dialog_Titoli::MostraCountDown() {
     Timer_Dinamico.SetEnabled(true);
 
     while (Timer_Dinamico.Enabled()) {
+        const uint32_t passo = ClockTick();
         DoEvents();
         bool fine = false;
         if (ControllaTastoEscape(fine)) {
@@ -100,7 +101,7 @@ void Dialog_Titoli::MostraCountDown() {
             SuonaEffetto(EffettoFineCountDown, false, false);
             break;
         }
-        ClockSleep(10);
+        ClockSleep(ClockRestoAttesa(passo, 10));
     }
     CountDownInCorso = false;
     AttendiDecimi(4, true);

@@ -172,9 +172,10 @@ void Dialog_Titoli::ShowGraphMenu() {
     CursoreMostrato = true;
 
     StampaLog("Wait end Action key");
-    while (TastoAzioneAttivo() != 0 && RichiestaAbort() && !scaricata_) {
+    for (uint32_t passo = ClockTick(); TastoAzioneAttivo() != 0 && RichiestaAbort() && !scaricata_;
+         passo = ClockTick()) {
         DoEvents();
-        ClockSleep(100);
+        ClockSleep(ClockRestoAttesa(passo, 100));
     }
     StampaLog("Remove keyboard messages");
     RimuoviMessaggiTastiera();

@@ -130,8 +130,9 @@ bool Dialog_Movie::ImpostaValori(bool Verifica, bool SoloDurata) {
     ClockSleep(300);
     const uint32_t inizio = ClockTick();
     do {
+        const uint32_t passo = ClockTick();
         DoEvents();
-        ClockSleep(100);
+        ClockSleep(ClockRestoAttesa(passo, 100));
     } while (MediaPlayer1.ReadyState() != 4 && !erroreVerifica_ && ClockTick() - inizio < LimiteCaricamento);
     if (MediaPlayer1.ReadyState() != 4 && !erroreVerifica_) {
         StampaLog("Error: the media player has not loaded the movie in " + std::to_string(LimiteCaricamento / 1000) +

@@ -126,6 +126,10 @@ uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo) {
     return static_cast<uint32_t>(std::min<int64_t>(std::max(resto, RiposoMinimo(adesso, inizio)), UINT32_MAX));
 }
 
+uint32_t ClockRestoAttesa(uint32_t inizio, uint32_t ms) {
+    return static_cast<uint32_t>(std::max<int64_t>(ms, RiposoMinimo(Lettura(), inizio)));
+}
+
 Cadenza::Cadenza(PassoFrazione passo) : passo_(passo) {
     if (passo_.parti == 0) passo_.parti = 1;
 }

@@ -16,6 +16,11 @@ uint32_t ClockRiposo();            // the milliseconds those sleeps asked for, w
 // the processor: on a slow machine the loop keeps two thirds of a core at
 // most. A start still ahead of the clock counts as no work yet.
 uint32_t ClockRestoPasso(uint32_t inizio, uint32_t passo);
+// The rest of a polling loop's pass begun at the tick <inizio>: <ms>, yet
+// never less than half the pass's work (at most RiposoLavoroMassimo), so
+// that a slow machine's polling stretches its passes rather than keep the
+// processor.
+uint32_t ClockRestoAttesa(uint32_t inizio, uint32_t ms);
 // Rests <ms> in parts of at most <parte> ms timed from the first, so that
 // what runs between them does not lengthen the rest; between parts
 // <traParti> answers the window and reads Escape: its False ends the rest,

@@ -189,6 +189,7 @@ bool AttendiRisoluzioneIniziale() {
     uint32_t inizio = ClockTick();
     bool tornata = false;
     for (;;) {
+        const uint32_t passo = ClockTick();
         DoEvents();
         if (LeggiModoVideo()) {
             larghezza = static_cast<int32_t>(ModoVideoCorrente.dmPelsWidth);
@@ -199,7 +200,7 @@ bool AttendiRisoluzioneIniziale() {
             }
         }
         if (ClockTick() - inizio >= AttesaMassimaMs) break;
-        ClockSleep(10);
+        ClockSleep(ClockRestoAttesa(passo, 10));
     }
     if (!tornata) {
         StampaLog("TimeOut: Screen size is not yet original windows screen: Previous res: " +
@@ -209,10 +210,11 @@ bool AttendiRisoluzioneIniziale() {
     }
     inizio = ClockTick();
     for (;;) {
+        const uint32_t passo = ClockTick();
         if (IsHdcValido()) return true;
         if (ClockTick() - inizio >= AttesaMassimaMs) return false;
         DoEvents();
-        ClockSleep(10);
+        ClockSleep(ClockRestoAttesa(passo, 10));
     }
 }
 

@@ -109,10 +109,11 @@ bool NascondiFinestraTomb() {
     if (!SistemaNT) {
         // Windows 9x may still show the game's last frame over the cover.
         for (;;) {
+            const uint32_t passo = ClockTick();
             MostraBackCover();
             if (IsHdcValido() || ClockTick() - inizio >= AttesaSchermoNero || !RichiestaAbort()) break;
             DoEvents();
-            ClockSleep(10);
+            ClockSleep(ClockRestoAttesa(passo, 10));
         }
     }
     return true;

@@ -41,9 +41,7 @@ bool AttivitaGiocatore() {
 void SegnaTempo() { Segno = ClockTick(); }
 
 void AttendiDaSegno(int32_t millisecondi) {
-    const uint32_t passati = ClockTick() - Segno;
-    if (millisecondi > 0 && passati < static_cast<uint32_t>(millisecondi))
-        ClockSleep(static_cast<uint32_t>(millisecondi) - passati);
+    if (millisecondi > 0) ClockSleep(ClockRestoPasso(Segno, static_cast<uint32_t>(millisecondi)));
 }
 
 bool PeekTastoPremuto(int32_t& tasto) {
@@ -90,8 +88,7 @@ bool AttendiTastieraSilenziosa() {
             StampaLog("Tomb raider program is terminated: abort command");
             return false;
         }
-        const uint32_t passati = ClockTick() - segno;
-        if (passati < PassoSilenzio) ClockSleep(PassoSilenzio - passati);
+        ClockSleep(ClockRestoPasso(segno, PassoSilenzio));
         const uint32_t adesso = ClockTick();
         // A pass that saw the player is never quiet, however the clock
         // rounds the time since.

@@ -207,6 +207,39 @@ TEST_F(ProvaOperazione, ASaveIsSeenByTheNewNumber) {
     }
 }
 
+// On a slow machine, where each read of the tick costs 12 ms of work, the
+// loops that poll the game's save and load rest at least half of what they
+// work, as every paced loop does, rather than their fixed 10 ms.
+TEST_F(ProvaOperazione, ASlowMachinesSaveAndLoadRestHalfTheirWork) {
+    struct Caso {
+        const char* nome;
+        bool logger;
+        Reazioni reazioni;
+        bool carica;
+    };
+    const std::vector<Caso> casi{
+        {"a save never made", false, {0}, false},
+        {"a save never made, logger", true, {1, true, -1, true, false}, false},
+        {"a load", false, {}, true},
+        {"a load, logger", true, {}, true},
+        {"a load that never ends", false, {1, true, -1, false}, true},
+        {"a load that never ends, logger", true, {1, true, -1, false}, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        NuovoCaso(c.reazioni, c.logger);
+        const uint32_t inizio = ClockTick(), riposo = ClockRiposo();
+        ClockLavoroPerLettura(12);
+        if (c.carica)
+            CaricaUltimoSavegame();
+        else
+            EseguiSalvataggioPartita();
+        ClockLavoroPerLettura(0);
+        const uint32_t riposati = ClockRiposo() - riposo, lavoro = ClockTick() - inizio - riposati;
+        EXPECT_GE(riposati * 2 + 100, lavoro) << riposati << " ms resting of " << lavoro + riposati;
+    }
+}
+
 TEST_F(ProvaOperazione, AnInventoryOpenBeforeTheFunctionKeyIsLeftFirst) {
     Prepara(true);
     Registra({Record(LoggerFase::Inventory, 255, 1, StartInventory)});

@@ -445,6 +445,23 @@ TEST(Clock, APacedStepRestsWhatIsLeftOfItsPaceButNeverLessThanHalfItsWork) {
     ClockUseManual(false);
 }
 
+TEST(Clock, APollingLoopRestsItsPauseYetHalfItsPassesWork) {
+    struct Caso {
+        uint32_t lavoro, pausa, riposo;
+    };
+    const Caso casi[] = {
+        {0, 10, 10}, {19, 10, 10}, {36, 10, 18}, {37, 10, 19}, {5000, 10, RiposoLavoroMassimo}, {0, 0, 1},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::to_string(c.lavoro) + " ms of work, a pause of " + std::to_string(c.pausa));
+        ClockUseManual(true, 0xFFFFFFF0u);
+        const uint32_t inizio = ClockTick();
+        ClockAdvance(c.lavoro);
+        EXPECT_EQ(ClockRestoAttesa(inizio, c.pausa), c.riposo);
+    }
+    ClockUseManual(false);
+}
+
 // 1000 ms is a tick of the 15.625 ms timer.
 TEST(Clock, TheTimerStepSeamEndsEverySleepAtTheTimersNextTickAndCountsWhatWasAsked) {
     struct Caso {
