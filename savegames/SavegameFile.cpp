@@ -16,7 +16,26 @@ std::string SlotCartella(const std::string& cartella, int32_t n) {
 // A folder left empty would name the current folder's files.
 bool SenzaCartella(const std::string& cartella) { return Trim(cartella).empty(); }
 
+// The folder whose slots keep their write time, and the time a new one takes.
+std::string CartellaTempoFermo;
+uint64_t TempoSlotNuovo = 0;
+
+// The write time a program's write into <percorso> leaves: the file's own
+// now, the new slot's when it is missing. False: the write takes its own.
+bool TempoDaTenere(const std::string& percorso, uint64_t& tempo) {
+    if (CartellaTempoFermo.empty() || !IsNomeSavegame(percorso) ||
+        !UgualeSenzaCaso(Trim(CartellaDaPercorso(percorso)), CartellaTempoFermo))
+        return false;
+    if (!UltimaScritturaFile(percorso, tempo)) tempo = TempoSlotNuovo;
+    return true;
+}
+
 }  // namespace
+
+void TempoSlotComeSalvati(const std::string& cartella, uint64_t primaDellaMarca) {
+    CartellaTempoFermo = Trim(cartella);
+    TempoSlotNuovo = primaDellaMarca;
+}
 
 bool CaricaSavegameBin(const std::string& percorso, SavegameBin& immagine) {
     if (!EsisteFile(percorso)) {
@@ -44,7 +63,10 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
     // copy the replacement keeps of it is not needed afterwards.
     // The game holds a slot open for a moment after it loaded it: the write
     // waits for it, a bounded time, rather than leave the old bytes there.
-    if (RiscriviAttendendo(percorso, immagine, AttesaSavegameInUso, PassoSavegameInUso) != EsitoFile::Fatto) {
+    uint64_t tempo = 0;
+    const bool tenuto = TempoDaTenere(percorso, tempo);
+    if (RiscriviAttendendo(percorso, immagine, AttesaSavegameInUso, PassoSavegameInUso, tenuto ? &tempo : nullptr) !=
+        EsitoFile::Fatto) {
         StampaLog("ERROR in SalvaSavegameBin(): cannot write " + percorso, true);
         return false;
     }
@@ -73,6 +95,9 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
     // game saved in between: its save is then the base, while the slot holds
     // the write before.
     SavegameBin letti, nelloSlot;
+    // The write time the savegame of <letti> carries, when the writes keep it.
+    uint64_t tempo = 0;
+    const bool tenuto = TempoDaTenere(percorso, tempo);
     bool daLeggere = true;
     uint32_t atteso = 0;
     // A game saving again and again into the slot is followed a few times;
@@ -89,8 +114,12 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
                 continue;
             }
             // Still our own last write: the game's save it replaced stays the
-            // base.
-            if (ora != nelloSlot) letti = ora;
+            // base. The time is read after the bytes: a save in between is
+            // found by the replace, and its own time taken then.
+            if (ora != nelloSlot) {
+                letti = ora;
+                if (tenuto) TempoDaTenere(percorso, tempo);
+            }
             nelloSlot = ora;
             daLeggere = false;
         }
@@ -100,7 +129,7 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
         immagine = letti;
         modifica(immagine);
         immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
-        const EsitoFile esito = RiscriviConBackupEsito(percorso, immagine);
+        const EsitoFile esito = RiscriviConBackupEsito(percorso, immagine, tenuto ? &tempo : nullptr);
         if (esito == EsitoFile::InUso && atteso < AttesaSavegameInUso) {
             // Whoever held it may have written it: read it again.
             ClockRiposaRispondendo(PassoSavegameInUso);
@@ -124,6 +153,7 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
         // The game saved between the read and the write: its save is the
         // slot's, and the slot now holds this round's write.
         letti = sostituito;
+        if (tenuto && !UltimaScritturaFile(copia, tempo)) tempo = TempoSlotNuovo;
         nelloSlot = immagine;
         ++giri;
     }
