@@ -44,8 +44,8 @@ void Conserva(const std::string& riga) {
 }
 
 // The program's writes into the slots must not look like saves of the game
-// made after the mark: they keep the slot's time, and a new slot takes one
-// safely before the mark (a disk may keep times to 2 s only).
+// made after the mark: they carry the time of the savegame they write, and a
+// new slot one safely before the mark (a disk may keep times to 2 s only).
 constexpr uint64_t PrimaDellaMarca = 10 * 10000000ULL;
 void TempoSlotDallaMarca() {
     uint64_t marca = 0;

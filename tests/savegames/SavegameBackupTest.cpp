@@ -645,7 +645,10 @@ TEST_F(BackupTest, TheNextStartKeepsTheSavesMadeAfterARestoreTheGameRefused) {
 struct CasoDopoLaMarca {
     const char* nome;
     bool giocatore;  // the player saves into slot 0 after the mark
-    enum { Ripristino, Normalizzazione, Stampa } scrittura;
+    // RipristinoSuSalvataggio: the player saves into slot 1 while the
+    // later sequence holds its backup, whose restore puts back what the
+    // refused restore left there.
+    enum { Ripristino, RipristinoSuSalvataggio, Normalizzazione, Stampa } scrittura;
     bool fine;  // judged at the end of the run, else at the next start
 };
 
@@ -676,7 +679,9 @@ TEST_P(DopoLaMarcaTest, OnlyThePlayersSavesAfterARefusedRestoreStay) {
     AggiornaCacheRichiesto = true;
     switch (c.scrittura) {
         case CasoDopoLaMarca::Ripristino:
+        case CasoDopoLaMarca::RipristinoSuSalvataggio:
             BackupSavegames();
+            if (c.scrittura == CasoDopoLaMarca::RipristinoSuSalvataggio) Metti(1, mano::SavegameGioco("Player", 21, 1, 8));
             RipristinaSavegames();
             TogliBit(StatoSequenza, RipristinaBackupSavegame);
             break;
@@ -709,7 +714,9 @@ TEST_P(DopoLaMarcaTest, OnlyThePlayersSavesAfterARefusedRestoreStay) {
         EXPECT_EQ(mano::Differenza(LeggiFileProva(Tenuto("savegame.0.1")), Gioco(2)), -1);
         tenuti += "\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved it";
     }
-    tenuti += "\r\nsavegame.1.1: what savegame.1 held";
+    // The save the restore wrote over is savegame.1.1 already.
+    tenuti += c.scrittura == CasoDopoLaMarca::RipristinoSuSalvataggio ? "\r\nsavegame.1.2: what savegame.1 held"
+                                                                      : "\r\nsavegame.1.1: what savegame.1 held";
     EXPECT_EQ(boxes, (std::vector<std::string>{"The savegames that media changed were put back. Kept in " +
                                                trle / "Old_Savegames" + ":" + tenuti}));
 }
@@ -722,6 +729,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoDopoLaMarca{"StampAtTheEnd", false, CasoDopoLaMarca::Stampa, true},
                     CasoDopoLaMarca{"StampAtTheNextStart", false, CasoDopoLaMarca::Stampa, false},
                     CasoDopoLaMarca{"PlayersSaveRestoredByASequence", true, CasoDopoLaMarca::Ripristino, true},
+                    CasoDopoLaMarca{"SequenceRestoreOverASaveOfThePlayer", true,
+                                    CasoDopoLaMarca::RipristinoSuSalvataggio, true},
                     CasoDopoLaMarca{"PlayersSaveStampedAtTheEnd", true, CasoDopoLaMarca::Stampa, true},
                     CasoDopoLaMarca{"PlayersSaveStampedAtTheNextStart", true, CasoDopoLaMarca::Stampa, false}),
     [](const testing::TestParamInfo<CasoDopoLaMarca>& i) { return std::string(i.param.nome); });

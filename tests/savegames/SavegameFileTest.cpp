@@ -290,10 +290,11 @@ void DataScrittura(const std::string& file, uint64_t t) {
 }
 
 // While the game folder's slots keep their time, each write of the program
-// into one leaves it the time of the savegame it went into: the slot's own,
-// or that of a save the game made between an edit's read and its replace; a
-// slot it creates takes the time given. Other folders' files, and every
-// write once the slots are let go, take the time of the write.
+// into one leaves it the time of the savegame it writes: the one it had in
+// the slot it was read from, or else the slot's own, or that of a save the
+// game made between an edit's read and its replace; a slot it creates takes
+// the time given. Other folders' files, and every write once the slots are
+// let go, take the time of the write.
 TEST_F(FileSavegameTest, WhileTheSlotsKeepTheirTimeTheProgramsWritesLeaveIt) {
     // Whole hours of 2015 and 2016: far from any time a write takes now.
     const uint64_t slot = 130645440000000000ULL, nuovo = 130645476000000000ULL, gioco = 130961376000000000ULL;
@@ -304,14 +305,23 @@ TEST_F(FileSavegameTest, WhileTheSlotsKeepTheirTimeTheProgramsWritesLeaveIt) {
         std::function<void()> scrivi;
         int n;
         uint64_t atteso;  // 0: a time of now
+        int numero;       // the savegame the file holds then
     };
     SavegameBin scritto;
     const std::vector<Caso> casi = {
         {"a whole image", true, [&] { scritto = Gioco(9); EXPECT_TRUE(SalvaSavegameBin(Slot(2), scritto, false)); },
-         2, slot},
+         2, slot, 9},
+        {"a savegame read before the game saved over it, written back", true,
+         [&] {
+             EXPECT_TRUE(CaricaSavegameBin(Slot(2), scritto));
+             Metti(2, Gioco(10));
+             DataScrittura(Slot(2), gioco);
+             EXPECT_TRUE(SalvaSavegameBin(Slot(2), scritto, false));
+         },
+         2, slot, 4},
         {"a new slot", true, [&] { scritto = Gioco(9); EXPECT_TRUE(SalvaSavegameBin(Slot(5), scritto, false)); },
-         5, nuovo},
-        {"an edit", true, [&] { EXPECT_TRUE(AggiornaSavegameSuDisco(Slot(2), segna, scritto)); }, 2, slot},
+         5, nuovo, 9},
+        {"an edit", true, [&] { EXPECT_TRUE(AggiornaSavegameSuDisco(Slot(2), segna, scritto)); }, 2, slot, 4},
         {"an edit the game saved under", true,
          [&] {
              bool salvato = false;
@@ -328,7 +338,7 @@ TEST_F(FileSavegameTest, WhileTheSlotsKeepTheirTimeTheProgramsWritesLeaveIt) {
                  scritto));
              EXPECT_EQ(LeggiValore(Leggi(2), OffsetNumeroSavegame, 4), 10);
          },
-         2, gioco},
+         2, gioco, 10},
         {"the backup folder's copy", true,
          [&] {
              ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames").c_str(), nullptr));
@@ -337,9 +347,9 @@ TEST_F(FileSavegameTest, WhileTheSlotsKeepTheirTimeTheProgramsWritesLeaveIt) {
              scritto = Gioco(9);
              EXPECT_TRUE(SalvaSavegameBin(Old(2), scritto, true));
          },
-         -2, 0},
+         -2, 0, 9},
         {"a slot let go", false, [&] { scritto = Gioco(9); EXPECT_TRUE(SalvaSavegameBin(Slot(2), scritto, false)); },
-         2, 0},
+         2, 0, 9},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -358,7 +368,7 @@ TEST_F(FileSavegameTest, WhileTheSlotsKeepTheirTimeTheProgramsWritesLeaveIt) {
         else
             // A file system may keep times to 2 s only.
             EXPECT_GE(Scrittura(file) + 20000000ULL, prima);
-        EXPECT_NE(LeggiFileProva(file), Gioco(4));
+        EXPECT_EQ(LeggiValore(LeggiFileProva(file), OffsetNumeroSavegame, 4), c.numero);
         EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.2"));
     }
     NessunErrore();
