@@ -105,8 +105,10 @@ bool NomeTenuto(const std::string& temporaneo, DWORD errore) {
 
 // <dati> in a new file beside <percorso>, on disk: its path, or "" when it
 // could not be written whole (nothing is left behind then). A held name is
-// passed over, so that the next try does not fail on it.
-std::string ScriviTemporaneo(const std::string& percorso, const std::string& dati) {
+// passed over, so that the next try does not fail on it. <scrittura>: the
+// last-write time it carries.
+std::string ScriviTemporaneo(const std::string& percorso, const std::string& dati,
+                             const uint64_t* scrittura = nullptr) {
     HANDLE h = INVALID_HANDLE_VALUE;
     std::string temporaneo;
     for (int32_t k = 0; k < NomiTemporanei && h == INVALID_HANDLE_VALUE; ++k) {
@@ -121,6 +123,12 @@ std::string ScriviTemporaneo(const std::string& percorso, const std::string& dat
               (WriteFile(h, dati.data(), static_cast<DWORD>(dati.size()), &scritti, nullptr) && scritti == dati.size());
     // On disk before it takes the old file's place.
     if (!FlushFileBuffers(h)) ok = false;
+    if (ok && scrittura) {
+        // Set after the last write through the handle: the file system then
+        // keeps it at the close.
+        FILETIME t{static_cast<DWORD>(*scrittura), static_cast<DWORD>(*scrittura >> 32)};
+        if (!SetFileTime(h, nullptr, nullptr, &t)) ok = false;
+    }
     if (!CloseHandle(h)) ok = false;
     if (!ok) {
         CancellaFile(temporaneo);
@@ -153,8 +161,8 @@ bool RiscriviConBackup(const std::string& percorso, const std::string& dati) {
     return RiscriviConBackupEsito(percorso, dati) == EsitoFile::Fatto;
 }
 
-EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string& dati) {
-    const std::string temporaneo = ScriviTemporaneo(percorso, dati);
+EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string& dati, const uint64_t* scrittura) {
+    const std::string temporaneo = ScriviTemporaneo(percorso, dati, scrittura);
     if (temporaneo.empty()) return EsitoFile::Fallito;
     if (!SostituisciFile(temporaneo, percorso)) {
         const DWORD errore = GetLastError();
@@ -165,14 +173,15 @@ EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string&
     return EsitoFile::Fatto;
 }
 
-EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t attesa, uint32_t passo) {
+EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t attesa, uint32_t passo,
+                             const uint64_t* scrittura) {
     // Only the write's own refusal tells that the file is held: a look of
     // ours after it may find the holder already gone and give up a write
     // that the next try would make.
-    EsitoFile esito = RiscriviConBackupEsito(percorso, dati);
+    EsitoFile esito = RiscriviConBackupEsito(percorso, dati, scrittura);
     for (uint32_t atteso = 0; esito == EsitoFile::InUso && atteso < attesa; atteso += passo) {
         ClockRiposaRispondendo(passo);
-        esito = RiscriviConBackupEsito(percorso, dati);
+        esito = RiscriviConBackupEsito(percorso, dati, scrittura);
     }
     return esito;
 }

@@ -47,7 +47,10 @@ bool RiscriviConBackup(const std::string& percorso, const std::string& dati);
 // process lets it go, so a caller that must wait for the game retries on
 // this answer of the attempt itself, never on a look of its own before it.
 enum class EsitoFile { Fatto, InUso, Fallito };
-EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string& dati);
+// <scrittura>, when given, is the last-write time (UTC, 100 ns units) the
+// new file carries from before it takes the old one's place.
+EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string& dati,
+                                 const uint64_t* scrittura = nullptr);
 // A missing file counts as deleted.
 EsitoFile CancellaFileEsito(const std::string& percorso);
 // RiscriviConBackupEsito, tried again every <passo> ms up to <attesa> ms
@@ -57,7 +60,7 @@ EsitoFile CancellaFileEsito(const std::string& percorso);
 constexpr uint32_t AttesaFileInUso = 3000;
 constexpr uint32_t PassoFileInUso = 100;
 EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t attesa = AttesaFileInUso,
-                             uint32_t passo = PassoFileInUso);
+                             uint32_t passo = PassoFileInUso, const uint64_t* scrittura = nullptr);
 // CancellaFileEsito, tried again in the same way.
 EsitoFile CancellaAttendendo(const std::string& percorso, uint32_t attesa = AttesaFileInUso,
                              uint32_t passo = PassoFileInUso);

@@ -324,6 +324,7 @@ bool EndGameConfig() {
     });
     // Only now is the game surely closed, so that no slot is held.
     passo(RipristinaSavegameInSospeso);
+    unaVolta(MostraSavegameConservati);
     passo([] {
         SchermoX = SchermoOrigX;
         SchermoY = SchermoOrigY;

@@ -32,8 +32,26 @@ const char MarcaDovuta[] = "2";
 // This run left the mark: its end puts the slots back, with the game closed.
 bool MarcaDiQuestaRun = false;
 
-// What a repair kept and where, for the box that tells the player.
+// What a repair kept and where, for the box that tells the player. At the
+// end of the run it waits for the box's own step, so that a repair done
+// again after an interruption still lists what the first pass kept.
 std::vector<std::string> Conservati;
+
+void Conserva(const std::string& riga) {
+    for (const std::string& r : Conservati)
+        if (r == riga) return;
+    Conservati.push_back(riga);
+}
+
+// The program's writes into the slots must not look like saves of the game
+// made after the mark: they carry the time of the savegame they write, and a
+// new slot one safely before the mark (a disk may keep times to 2 s only).
+constexpr uint64_t PrimaDellaMarca = 10 * 10000000ULL;
+void TempoSlotDallaMarca() {
+    uint64_t marca = 0;
+    if (UltimaScritturaFile(FileNormalizzazione(), marca) && marca > PrimaDellaMarca)
+        TempoSlotComeSalvati(Trim(CartellaTrle), marca - PrimaDellaMarca);
+}
 
 bool ScriviMarca(const char* testo) {
     if (!RiscriviConBackup(FileNormalizzazione(), testo)) return false;
@@ -57,11 +75,12 @@ bool RipristinoDovuto() {
 // is closed, and what the game saves from now on stays.
 void SegnaRipristinoDovuto() {
     MarcaDiQuestaRun = true;
-    if (ScriviMarca(MarcaDovuta))
+    if (ScriviMarca(MarcaDovuta)) {
+        TempoSlotDallaMarca();
         StampaLog("ERROR: the savegames of the backup are not all back: they go back when the game is closed, and "
                   "the saves made from now on stay",
                   true);
-    else
+    } else
         StampaLog("ERROR: cannot write " + FileNormalizzazione() +
                       ": the savegames of the backup are not all back, and they go back at the next start",
                   true);
@@ -91,7 +110,7 @@ bool ConservaSlot(const std::string& slot) {
     if (!ConservaSavegameInCartella(slot, CartellaOldSavegames(), copia)) return false;
     if (!copia.empty()) {
         StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
-        Conservati.push_back(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(slot) + " held");
+        Conserva(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(slot) + " held");
     }
     return true;
 }
@@ -144,8 +163,8 @@ bool LasciaSalvatiDopo(const std::string& old, const std::string& trle, const st
         }
         if (copia.empty()) continue;
         StampaLog("Kept " + nome + " of " + old + " as " + copia);
-        Conservati.push_back(NomeFileDaPercorso(copia) + ": the savegame " + nome + " held before; " + nome +
-                             " stays as you saved it");
+        Conserva(NomeFileDaPercorso(copia) + ": the savegame " + nome + " held before; " + nome +
+                 " stays as you saved it");
     }
     return ok;
 }
@@ -181,26 +200,17 @@ bool RimettiSlotDaOld(const std::string& old, const std::string& trle, const std
     return ok;
 }
 
-// The player learns where the savegames the repair moved out of the game's
-// sight are.
-void MostraConservati(const std::string& old) {
-    if (Conservati.empty()) return;
-    std::string testo = "The savegames that media changed were put back. Kept in " + old + ":";
-    for (const std::string& riga : Conservati) testo += "\r\n" + riga;
-    Conservati.clear();
-    Messaggio(testo, StileAttenzione);
-}
-
 // The slot files become those of the backup folder. Each is replaced by its
 // copy before the slots the backup lacks go, so that no moment leaves a
 // slot without a whole savegame in one of the two folders; the mark stays
 // until the end, so that a repair cut short is done again. After a restore
 // that could not finish, what the game saved since stays. False when the
-// repair could not finish; <avvio>: the start of a run, which then stops.
+// repair could not finish; <avvio>: the start of a run, which then stops,
+// and which shows what was kept at once.
 bool RipristinaDaCartellaOld(bool avvio) {
     const std::string trle = Trim(CartellaTrle);
     const std::string old = CartellaOldSavegames();
-    Conservati.clear();
+    if (avvio) Conservati.clear();
     const std::vector<bool> nuovi = SalvatiDopoLaMarca(old, trle);
     for (int32_t n = 0; n < NumSlotSavegame; ++n)
         if (nuovi[n])
@@ -223,7 +233,7 @@ bool RipristinaDaCartellaOld(bool avvio) {
         StampaLog("ERROR: cannot copy the savegames of " + old + " back into " + trle +
                       ": they are copied again at the next start\r\nNot written: " + fallito + nonAvviato,
                   true);
-        MostraConservati(old);
+        if (avvio) MostraSavegameConservati();
         return false;
     }
     for (int32_t n = 0; n < NumSlotSavegame; ++n) {
@@ -233,13 +243,14 @@ bool RipristinaDaCartellaOld(bool avvio) {
             StampaLog("ERROR: cannot move " + slot + " into " + old + ": the savegames are repaired again at the next start" +
                           nonAvviato,
                       true);
-            MostraConservati(old);
+            if (avvio) MostraSavegameConservati();
             return false;
         }
     }
     CancellaFile(FileNormalizzazione());
     MarcaDiQuestaRun = false;
-    MostraConservati(old);
+    TempoSlotComeSalvati(std::string(), 0);
+    if (avvio) MostraSavegameConservati();
     return true;
 }
 
@@ -467,6 +478,7 @@ bool AnalizzaSavegameTrle() {
     StampaLog("Parse savegames in trle folder: " + trle);
     CambiaTabulatoreLog(1);
     MarcaDiQuestaRun = false;
+    TempoSlotComeSalvati(std::string(), 0);
     if (EsisteFile(FileNormalizzazione())) {
         StampaLog("WARNING: savegames were left normalized. Remove normalized savegames and restore previous "
                   "savegame backup");
@@ -528,4 +540,12 @@ bool RipristinaSavegameInSospeso() {
     const bool ok = RipristinaDaCartellaOld(false);
     CambiaTabulatoreLog(-1);
     return ok;
+}
+
+void MostraSavegameConservati() {
+    if (Conservati.empty()) return;
+    std::string testo = "The savegames that media changed were put back. Kept in " + CartellaOldSavegames() + ":";
+    for (const std::string& riga : Conservati) testo += "\r\n" + riga;
+    Conservati.clear();
+    Messaggio(testo, StileAttenzione);
 }

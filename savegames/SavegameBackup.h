@@ -46,10 +46,13 @@ void RimuoviSavegameNormalizzati();
 // At the end of the run, with the game closed: the slots this run's media
 // left changed (a restore that could not finish, a normalisation not undone)
 // go back as the next start would put them, but what the game saved after
-// a restore that could not finish stays; the player is told in a box what
-// was kept where. False when some slot still could not go back: the next
-// start tries again.
+// a restore that could not finish stays. What was kept where waits for
+// MostraSavegameConservati. Done again after an interruption, it leaves what
+// once does. False when some slot still could not go back: the next start
+// tries again.
 bool RipristinaSavegameInSospeso();
+// The box that tells the player what the end's restore kept where, once.
+void MostraSavegameConservati();
 // Checks the savegames of the game folder once, at the start of the run.
 // False when the slots left by the last run could not be put back: the run
 // must not start, since the game would save over what is still to restore.

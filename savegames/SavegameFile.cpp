@@ -1,6 +1,7 @@
 #include "savegames/SavegameFile.h"
 
 #include <exception>
+#include <unordered_map>
 
 #include "core/MediaLog.h"
 #include "core/SharedState.h"
@@ -16,16 +17,65 @@ std::string SlotCartella(const std::string& cartella, int32_t n) {
 // A folder left empty would name the current folder's files.
 bool SenzaCartella(const std::string& cartella) { return Trim(cartella).empty(); }
 
+// The folder whose slots keep their write time, and the time a new one takes.
+std::string CartellaTempoFermo;
+uint64_t TempoSlotNuovo = 0;
+// Meanwhile, the write time of each savegame read from a slot or written
+// into one, by its bytes without the checksum: an image written back (a
+// backup's restore) carries the time of the save it is, not that of the
+// save it replaces.
+std::unordered_map<uint64_t, uint64_t> TempiSavegame;
+
+uint64_t Impronta(const SavegameBin& immagine) {
+    uint64_t h = 14695981039346656037ULL;
+    for (size_t i = 0; i < immagine.size(); ++i) {
+        if (i == static_cast<size_t>(OffsetChecksumSavegame)) continue;
+        h = (h ^ static_cast<unsigned char>(immagine[i])) * 1099511628211ULL;
+    }
+    return h;
+}
+
+bool SlotFermo(const std::string& percorso) {
+    return !CartellaTempoFermo.empty() && IsNomeSavegame(percorso) &&
+           UgualeSenzaCaso(Trim(CartellaDaPercorso(percorso)), CartellaTempoFermo);
+}
+
+// The write time a program's write into <percorso> leaves: the file's own
+// now, the new slot's when it is missing. False: the write takes its own.
+bool TempoDaTenere(const std::string& percorso, uint64_t& tempo) {
+    if (!SlotFermo(percorso)) return false;
+    if (!UltimaScritturaFile(percorso, tempo)) tempo = TempoSlotNuovo;
+    return true;
+}
+
+// The same for a whole image: the time of the save it is, when known.
+bool TempoDiImmagine(const std::string& percorso, const SavegameBin& immagine, uint64_t& tempo) {
+    if (!TempoDaTenere(percorso, tempo)) return false;
+    const auto t = TempiSavegame.find(Impronta(immagine));
+    if (t != TempiSavegame.end()) tempo = t->second;
+    return true;
+}
+
 }  // namespace
+
+void TempoSlotComeSalvati(const std::string& cartella, uint64_t primaDellaMarca) {
+    CartellaTempoFermo = Trim(cartella);
+    TempoSlotNuovo = primaDellaMarca;
+    TempiSavegame.clear();
+}
 
 bool CaricaSavegameBin(const std::string& percorso, SavegameBin& immagine) {
     if (!EsisteFile(percorso)) {
         return RigaErrore("ERROR in CaricaSavegameBin(): not found savegame: " + percorso);
     }
+    // Its time is known only when no save came in while it was read.
+    uint64_t prima = 0, dopo = 0;
+    const bool fermo = SlotFermo(percorso) && UltimaScritturaFile(percorso, prima);
     // A savegame is small; anything far larger is not one and is not read.
     if (!LeggiFileIntero(percorso, immagine, 16 * 1024 * 1024)) {
         return RigaErrore("ERROR in CaricaSavegameBin(): cannot read " + percorso);
     }
+    if (fermo && UltimaScritturaFile(percorso, dopo) && dopo == prima) TempiSavegame[Impronta(immagine)] = prima;
     return true;
 }
 
@@ -44,10 +94,14 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
     // copy the replacement keeps of it is not needed afterwards.
     // The game holds a slot open for a moment after it loaded it: the write
     // waits for it, a bounded time, rather than leave the old bytes there.
-    if (RiscriviAttendendo(percorso, immagine, AttesaSavegameInUso, PassoSavegameInUso) != EsitoFile::Fatto) {
+    uint64_t tempo = 0;
+    const bool tenuto = TempoDiImmagine(percorso, immagine, tempo);
+    if (RiscriviAttendendo(percorso, immagine, AttesaSavegameInUso, PassoSavegameInUso, tenuto ? &tempo : nullptr) !=
+        EsitoFile::Fatto) {
         StampaLog("ERROR in SalvaSavegameBin(): cannot write " + percorso, true);
         return false;
     }
+    if (tenuto) TempiSavegame[Impronta(immagine)] = tempo;
     const std::string copia = PercorsoBackup(percorso);
     SavegameBin sostituito;
     if (custodisci && EsisteFile(copia)) {
@@ -73,6 +127,9 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
     // game saved in between: its save is then the base, while the slot holds
     // the write before.
     SavegameBin letti, nelloSlot;
+    // The write time the savegame of <letti> carries, when the writes keep it.
+    uint64_t tempo = 0;
+    const bool tenuto = TempoDaTenere(percorso, tempo);
     bool daLeggere = true;
     uint32_t atteso = 0;
     // A game saving again and again into the slot is followed a few times;
@@ -89,8 +146,12 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
                 continue;
             }
             // Still our own last write: the game's save it replaced stays the
-            // base.
-            if (ora != nelloSlot) letti = ora;
+            // base. The time is read after the bytes: a save in between is
+            // found by the replace, and its own time taken then.
+            if (ora != nelloSlot) {
+                letti = ora;
+                if (tenuto) TempoDaTenere(percorso, tempo);
+            }
             nelloSlot = ora;
             daLeggere = false;
         }
@@ -100,7 +161,7 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
         immagine = letti;
         modifica(immagine);
         immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
-        const EsitoFile esito = RiscriviConBackupEsito(percorso, immagine);
+        const EsitoFile esito = RiscriviConBackupEsito(percorso, immagine, tenuto ? &tempo : nullptr);
         if (esito == EsitoFile::InUso && atteso < AttesaSavegameInUso) {
             // Whoever held it may have written it: read it again.
             ClockRiposaRispondendo(PassoSavegameInUso);
@@ -111,7 +172,10 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
         if (esito != EsitoFile::Fatto) return RigaErrore("ERROR in AggiornaSavegameSuDisco(): cannot write " + percorso);
         SavegameBin sostituito;
         const std::string copia = PercorsoBackup(percorso);
-        if (!EsisteFile(copia)) return true;
+        if (!EsisteFile(copia)) {
+            if (tenuto) TempiSavegame[Impronta(immagine)] = tempo;
+            return true;
+        }
         if (!LeggiFileIntero(copia, sostituito, 16 * 1024 * 1024)) {
             // It may hold a save the game made between the read and the write.
             StampaLog("WARNING: cannot read " + copia + ": kept, it may hold the game's last save");
@@ -119,11 +183,13 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
         }
         if (sostituito == nelloSlot) {
             CancellaFile(copia);
+            if (tenuto) TempiSavegame[Impronta(immagine)] = tempo;
             return true;
         }
         // The game saved between the read and the write: its save is the
         // slot's, and the slot now holds this round's write.
         letti = sostituito;
+        if (tenuto && !UltimaScritturaFile(copia, tempo)) tempo = TempoSlotNuovo;
         nelloSlot = immagine;
         ++giri;
     }

@@ -38,6 +38,16 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
 // slot is gone, is no savegame or cannot be written.
 bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<void(SavegameBin&)>& modifica,
                              SavegameBin& immagine);
+// While a restore the game refused is due, only the game's own saves may
+// carry a later write time than its mark: every write of the program into a
+// slot of <cartella> carries the time of the savegame it writes. An edit
+// (AggiornaSavegameSuDisco) takes that of the save it changes; a whole image
+// (SalvaSavegameBin) the time it had in the slot it was read from
+// (CaricaSavegameBin) or last written into, else the time of the savegame it
+// is written over, and a slot it creates takes <primaDellaMarca>. An empty
+// folder lets the writes take their own time.
+void TempoSlotComeSalvati(const std::string& cartella, uint64_t primaDellaMarca);
+
 // The slot files present in a folder, in slot order.
 std::vector<std::string> ElencoSavegameCartella(const std::string& cartella, int32_t& conteggio);
 // Deletes the slot files of a folder, where present.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/LevelVariables.h"
@@ -931,6 +932,71 @@ TEST_F(FineRun, ARestoreTheGameRefusedIsDoneOnceTheGameIsClosed) {
         detto = detto || b.testo.find("savegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you "
                                       "saved it") != std::string::npos;
     EXPECT_TRUE(detto);
+}
+
+// The session's end resumes the end of the run while its restore waits for
+// a slot another program holds (as WM_ENDSESSION does): the resumed end does
+// the restore again and tells in one box what both passes kept.
+struct RipresaNelRipristino {
+    HANDLE tenuto = INVALID_HANDLE_VALUE;
+    std::string primoTenuto;  // what the first pass keeps before it waits
+    bool nelRipristino = false;
+    int volte = 0;
+};
+RipresaNelRipristino Ripresa;
+
+LRESULT CALLBACK RiprendeLaFine(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_APP) return DefWindowProcA(h, msg, wp, lp);
+    ++Ripresa.volte;
+    Ripresa.nelRipristino = FineRunInCorso() && EsisteFileProva(Ripresa.primoTenuto);
+    CloseHandle(Ripresa.tenuto);
+    RiprendiFineRun();
+    return 0;
+}
+
+TEST_F(FineRun, AnEndResumedWhileItsRestoreWaitsTellsInOneBoxWhatEveryPassKept) {
+    const auto slot = [this](int n) { return store / ("savegame." + std::to_string(n)); };
+    const auto gioco = [](int numero) { return mano::SavegameGioco("Level", numero, 1, 100 + numero); };
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    ASSERT_TRUE(ScriviFileProva(slot(0), gioco(2)));
+    ASSERT_TRUE(ScriviFileProva(slot(1), gioco(3)));
+    BackupSavegames();
+    ASSERT_TRUE(ScriviFileProva(slot(1), gioco(5)));
+    HANDLE gioca = CreateFileA(slot(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(gioca, INVALID_HANDLE_VALUE);
+    RipristinaSavegames();
+    CloseHandle(gioca);
+    TogliBit(StatoSequenza, RipristinaBackupSavegame);
+    ASSERT_TRUE(ScritturaDopo(slot(1), store / "Old_Savegames\\Normalized.txt", -60));
+    ASSERT_TRUE(ScriviFileProva(slot(0), giocatore));
+
+    // Another program holds slot 1 when the end begins; the session's end
+    // is already sent.
+    Ripresa = RipresaNelRipristino{};
+    Ripresa.primoTenuto = store / "Old_Savegames\\savegame.0.1";
+    Ripresa.tenuto = CreateFileA(slot(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(Ripresa.tenuto, INVALID_HANDLE_VALUE);
+    HWND finestra = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(finestra, nullptr);
+    SetWindowLongPtrA(finestra, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RiprendeLaFine));
+    std::thread([finestra] { SendNotifyMessageA(finestra, WM_APP, 0, 0); }).join();
+
+    Osservatore osservatore(store.Percorso(), "OK", 3, GetCurrentProcessId());
+    EndGameConfig();
+    const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
+    DestroyWindow(finestra);
+    EXPECT_EQ(Ripresa.volte, 1);
+    EXPECT_TRUE(Ripresa.nelRipristino) << "the end was not resumed inside the restore's wait";
+    EXPECT_FALSE(FineRunInCorso());
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(slot(0)), giocatore), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(slot(1)), gioco(3)), -1);
+    std::vector<std::string> detti;
+    for (const BoxRegistrato& b : boxes)
+        if (b.testo.find("The savegames that media changed were put back") != std::string::npos) detti.push_back(b.testo);
+    EXPECT_EQ(detti, (std::vector<std::string>{
+                         "The savegames that media changed were put back. Kept in " + store / "Old_Savegames" +
+                         ":\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved "
+                         "it\r\nsavegame.1.1: what savegame.1 held"}));
 }
 
 TEST_F(FineRun, ALoggerThatNeverAnsweredIsEndedWithTheRun) {

@@ -4,6 +4,7 @@
 #include "tests/native/HostPlatform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -221,14 +222,38 @@ bool RiscriviConBackup(const std::string& percorso, const std::string& dati) {
     return true;
 }
 
+namespace {
+// The system's 100 ns units since 1601 and POSIX time.
+constexpr uint64_t Dal1601Al1970 = 116444736000000000ULL;
+}  // namespace
+
 // Nothing here holds a file against its writer.
-EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string& dati) {
-    return RiscriviConBackup(percorso, dati) ? EsitoFile::Fatto : EsitoFile::Fallito;
+EsitoFile RiscriviConBackupEsito(const std::string& percorso, const std::string& dati, const uint64_t* scrittura) {
+    if (!scrittura) return RiscriviConBackup(percorso, dati) ? EsitoFile::Fatto : EsitoFile::Fallito;
+    const std::string temporaneo = ScriviTemporaneo(percorso, dati);
+    if (temporaneo.empty()) return EsitoFile::Fallito;
+    const uint64_t unita = *scrittura > Dal1601Al1970 ? *scrittura - Dal1601Al1970 : 0;
+    const struct timespec tempi[2] = {{0, UTIME_OMIT},
+                                      {static_cast<time_t>(unita / 10000000), static_cast<long>(unita % 10000000) * 100}};
+    if (utimensat(AT_FDCWD, PercorsoHost(temporaneo).c_str(), tempi, 0) != 0 || !SostituisciFile(temporaneo, percorso)) {
+        CancellaFile(temporaneo);
+        return EsitoFile::Fallito;
+    }
+    return EsitoFile::Fatto;
 }
 
 // No file on the host is held by another process.
-EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t, uint32_t) {
-    return RiscriviConBackupEsito(percorso, dati);
+EsitoFile RiscriviAttendendo(const std::string& percorso, const std::string& dati, uint32_t, uint32_t,
+                             const uint64_t* scrittura) {
+    return RiscriviConBackupEsito(percorso, dati, scrittura);
+}
+
+bool UltimaScritturaFile(const std::string& percorso, uint64_t& tempo) {
+    struct stat s;
+    if (stat(PercorsoHost(percorso).c_str(), &s) != 0) return false;
+    tempo = Dal1601Al1970 + static_cast<uint64_t>(s.st_mtim.tv_sec) * 10000000 +
+            static_cast<uint64_t>(s.st_mtim.tv_nsec) / 100;
+    return true;
 }
 
 EsitoFile CancellaAttendendo(const std::string& percorso, uint32_t, uint32_t) { return CancellaFileEsito(percorso); }

@@ -6,10 +6,13 @@
 
 #include <thread>
 
+#include "core/LevelVariables.h"
+#include "core/MediaConfig.h"
 #include "runservices/LoggerClient.h"
 #include "runservices/RunState.h"
 #include "savegames/SavegameBackup.h"
 #include "savegames/SavegameFile.h"
+#include "savegames/SavegameValues.h"
 #include "tests/savegames/SavegameFolder.h"
 #include "tests/support/TestWaits.h"
 
@@ -628,6 +631,130 @@ TEST_F(BackupTest, TheNextStartKeepsTheSavesMadeAfterARestoreTheGameRefused) {
     EXPECT_EQ(mano::Differenza(LeggiFileProva(Tenuto("savegame.1.1")), Gioco(5)), -1);
     EXPECT_FALSE(EsisteFileProva(Tenuto("savegame.6.1")));
     EXPECT_FALSE(EsisteFileProva(Marca()));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "The savegames that media changed were put back. Kept in " + trle / "Old_Savegames" +
+                         ":\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved "
+                         "it\r\nsavegame.1.1: what savegame.1 held"}));
+}
+
+// After a restore the game refused, only the game's own saves are the
+// player's: what the program writes into a slot since (a later sequence's
+// restore, a normalisation and its removal, the variables' stamp) leaves the
+// slot to go back, while a save of the player stays, stamped or not. The end
+// of the run and the next start judge alike.
+struct CasoDopoLaMarca {
+    const char* nome;
+    bool giocatore;  // the player saves into slot 0 after the mark
+    // RipristinoSuSalvataggio: the player saves into slot 1 while the
+    // later sequence holds its backup, whose restore puts back what the
+    // refused restore left there.
+    enum { Ripristino, RipristinoSuSalvataggio, Normalizzazione, Stampa } scrittura;
+    bool fine;  // judged at the end of the run, else at the next start
+};
+
+class DopoLaMarcaTest : public BackupTest, public testing::WithParamInterface<CasoDopoLaMarca> {
+protected:
+    void TearDown() override {
+        VarA = VarB = VarC = VarD = "";
+        HeaderMcf = MediaConfigHeader{};
+        BackupTest::TearDown();
+    }
+    // The end of the run, its boxes answered: their texts.
+    std::vector<std::string> FineDellaRun() {
+        CartellaProva registro;
+        Osservatore osservatore(registro.Percorso(), "OK", 5, GetCurrentProcessId());
+        EXPECT_TRUE(RipristinaSavegameInSospeso());
+        MostraSavegameConservati();
+        std::vector<std::string> testi;
+        for (const BoxRegistrato& b : osservatore.Boxes()) testi.push_back(b.testo);
+        return testi;
+    }
+};
+
+TEST_P(DopoLaMarcaTest, OnlyThePlayersSavesAfterARefusedRestoreStay) {
+    const CasoDopoLaMarca& c = GetParam();
+    RipristinoRifiutato();
+    std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    if (c.giocatore) Metti(0, giocatore);
+    AggiornaCacheRichiesto = true;
+    switch (c.scrittura) {
+        case CasoDopoLaMarca::Ripristino:
+        case CasoDopoLaMarca::RipristinoSuSalvataggio:
+            BackupSavegames();
+            if (c.scrittura == CasoDopoLaMarca::RipristinoSuSalvataggio) Metti(1, mano::SavegameGioco("Player", 21, 1, 8));
+            RipristinaSavegames();
+            TogliBit(StatoSequenza, RipristinaBackupSavegame);
+            break;
+        case CasoDopoLaMarca::Normalizzazione:
+            AggiornaCacheSavegame(0);
+            NormalizzaSavegame();
+            RimuoviSavegameNormalizzati();
+            break;
+        case CasoDopoLaMarca::Stampa:
+            // The refresh stamps the newest savegame: the player's, or else
+            // the one the refused restore left in slot 1.
+            HeaderMcf.Version = "VER1.5";
+            VarA = "9";
+            ImpostaBit(StatoGioco, FlagLoggerInUso);
+            TickAvvioGioco = static_cast<int32_t>(ClockTick());
+            AggiornaCacheSavegame(0);
+            TogliBit(StatoGioco, FlagLoggerInUso);
+            ASSERT_EQ(LeggiValore(Leggi(c.giocatore ? 0 : 1), OffsetVarA, 4), 9);
+            if (c.giocatore) giocatore = Leggi(0);
+            break;
+    }
+    ASSERT_EQ(LeggiFileProva(Marca()), "2");
+    const std::vector<std::string> boxes = c.fine ? FineDellaRun() : ProssimoAvvio();
+    EXPECT_EQ(mano::Differenza(Leggi(0), c.giocatore ? giocatore : Gioco(2)), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(2), Gioco(4)), -1);
+    EXPECT_FALSE(EsisteFileProva(Marca()));
+    std::string tenuti;
+    if (c.giocatore) {
+        EXPECT_EQ(mano::Differenza(LeggiFileProva(Tenuto("savegame.0.1")), Gioco(2)), -1);
+        tenuti += "\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved it";
+    }
+    // The save the restore wrote over is savegame.1.1 already.
+    tenuti += c.scrittura == CasoDopoLaMarca::RipristinoSuSalvataggio ? "\r\nsavegame.1.2: what savegame.1 held"
+                                                                      : "\r\nsavegame.1.1: what savegame.1 held";
+    EXPECT_EQ(boxes, (std::vector<std::string>{"The savegames that media changed were put back. Kept in " +
+                                               trle / "Old_Savegames" + ":" + tenuti}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DopoLaMarcaTest,
+    testing::Values(CasoDopoLaMarca{"SequenceRestoreAtTheEnd", false, CasoDopoLaMarca::Ripristino, true},
+                    CasoDopoLaMarca{"SequenceRestoreAtTheNextStart", false, CasoDopoLaMarca::Ripristino, false},
+                    CasoDopoLaMarca{"NormalisationAtTheNextStart", false, CasoDopoLaMarca::Normalizzazione, false},
+                    CasoDopoLaMarca{"StampAtTheEnd", false, CasoDopoLaMarca::Stampa, true},
+                    CasoDopoLaMarca{"StampAtTheNextStart", false, CasoDopoLaMarca::Stampa, false},
+                    CasoDopoLaMarca{"PlayersSaveRestoredByASequence", true, CasoDopoLaMarca::Ripristino, true},
+                    CasoDopoLaMarca{"SequenceRestoreOverASaveOfThePlayer", true,
+                                    CasoDopoLaMarca::RipristinoSuSalvataggio, true},
+                    CasoDopoLaMarca{"PlayersSaveStampedAtTheEnd", true, CasoDopoLaMarca::Stampa, true},
+                    CasoDopoLaMarca{"PlayersSaveStampedAtTheNextStart", true, CasoDopoLaMarca::Stampa, false}),
+    [](const testing::TestParamInfo<CasoDopoLaMarca>& i) { return std::string(i.param.nome); });
+
+// The end of the run puts the slots back in a step that runs again when the
+// end is resumed after an interruption, and tells the player in a step of
+// its own: one box lists what every pass kept. The first pass keeps the
+// player's slot aside and stops at a slot another program holds.
+TEST_F(DopoLaMarcaTest, OneBoxTellsWhatEveryPassOfTheEndKept) {
+    RipristinoRifiutato();
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    Metti(0, giocatore);
+    HANDLE tenuto = CreateFileA(Slot(1).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+    CartellaProva registro;
+    Osservatore osservatore(registro.Percorso(), "OK", 5, GetCurrentProcessId());
+    EXPECT_FALSE(RipristinaSavegameInSospeso());
+    CloseHandle(tenuto);
+    EXPECT_TRUE(RipristinaSavegameInSospeso());
+    MostraSavegameConservati();
+    std::vector<std::string> boxes;
+    for (const BoxRegistrato& b : osservatore.Boxes()) boxes.push_back(b.testo);
+    EXPECT_EQ(mano::Differenza(Leggi(0), giocatore), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
     EXPECT_EQ(boxes, (std::vector<std::string>{
                          "The savegames that media changed were put back. Kept in " + trle / "Old_Savegames" +
                          ":\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved "

@@ -3,6 +3,7 @@
 // names.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include <windows.h>
@@ -271,6 +272,106 @@ TEST_F(FileSavegameTest, AnEditFollowsTheSavesTheGameMakesWhileItIsWritten) {
         EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.2"));
         NessunErrore();
     }
+}
+
+// The write time of a file, and one set on it.
+uint64_t Scrittura(const std::string& file) {
+    uint64_t t = 0;
+    EXPECT_TRUE(UltimaScritturaFile(file, t)) << file;
+    return t;
+}
+void DataScrittura(const std::string& file, uint64_t t) {
+    HANDLE h = CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << file;
+    const FILETIME ft{static_cast<DWORD>(t), static_cast<DWORD>(t >> 32)};
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &ft));
+    CloseHandle(h);
+}
+
+// While the game folder's slots keep their time, each write of the program
+// into one leaves it the time of the savegame it writes: the one it had in
+// the slot it was read from, or else the slot's own, or that of a save the
+// game made between an edit's read and its replace; a slot it creates takes
+// the time given. Other folders' files, and every write once the slots are
+// let go, take the time of the write.
+TEST_F(FileSavegameTest, WhileTheSlotsKeepTheirTimeTheProgramsWritesLeaveIt) {
+    // Whole hours of 2015 and 2016: far from any time a write takes now.
+    const uint64_t slot = 130645440000000000ULL, nuovo = 130645476000000000ULL, gioco = 130961376000000000ULL;
+    const auto segna = [](SavegameBin& immagine) { immagine[3000] = 0x11; };
+    struct Caso {
+        const char* nome;
+        bool fermo;
+        std::function<void()> scrivi;
+        int n;
+        uint64_t atteso;  // 0: a time of now
+        int numero;       // the savegame the file holds then
+    };
+    SavegameBin scritto;
+    const std::vector<Caso> casi = {
+        {"a whole image", true, [&] { scritto = Gioco(9); EXPECT_TRUE(SalvaSavegameBin(Slot(2), scritto, false)); },
+         2, slot, 9},
+        {"a savegame read before the game saved over it, written back", true,
+         [&] {
+             EXPECT_TRUE(CaricaSavegameBin(Slot(2), scritto));
+             Metti(2, Gioco(10));
+             DataScrittura(Slot(2), gioco);
+             EXPECT_TRUE(SalvaSavegameBin(Slot(2), scritto, false));
+         },
+         2, slot, 4},
+        {"a new slot", true, [&] { scritto = Gioco(9); EXPECT_TRUE(SalvaSavegameBin(Slot(5), scritto, false)); },
+         5, nuovo, 9},
+        {"an edit", true, [&] { EXPECT_TRUE(AggiornaSavegameSuDisco(Slot(2), segna, scritto)); }, 2, slot, 4},
+        {"an edit the game saved under", true,
+         [&] {
+             bool salvato = false;
+             EXPECT_TRUE(AggiornaSavegameSuDisco(
+                 Slot(2),
+                 [&](SavegameBin& immagine) {
+                     if (!salvato) {
+                         Metti(2, Gioco(10));
+                         DataScrittura(Slot(2), gioco);
+                         salvato = true;
+                     }
+                     segna(immagine);
+                 },
+                 scritto));
+             EXPECT_EQ(LeggiValore(Leggi(2), OffsetNumeroSavegame, 4), 10);
+         },
+         2, gioco, 10},
+        {"the backup folder's copy", true,
+         [&] {
+             ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames").c_str(), nullptr));
+             ASSERT_TRUE(ScriviFileProva(Old(2), Gioco(4)));
+             DataScrittura(Old(2), slot);
+             scritto = Gioco(9);
+             EXPECT_TRUE(SalvaSavegameBin(Old(2), scritto, true));
+         },
+         -2, 0, 9},
+        {"a slot let go", false, [&] { scritto = Gioco(9); EXPECT_TRUE(SalvaSavegameBin(Slot(2), scritto, false)); },
+         2, 0, 9},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        CancellaSavegameCartella(trle.Percorso());
+        Metti(2, Gioco(4));
+        DataScrittura(Slot(2), slot);
+        TempoSlotComeSalvati(c.fermo ? trle.Percorso() : std::string(), nuovo);
+        FILETIME ora{};
+        GetSystemTimeAsFileTime(&ora);
+        const uint64_t prima = (static_cast<uint64_t>(ora.dwHighDateTime) << 32) | ora.dwLowDateTime;
+        c.scrivi();
+        TempoSlotComeSalvati(std::string(), 0);
+        const std::string file = c.n < 0 ? Old(-c.n) : Slot(c.n);
+        if (c.atteso)
+            EXPECT_EQ(Scrittura(file), c.atteso);
+        else
+            // A file system may keep times to 2 s only.
+            EXPECT_GE(Scrittura(file) + 20000000ULL, prima);
+        EXPECT_EQ(LeggiValore(LeggiFileProva(file), OffsetNumeroSavegame, 4), c.numero);
+        EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.2"));
+    }
+    NessunErrore();
 }
 
 TEST_F(FileSavegameTest, ListsAndCopiesTheSlotFilesInOrder) {
