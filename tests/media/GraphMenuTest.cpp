@@ -18,6 +18,7 @@
 #include "core/MediaTrigger.h"
 #include "gamerun/MediaDispatcher.h"
 #include "media/GraphMenu.h"
+#include "platform/Clock.h"
 #include "core/SystemUtils.h"
 #include "runservices/GameControls.h"
 #include "runservices/Sounds.h"
@@ -328,6 +329,12 @@ int32_t VoceSulloSchermo() {
     return trovata;
 }
 
+// The window of the menu is on screen.
+bool MenuAperto() {
+    HWND h = FindWindowA("LudovaneTitoli", nullptr);
+    return h && IsWindowVisible(h);
+}
+
 // The menu of the media window on screen listens to the player's keys:
 // the cursor is drawn a moment before that.
 bool MenuInAscolto() {
@@ -382,9 +389,13 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
          true, false, 11, ""},
         {"held Action at the start waits for its release; Action chooses", 0x88, 3,
          [&](const FnTasto& p, const FnTasto& r) {
-             // Long enough for a menu that did not wait to choose item 3; a
-             // slower machine only makes the check weaker.
-             Sleep(300);
+             // Let go once the menu, its cursor drawn, has looked at the key
+             // and rested on it twice (only its wait for the release rests
+             // then), so that it has waited; a menu that did not wait chose
+             // item 3 on its first look and closed.
+             const uint32_t prima = ClockAttese();
+             const auto attese = [prima] { return ClockAttese() - prima >= 2; };
+             if (!AttendiStato([&] { return attese() || !MenuAperto(); }) || !MenuAperto()) return false;
              r(azione);
              return Muovi(p, r, su, 0) && (p(azione), true);
          },
