@@ -138,7 +138,7 @@ TEST_F(Variabili, AFileHeldForAMomentIsWrittenOnceItIsLetGo) {
     const uint32_t riposato = ClockAttese() - riposi;
     salvato = true;
     scanner.join();
-    EXPECT_GE(riposato, 3u) << "the write was never refused";
+    EXPECT_GE(riposato, 3u) << "the write was not tried again while the file was held";
     EXPECT_EQ(LeggiFileProva(file), "21\r\n");
     EXPECT_FALSE(EsisteFileProva(cartella / "backup_Var_A.txt"));
     NessunErrore();

@@ -1,5 +1,5 @@
 // The movie window under Wine: small AVI movies of our own play full screen
-// through the platform's MCI, watched by sampling the screen's centre while
+// through the platform's MCI, each frame seen as the player draws it while
 // the window runs modally.
 #include <gtest/gtest.h>
 #include <windows.h>
