@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <thread>
 
 #include "core/FileUtils.h"
@@ -10,6 +11,7 @@
 #include "platform/Clock.h"
 #include "tests/core/LogLines.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
@@ -123,13 +125,20 @@ TEST_F(Variabili, AFileHeldForAMomentIsWrittenOnceItIsLetGo) {
     };
     HANDLE h = Tieni();
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    // Far below the bound, even at the emulator's pace.
-    std::thread scanner([h] {
-        Sleep(300);
+    // The holder lets go once the write was refused and tried again three
+    // times (each refusal is followed by one rest of the save), far below
+    // the bound's tries on any machine; a save that gave up ends the hold.
+    const uint32_t riposi = ClockAttese();
+    std::atomic<bool> salvato{false};
+    std::thread scanner([h, riposi, &salvato] {
+        AttendiStato([&] { return salvato || ClockAttese() - riposi >= 3; });
         CloseHandle(h);
     });
     SalvaVariabile(IdVariabileA, "21");
+    const uint32_t riposato = ClockAttese() - riposi;
+    salvato = true;
     scanner.join();
+    EXPECT_GE(riposato, 3u) << "the write was not tried again while the file was held";
     EXPECT_EQ(LeggiFileProva(file), "21\r\n");
     EXPECT_FALSE(EsisteFileProva(cartella / "backup_Var_A.txt"));
     NessunErrore();

@@ -18,6 +18,7 @@
 #include "core/MediaTrigger.h"
 #include "gamerun/MediaDispatcher.h"
 #include "media/GraphMenu.h"
+#include "platform/Clock.h"
 #include "core/SystemUtils.h"
 #include "runservices/GameControls.h"
 #include "runservices/Sounds.h"
@@ -328,6 +329,26 @@ int32_t VoceSulloSchermo() {
     return trovata;
 }
 
+// The run's Action control as the program looks at it: held while the test
+// holds it, each look that found it held counted. The display server gives
+// the new window's thread the keys as it holds them, and a key pressed
+// before the window took the focus is no longer down then.
+std::atomic<bool> AzioneTenuta{false};
+std::atomic<int> AzioneVistaTenuta{0};
+int16_t ControlloConAzioneTenuta(int16_t tasto, int16_t predefinito) {
+    if (AzioneTenuta) {
+        ++AzioneVistaTenuta;
+        return -1;
+    }
+    return TastoGiocoPremuto(tasto, predefinito);
+}
+
+// The window of the menu is on screen.
+bool MenuAperto() {
+    HWND h = FindWindowA("LudovaneTitoli", nullptr);
+    return h && IsWindowVisible(h);
+}
+
 // The menu of the media window on screen listens to the player's keys:
 // the cursor is drawn a moment before that.
 bool MenuInAscolto() {
@@ -382,9 +403,11 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
          true, false, 11, ""},
         {"held Action at the start waits for its release; Action chooses", 0x88, 3,
          [&](const FnTasto& p, const FnTasto& r) {
-             // Long enough for a menu that did not wait to choose item 3; a
-             // slower machine only makes the check weaker.
-             Sleep(300);
+             // Let go once the menu has looked at it twice and found it
+             // held, so that it has waited for the release.
+             if (!AttendiStato([] { return AzioneVistaTenuta >= 2 || !MenuAperto(); }) || AzioneVistaTenuta < 2)
+                 return false;
+             AzioneTenuta = false;
              r(azione);
              return Muovi(p, r, su, 0) && (p(azione), true);
          },
@@ -447,6 +470,13 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
         const std::string fileVariabile = NomeFileVariabile(IdUltimoInput, nomeVariabile);
         DeleteFileA(fileVariabile.c_str());
         AzzeraLog();
+        // The settings the menu would read, read already so that it keeps
+        // the Action control set over them.
+        ReadTombSettings();
+        ASSERT_NE(ImpostazioniTombCorrenti.TastiDefault[0], 0);
+        ControlloGiocoPremuto = ControlloConAzioneTenuta;
+        AzioneVistaTenuta = 0;
+        AzioneTenuta = s.azionePremutaAllInizio;
         if (s.azionePremutaAllInizio) Premi(azione);
         std::atomic<bool> finito{false}, visto{false};
         std::thread giocatore([&] {
@@ -468,6 +498,7 @@ TEST_F(MenuGrafico, AMenuDrivenByTheKeysPerformsTheChosenMedia) {
         const bool risultato = ShowMedia(breakEscape, errore);
         finito = true;
         giocatore.join();
+        AzioneTenuta = false;
         for (WORD vk : {su, giu, sinistra, destra, azione, static_cast<WORD>('Z'), static_cast<WORD>('3'),
                         static_cast<WORD>(VK_RETURN), static_cast<WORD>(VK_ESCAPE)})
             Rilascia(vk);

@@ -1,10 +1,12 @@
 // The movie window under Wine: small AVI movies of our own play full screen
-// through the platform's MCI, watched by sampling the screen's centre while
+// through the platform's MCI, each frame seen as the player draws it while
 // the window runs modally.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,53 +17,150 @@
 #include "tests/media/MediaWindowFixture.h"
 #include "tests/media/MovieFiles.h"
 #include "tests/support/TestProcesses.h"
+#include "tests/support/TestWaits.h"
 
 namespace {
 
 constexpr COLORREF Rosso = RGB(255, 0, 0);
 constexpr COLORREF Blu = RGB(0, 0, 255);
 
-// 'R' and 'B' for the movie's two colours, each run of equal samples once.
+// The frames the system's player draws, seen in its own drawing call rather
+// than sampled from the screen, so that none is missed however slowly the
+// test's threads run: 'R' and 'B' for a frame of the movie's two colours
+// drawn over the screen's centre in a window that shows it, each run of
+// equal frames once.
 class Campionatore {
 public:
-    // <escape> presses Escape once the first red frame is on screen.
-    explicit Campionatore(bool escape = false) : escape_(escape), thread_([this] { Esegui(); }) {}
-    ~Campionatore() {
-        fine_ = true;
-        thread_.join();
+    // <escape> presses Escape at the first red frame and holds the player
+    // on it until the key has reached the movie's window.
+    explicit Campionatore(bool escape = false) : escape_(escape) {
+        pronto_ = Aggancia();
+        MediaPlayer& p = DialogMovie().MediaPlayer1;
+        tasto_ = p.KeyDown;
+        p.KeyDown = [this](int16_t codice, int16_t shift) {
+            if (codice == VK_ESCAPE) raggiunto_ = true;
+            if (tasto_) tasto_(codice, shift);
+        };
+        attivo = this;
     }
+    ~Campionatore() {
+        attivo = nullptr;
+        DialogMovie().MediaPlayer1.KeyDown = tasto_;
+    }
+    Campionatore(const Campionatore&) = delete;
+    Campionatore& operator=(const Campionatore&) = delete;
+    // The player's drawing call is watched: without it nothing is seen.
+    bool Pronto() const { return pronto_; }
     std::string Sequenza() {
         std::lock_guard<std::mutex> l(m_);
         return sequenza_;
     }
+    // Escape had reached the window while the player held the red frame.
+    bool EscapeRaggiunto() const { return raggiunto_; }
 
 private:
-    void Esegui() {
-        const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
-        bool premuto = false;
-        while (!fine_) {
-            HDC dc = GetDC(nullptr);
-            const COLORREF c = GetPixel(dc, x, y);
-            ReleaseDC(nullptr, dc);
-            const char k = c == Rosso ? 'R' : c == Blu ? 'B' : 0;
-            if (k) {
-                std::lock_guard<std::mutex> l(m_);
-                if (sequenza_.empty() || sequenza_.back() != k) sequenza_ += k;
+    using FnStretch = int(WINAPI*)(HDC, int, int, int, int, int, int, int, int, const void*, const BITMAPINFO*, UINT,
+                                   DWORD);
+    using FnAttesa = DWORD(WINAPI*)(DWORD, const HANDLE*, BOOL, DWORD);
+    // The player's drivers draw each frame with StretchDIBits and wait for
+    // the next one with WaitForMultipleObjects: their imports of them call
+    // ours, once for the whole test program, and ours call the system's.
+    static bool Aggancia() {
+        static const bool agganciato = [] {
+            LoadLibraryA("mciavi32.dll");
+            bool uno = false;
+            for (const char* modulo : {"mciavi32.dll", "msvfw32.dll"})
+                if (HMODULE h = GetModuleHandleA(modulo)) {
+                    uno |= SostituisciImport(h, "gdi32.dll", "StretchDIBits", reinterpret_cast<void*>(&StretchVisto),
+                                             reinterpret_cast<void**>(&stretchVero));
+                    SostituisciImport(h, "kernel32.dll", "WaitForMultipleObjects", reinterpret_cast<void*>(&AttesaVista),
+                                      reinterpret_cast<void**>(&attesaVera));
+                }
+            return uno;
+        }();
+        return agganciato;
+    }
+    static bool SostituisciImport(HMODULE modulo, const char* dll, const char* funzione, void* nuova, void** vera) {
+        auto* base = reinterpret_cast<BYTE*>(modulo);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY& tabella = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        if (!tabella.VirtualAddress) return false;
+        bool sostituito = false;
+        for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + tabella.VirtualAddress); d->Name; ++d) {
+            if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
+            const auto* nomi = reinterpret_cast<const IMAGE_THUNK_DATA*>(
+                base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+            auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
+            for (; nomi->u1.AddressOfData; ++nomi, ++slot) {
+                if (IMAGE_SNAP_BY_ORDINAL(nomi->u1.Ordinal)) continue;
+                const auto* nome = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + nomi->u1.AddressOfData);
+                if (std::strcmp(reinterpret_cast<const char*>(nome->Name), funzione) != 0) continue;
+                DWORD prima = 0;
+                if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &prima)) continue;
+                *vera = reinterpret_cast<void*>(slot->u1.Function);
+                slot->u1.Function = reinterpret_cast<decltype(slot->u1.Function)>(nuova);
+                VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, prima, &prima);
+                sostituito = true;
             }
-            if (escape_ && !premuto && k == 'R') {
-                premuto = true;
-                keybd_event(VK_ESCAPE, 0, 0, 0);
-                Sleep(30);
-                keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
-            }
-            Sleep(15);
+        }
+        return sostituito;
+    }
+    static int WINAPI StretchVisto(HDC dc, int xd, int yd, int ld, int ad, int xs, int ys, int ls, int as,
+                                   const void* bit, const BITMAPINFO* info, UINT uso, DWORD rop) {
+        const int r = stretchVero(dc, xd, yd, ld, ad, xs, ys, ls, as, bit, info, uso, rop);
+        if (Campionatore* c = attivo) c->Disegnato(dc, xd, yd, ld, ad);
+        return r;
+    }
+    // The player's thread waits for the next frame having let its device go:
+    // the window's thread can answer meanwhile, so the hold is made here.
+    static DWORD WINAPI AttesaVista(DWORD n, const HANDLE* oggetti, BOOL tutti, DWORD ms) {
+        Campionatore* c = attivo;
+        if (c && c->trattieni_ && c->filoFinestra_ != GetCurrentThreadId()) {
+            // Bounded: a key that never comes fails the test on its checks.
+            AttendiStato([c] { return c->raggiunto_.load(); }, 20000);
+            c->trattieni_ = false;
+        }
+        return attesaVera(n, oggetti, tutti, ms);
+    }
+    // On the player's thread, as it draws a frame.
+    void Disegnato(HDC dc, int x, int y, int larghezza, int altezza) {
+        POINT origine{};
+        if (!GetDCOrgEx(dc, &origine)) return;
+        const int cx = GetSystemMetrics(SM_CXSCREEN) / 2 - origine.x, cy = GetSystemMetrics(SM_CYSCREEN) / 2 - origine.y;
+        if (cx < std::min(x, x + larghezza) || cx >= std::max(x, x + larghezza) || cy < std::min(y, y + altezza) ||
+            cy >= std::max(y, y + altezza))
+            return;
+        // Read back where the window shows: a hidden window shows nothing.
+        const COLORREF c = GetPixel(dc, cx, cy);
+        const char k = c == Rosso ? 'R' : c == Blu ? 'B' : 0;
+        if (!k) return;
+        {
+            std::lock_guard<std::mutex> l(m_);
+            if (sequenza_.empty() || sequenza_.back() != k) sequenza_ += k;
+        }
+        if (escape_ && !premuto_ && k == 'R') {
+            premuto_ = true;
+            trattieni_ = true;
+            keybd_event(VK_ESCAPE, 0, 0, 0);
+            keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
         }
     }
+    static inline FnStretch stretchVero = nullptr;
+    static inline FnAttesa attesaVera = nullptr;
+    static inline std::atomic<Campionatore*> attivo{nullptr};
     bool escape_;
-    std::atomic<bool> fine_{false};
+    bool pronto_ = false;
+    bool premuto_ = false;
+    // The player's thread is held on the red frame until Escape reaches the
+    // window, whose thread (the test's, which shows it) draws a frame too
+    // when the window is painted.
+    std::atomic<bool> trattieni_{false};
+    const DWORD filoFinestra_ = GetCurrentThreadId();
+    std::atomic<bool> raggiunto_{false};
+    std::function<void(int16_t, int16_t)> tasto_;
     std::mutex m_;
     std::string sequenza_;
-    std::thread thread_;
 };
 
 // Runs <azione> on the test's own thread, inside the window's modal loop,
@@ -133,6 +232,7 @@ protected:
 TEST_F(FinestraFilmato, TheMoviePlaysFullScreenToItsEnd) {
     Poni("clip.avi", filmati::AviDueColori(Rosso, Blu, 0.5));
     Campionatore c;
+    ASSERT_TRUE(c.Pronto());
     EXPECT_TRUE(Mostra());
     EXPECT_EQ(c.Sequenza(), "RB");
     EXPECT_FALSE(DialogMovie().AbortEscape);
@@ -152,7 +252,9 @@ TEST_F(FinestraFilmato, EscapeEndsTheMovieOnlyWhenTheMediaAllowsIt) {
         Poni("clip.avi", filmati::AviDueColori(Rosso, Blu, 1.0));
         MediaCorrente.Options = caso.opzioni;
         Campionatore c(true);
+        ASSERT_TRUE(c.Pronto());
         EXPECT_TRUE(Mostra());
+        EXPECT_TRUE(c.EscapeRaggiunto()) << "no Escape reached the movie while it played";
         EXPECT_EQ(c.Sequenza(), caso.sequenza);
         EXPECT_EQ(DialogMovie().AbortEscape, caso.abort);
     }
@@ -168,12 +270,9 @@ TEST_F(FinestraFilmato, RepeatPlaysTheMovieThatManyTimes) {
         Poni("clip.avi", filmati::AviDueColori(Rosso, Blu, 0.3));
         MediaCorrente.Repeat = caso.repeat;
         Campionatore c;
+        ASSERT_TRUE(c.Pronto());
         EXPECT_TRUE(Mostra());
-        // The last frame stays only until the window closes, which a busy
-        // sampler may not see: each play's red counts, and every blue
-        // between two plays.
-        const std::string visto = c.Sequenza();
-        EXPECT_TRUE(visto == caso.sequenza || visto + "B" == caso.sequenza) << visto;
+        EXPECT_EQ(c.Sequenza(), caso.sequenza);
     }
 }
 
@@ -310,6 +409,7 @@ TEST_F(FinestraFilmato, ARepeatedMovieIsNotCutShortByOnePlaysLimit) {
         return false;
     });
     Campionatore c;
+    ASSERT_TRUE(c.Pronto());
     EXPECT_TRUE(Mostra());
     EXPECT_EQ(c.Sequenza(), "RBRBRB");
 }
@@ -328,6 +428,7 @@ TEST_F(FinestraFilmato, APausedMoviePlaysOnAtOnce) {
         return false;
     });
     Campionatore c;
+    ASSERT_TRUE(c.Pronto());
     EXPECT_TRUE(Mostra());
     EXPECT_EQ(statoDopo, MediaPlayer::InRiproduzione);
     EXPECT_EQ(c.Sequenza(), "RB");
