@@ -168,6 +168,28 @@ bool StampaLogger(const std::string& log, const std::string& testo, long long& s
     return fine != p && *fine == ':';
 }
 
+// The <quante> longest waits between two lines of the run's log, each with
+// the line that ended it: the step that took the time runs just before it.
+std::vector<std::pair<long long, std::string>> AttesePiuLunghe(const std::string& log, size_t quante) {
+    std::vector<std::pair<long long, std::string>> attese;
+    long long prima = -1;
+    size_t i = 0;
+    while (i < log.size()) {
+        size_t fine = log.find('\n', i);
+        if (fine == std::string::npos) fine = log.size();
+        std::string riga = log.substr(i, fine - i);
+        if (!riga.empty() && riga.back() == '\r') riga.pop_back();
+        i = fine + 1;
+        const long long stampa = StampaMedia(riga, ":");
+        if (stampa < 0 || riga.find(":  ") == std::string::npos) continue;
+        if (prima >= 0) attese.emplace_back(stampa - prima, riga);
+        prima = stampa;
+    }
+    std::stable_sort(attese.begin(), attese.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (attese.size() > quante) attese.resize(quante);
+    return attese;
+}
+
 struct Tappe {
     double primaRiga, finoAlLogger, avvioLogger, loggerFinoHandshake, dopoHandshake, avvioGioco, totale,
         inizioSuoni;
@@ -179,6 +201,7 @@ struct Esito {
     double avvio = 0, fine = 0;
     bool tappe = false;
     Tappe t{};
+    std::vector<std::pair<long long, std::string>> attese;
 };
 
 // One run of Ludovane.exe in <cartella>; with its log forced, also where
@@ -237,6 +260,7 @@ Esito Giro(const std::string& cartella, bool conLog) {
     const double s = l0 + avvioScrivane, li = daTick(loggerInizio), ls = l0 + suoni, h = l0 + handshake,
                  g = l0 + lancioGioco;
     e.tappe = true;
+    e.attese = AttesePiuLunghe(media.substr(0, media.find("Start Tomb Raider program")), 8);
     e.t = {l0, s - l0, li - s, h - li, g - h, e.avvio - g, e.avvio, ls - li};
     return e;
 }
@@ -287,6 +311,7 @@ int main(int argc, char** argv) {
     std::vector<double> avvio, fine, nudi, rapporti, importLudovane, importScrivane, rapportiImport;
     std::vector<double> tappe[8];
     bool tutti = true;
+    std::vector<std::pair<long long, std::string>> attese;
     for (int giro = 1; giro <= giri; ++giro) {
         const double primo = AvvioNudo(nudo), secondo = AvvioNudo(nudo);
         const double ludovane = AvvioNudo(ludovaneNudo), scrivane = AvvioNudo(scrivaneNudo);
@@ -322,6 +347,7 @@ int main(int argc, char** argv) {
         const double v[8] = {l.t.primaRiga,     l.t.finoAlLogger, l.t.avvioLogger, l.t.loggerFinoHandshake,
                              l.t.dopoHandshake, l.t.avvioGioco,   l.t.totale,      l.t.inizioSuoni};
         for (int k = 0; k < 8; ++k) tappe[k].push_back(v[k]);
+        attese = l.attese;
         std::printf("run %d with its log: first line %6.1f, ours to the logger %6.1f, logger start %6.1f, logger to "
                     "handshake %6.1f, ours to the game %6.1f, game start %6.1f, whole %7.1f ms; the logger's sounds "
                     "began %6.1f ms after its first line\n",
@@ -340,5 +366,7 @@ int main(int argc, char** argv) {
                            "  our steps handshake -> game launch",   "  game launch -> game start",
                            "  whole start (log forced)",             "  (logger first line -> its sounds begin)"};
     for (int k = 0; k < 8; ++k) Riassunto(nomi[k], tappe[k]);
+    std::printf("the longest waits between two lines of the last such run's log, up to the game's launch:\n");
+    for (const auto& [ms, riga] : attese) std::printf("  %5lld ms before %s\n", ms, riga.c_str());
     return tutti ? 0 : 1;
 }
