@@ -10,10 +10,11 @@
 // starts every library they import and no more.
 //
 // Each round also runs the level once with its log forced, and reads from
-// the two logs where that start went: before the run's first log line, our
-// steps up to the logger's start, the logger from its process start to its
-// own first line, to its sounds and to the handshake, our steps from the
-// handshake to the game's launch, and the game's start. Both logs stamp the
+// the two logs where that start went: before the run's log began, our steps
+// up to the logger's start (its Logger.bin written), the logger from there
+// to its own first line and on to the handshake (and when its sounds began),
+// our steps from the handshake to the game's launch, and the game's start;
+// then the longest waits between two lines of the run's log. Both logs stamp the
 // system tick in milliseconds (Logger.bin carries the run's base); the
 // bench puts them on the performance counter by the tick it reads after the
 // run (on Windows the tick moves in steps of about 16 ms).
@@ -246,7 +247,7 @@ Esito Giro(const std::string& cartella, bool conLog) {
     const std::string logger = LeggiFileProva(store + "\\tomb4_log.txt");
     uint32_t base = 0;
     long long loggerInizio = 0, suoni = 0, handshake = 0;
-    const long long avvioScrivane = StampaMedia(media, "Starting Scrivane:");
+    const long long avvioScrivane = StampaMedia(media, "Creating file for Scrivane in: ");
     const long long lancioGioco = StampaMedia(media, "Start Tomb Raider program");
     if (!Leggi(bin, 4, base) || avvioScrivane < 0 || lancioGioco < 0 ||
         !StampaLogger(logger, "Get view of map file for media", loggerInizio) ||
@@ -348,7 +349,7 @@ int main(int argc, char** argv) {
                              l.t.dopoHandshake, l.t.avvioGioco,   l.t.totale,      l.t.inizioSuoni};
         for (int k = 0; k < 8; ++k) tappe[k].push_back(v[k]);
         attese = l.attese;
-        std::printf("run %d with its log: first line %6.1f, ours to the logger %6.1f, logger start %6.1f, logger to "
+        std::printf("run %d with its log: log begins %6.1f, ours to the logger %6.1f, logger start %6.1f, logger to "
                     "handshake %6.1f, ours to the game %6.1f, game start %6.1f, whole %7.1f ms; the logger's sounds "
                     "began %6.1f ms after its first line\n",
                     giro, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
@@ -361,8 +362,8 @@ int main(int argc, char** argv) {
     Riassunto("bare start, Scrivane's imports", importScrivane);
     Riassunto("start / (both bare starts with imports)", rapportiImport, "");
     std::printf("where the start goes, runs with the log forced:\n");
-    const char* nomi[8] = {"  Ludovane start -> first log line",     "  our steps -> logger started",
-                           "  logger process start -> its first line", "  logger first line -> handshake",
+    const char* nomi[8] = {"  Ludovane start -> its log begins",     "  our steps -> logger started",
+                           "  logger started -> its first line", "  logger first line -> handshake",
                            "  our steps handshake -> game launch",   "  game launch -> game start",
                            "  whole start (log forced)",             "  (logger first line -> its sounds begin)"};
     for (int k = 0; k < 8; ++k) Riassunto(nomi[k], tappe[k]);
