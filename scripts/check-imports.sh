@@ -35,5 +35,18 @@ for programma in Ludovane.exe Scrivane.exe Vistrelo.exe Tonvell.dll; do
     done
   done <<<"$importazioni"
 done
+# The functions bound at their first call are in no import table: the
+# same list holds for them, since a call would find nothing there.
+while read -r dll funzione; do
+  for voce in "${vietati[@]}"; do
+    read -r dllVietata funzioneVietata <<<"$voce"
+    # shellcheck disable=SC2053
+    if [[ $dll == ${dllVietata,,} && $funzione == $funzioneVietata ]]; then
+      echo "check-imports: the programs bind $dll!$funzione at its first call, which Windows XP lacks" >&2
+      esito=1
+    fi
+  done
+done < <(sed -n 's/^DIFFERITA("\([^"]*\)", *\([A-Za-z0-9_]*\),.*/\1 \2/p' "$top/platform/ImportazioniDifferite.cpp" |
+         awk '{print tolower($1), $2}')
 [ $esito -eq 0 ] && echo "check-imports: the four programs load on Windows XP"
 exit $esito
