@@ -236,7 +236,11 @@ BOOL CALLBACK TrovaDialogo(HWND h, LPARAM testo) {
     if (std::string(classe) == "#32770" && IsWindowVisible(h)) {
         char titolo[256] = {};
         GetWindowTextA(h, titolo, sizeof titolo);
-        *reinterpret_cast<std::string*>(testo) += std::string(" (a dialog is open: \"") + titolo + "\")";
+        // Its message: the box's static text (0xFFFF is the id a message box gives it).
+        char messaggio[1024] = {};
+        GetDlgItemTextA(h, 0xFFFF, messaggio, sizeof messaggio);
+        *reinterpret_cast<std::string*>(testo) +=
+            std::string(" (a dialog is open: \"") + titolo + "\", saying \"" + messaggio + "\")";
     }
     return TRUE;
 }
