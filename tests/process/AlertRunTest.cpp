@@ -204,22 +204,20 @@ protected:
     // screen may show no gap between the two, and its lines bring the end's
     // line out.
     std::function<bool()> FineNelLog() const { return RigheNelLog(FineTempo, 1); }
-    // A state for the game's stop <nome>: a whole tick of the run has come
-    // since the game stood there. The run lowers the game's priority for
-    // each tick and gives it back after it, and an alert runs inside its
-    // tick: three changes after the stop hold the end of the alert's tick.
-    // The log says when the alert ended, but writes its lines out only with
-    // a later one, which a quiet level may not bring.
-    std::function<bool()> TickDopo(const std::string& nome) const {
+    // A state for the game's stop <nome>: the tick that ran the alert has
+    // ended. The run lowers the game's priority for each tick and gives it
+    // back after it, and an alert runs inside its tick, seen on the screen
+    // before the stop: the game's own priority, logged again after the
+    // stop, comes only once that tick is over. The log says when the alert
+    // ended, but writes its lines out only with a later one, which a quiet
+    // level may not bring.
+    std::function<bool()> TickFinito(const std::string& nome) const {
         return [log = LogGiocoPercorso(), punto = "\ncheckpoint " + nome + std::to_string(GetCurrentProcessId()) + "\n"] {
             const std::string testo = "\n" + LeggiFileProva(log);
-            const size_t da = testo.rfind(punto);
-            if (da == std::string::npos) return false;
-            int cambi = 0;
-            for (size_t i = testo.find("\npriority class ", da); i != std::string::npos;
-                 i = testo.find("\npriority class ", i + 1))
-                ++cambi;
-            return cambi >= 3;
+            const size_t da = testo.rfind(punto), prima = testo.find("\npriority class ");
+            if (da == std::string::npos || prima == std::string::npos) return false;
+            const std::string propria = testo.substr(prima, testo.find('\n', prima + 1) - prima + 1);
+            return testo.find(propria, da) != std::string::npos;
         };
     }
     static constexpr const char* FineTempo = "Exit with value = True for: Time is complete";
@@ -259,7 +257,7 @@ TEST_F(AlertRun, TheCoverShowsTheAlertOverAWindowedGameUntilTheBreakCdStarts) {
             AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "cd 8\n" + TappeGioco::Attendi("finito") +
                 "title after the alert\nquit\n");
     TappeGioco tappe(LogGiocoPercorso(),
-                     {{"visto", osservatore.Visto(4)}, {"finito", osservatore.FinitoDopo(TickDopo("finito"))}});
+                     {{"visto", osservatore.Visto(4)}, {"finito", osservatore.FinitoDopo(TickFinito("finito"))}});
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
@@ -371,7 +369,7 @@ TEST_F(AlertRun, TheTextIsDrawnOverAFullScreenGame) {
             AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + TappeGioco::Attendi("finito") +
                 "title after the alert\nquit\n");
     TappeGioco tappe(LogGiocoPercorso(),
-                     {{"visto", osservatore.Visto(4)}, {"finito", osservatore.FinitoDopo(TickDopo("finito"))}});
+                     {{"visto", osservatore.Visto(4)}, {"finito", osservatore.FinitoDopo(TickFinito("finito"))}});
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
