@@ -67,6 +67,7 @@ bool Editor(const SavegameBin& immagine) { return LeggiValore(immagine, OffsetMa
 // for that is tried again, a bounded time.
 bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
     const uint32_t inizio = ClockTick();
+    bool detto = false;
     for (;;) {
         const uint32_t passo = ClockTick();
         SavegameBin attuale;
@@ -85,6 +86,13 @@ bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
         if (esito == EsitoFile::Fallito) {
             StampaLog("ERROR: cannot remove savegame " + percorso, true);
             return false;
+        }
+        // The wait holds the tick, and with it the log's next line: what it
+        // waits for is written out now.
+        if (!detto) {
+            detto = true;
+            StampaLog("Savegame in use by the game: wait for it: " + percorso);
+            ScriviBufferLog(true);
         }
         if (ClockTick() - inizio >= AttesaSavegameOccupato) {
             StampaLog("WARNING: savegame still in use by the game after " + std::to_string(AttesaSavegameOccupato) +

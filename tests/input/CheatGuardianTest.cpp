@@ -278,6 +278,9 @@ TEST_F(Guardiano, ASavegameTheGameHoldsIsLeftForTheNextLookAfterABoundedWait) {
     EXPECT_TRUE(EsisteFile(Slot(0)));
     EXPECT_FALSE(GiocoChiuso());
     EXPECT_TRUE(HaRiga("WARNING: savegame still in use by the game after 10000 ms: not removed " + Slot(0)));
+    // The wait is said once, at its start.
+    const std::vector<std::string> righe = Righe();
+    EXPECT_EQ(std::count(righe.begin(), righe.end(), "Savegame in use by the game: wait for it: " + Slot(0)), 1);
     CloseHandle(aperto);
     BufferLog.clear();
     EXPECT_FALSE(RilevaTrucchi());

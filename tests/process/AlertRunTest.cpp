@@ -70,6 +70,7 @@ public:
                       for (int32_t y = 0; y < altezza; y += 8)
                           for (int32_t x = 0; x < larghezza; x += 8)
                               if (PixelCopia(copia, x, y) == Blu) ++blu;
+                      ++letture_;
                       if (blu > 20) {
                           ++conBlu_;
                           ++diFila_;
@@ -95,30 +96,31 @@ public:
     std::function<bool()> Visto(int32_t letture) const {
         return [this, letture] { return diFila_ >= letture; };
     }
-    std::function<bool()> Finito() const {
-        return [this, visto = false]() mutable {
-            if (diFila_ > 0) visto = true;
-            return visto && assenti_ >= 3;
+    // Gone for good: three reads in a row without it, all made after
+    // <finito> (the run's own sign that the alert has ended) came true, so
+    // that a starved program never looks done while its alert runs.
+    std::function<bool()> FinitoDopo(std::function<bool()> finito) const {
+        return [this, finito = std::move(finito), da = -1]() mutable {
+            if (da < 0 && finito()) da = letture_;
+            return da >= 0 && letture_ - da >= 3 && assenti_ >= 3;
         };
     }
 
 private:
     std::atomic<bool> finito_{false};
-    std::atomic<int32_t> conBlu_{0}, diFila_{0}, assenti_{0};
+    std::atomic<int32_t> conBlu_{0}, diFila_{0}, assenti_{0}, letture_{0};
     std::thread filo_;
 };
 
 class AlertRun : public CartellaRun {
 protected:
     std::string LogGiocoPercorso() const { return trle / "gamesim_log.txt"; }
-    // The resumed alert runs out what was left of its 12 s: on the program's
-    // clock, from the line that resumes it (<ripresa>) to its end; on the
-    // real clock, seen from outside, it stood on the screen from the reads
-    // that saw it back until at least the end the log told. The time kept
-    // in the trigger also counts the time since the load ended; the one
-    // kept in the savegame is taken as it stands.
-    void VerificaResto(const TappeGioco& tappe, int32_t salvato, const std::string& ripresa,
-                       bool dalTrigger = true) const {
+    // The resumed alert runs out what was left of its 12 s on the program's
+    // clock, from the line that resumes it (<ripresa>) to its end; the test
+    // saw it back on the screen before that end (the stops "ritorno" and
+    // "finito"). The time kept in the trigger also counts the time since
+    // the load ended; the one kept in the savegame is taken as it stands.
+    void VerificaResto(int32_t salvato, const std::string& ripresa, bool dalTrigger = true) const {
         int32_t dallaFine = 0;
         if (dalTrigger) {
             dallaFine = NumeroDopo("Add time from end loading to now: ");
@@ -138,21 +140,84 @@ protected:
         ASSERT_GE(fine, 0) << Log();
         EXPECT_GE(fine - inizio, atteso - 1000) << Log();
         EXPECT_LE(fine - inizio, atteso + 1500) << Log();
-        EXPECT_GE(static_cast<int32_t>(tappe.Quando("finito") - tappe.Quando("ritorno")), atteso - 1000) << Log();
+    }
+    // The time the alert had shown when the player entered the save screen,
+    // against the program's log: from the alert's start before the save to
+    // the save screen's first look. The time kept may fall short of that by
+    // the alert's setting up, never go past it.
+    void VerificaSalvato(int32_t salvato) const {
+        long avvio = -1, salva = -1;
+        for (const RigaLogDatata& r : RigheLogDatate(Log())) {
+            if (r.Testo == "Perform Alert Media") avvio = r.Ms;
+            if (r.Testo == InizioInventario) {
+                salva = r.Ms;
+                break;
+            }
+        }
+        ASSERT_GE(avvio, 0) << Log();
+        ASSERT_GE(salva, avvio) << Log();
+        EXPECT_LE(salvato, salva - avvio) << Log();
+        EXPECT_GE(salvato, salva - avvio - 1000) << Log();
+    }
+    // From the alert's first start to its end on its time, in the log; -1.
+    long DurataNelLog() const {
+        long avvio = -1;
+        for (const RigaLogDatata& r : RigheLogDatate(Log())) {
+            if (avvio < 0 && r.Testo == "Perform Alert Media") avvio = r.Ms;
+            if (avvio >= 0 && r.Testo == FineTempo) return r.Ms - avvio;
+        }
+        return -1;
+    }
+    static constexpr const char* InizioInventario = "Set start time inventory";
+    // The player's save and later load from the game's screens, each step
+    // taken once the program has shown it saw the one before: the save
+    // screen open (its log line, which the screen's own lines bring out),
+    // the save made (the alert back on the screen, which the program shows
+    // only once it has left the screen and taken the save), the load
+    // screen open.
+    static std::string SalvaECarica() {
+        return "press f5 100\n" + TappeGioco::Attendi("salva") + "press enter 100\nwait 200\npress enter 100\n" +
+               TappeGioco::Attendi("salvato") + "press f6 100\n" + TappeGioco::Attendi("carica") +
+               "press enter 100\nwait 200\npress enter 100\nwait 200\n";
+    }
+    // The stops of a whole save and load: the alert seen, the steps of
+    // SalvaECarica, the alert back after the load, its time told out.
+    std::vector<TappeGioco::Tappa> TappeSalvaECarica(const OsservatoreBlu& osservatore) const {
+        return {{"visto", osservatore.Visto(1)},
+                {"salva", RigheNelLog(InizioInventario, 1)},
+                {"salvato", osservatore.Visto(1)},
+                {"carica", RigheNelLog(InizioInventario, 2)},
+                {"ritorno", osservatore.Visto(1)},
+                {"finito", FineNelLog()}};
+    }
+    // A state for the game's stops: the log holds <n> lines <riga>.
+    std::function<bool()> RigheNelLog(const std::string& riga, int n) const {
+        return [log = trle / "store\\media_log.txt", riga, n] {
+            int visti = 0;
+            for (const std::string& r : TestiRigheLog(LeggiFileProva(log)))
+                if (r == riga) ++visti;
+            return visti >= n;
+        };
     }
     // A state for the game's stops: the log has told the alert's time out.
     // An alert on its track's time starts again as soon as it ends, so the
-    // screen may show no gap between the two.
-    std::function<bool()> FineNelLog() const {
-        return [log = trle / "store\\media_log.txt", misura = ~0ull, visto = false]() mutable {
-            WIN32_FILE_ATTRIBUTE_DATA a{};
-            if (visto || !GetFileAttributesExA(log.c_str(), GetFileExInfoStandard, &a)) return visto;
-            const ULONGLONG ora = (ULONGLONG(a.nFileSizeHigh) << 32) | a.nFileSizeLow;
-            if (ora == misura) return false;
-            misura = ora;
-            for (const std::string& r : TestiRigheLog(LeggiFileProva(log)))
-                if (r == FineTempo) visto = true;
-            return visto;
+    // screen may show no gap between the two, and its lines bring the end's
+    // line out.
+    std::function<bool()> FineNelLog() const { return RigheNelLog(FineTempo, 1); }
+    // A state for the game's stop <nome>: the tick that ran the alert has
+    // ended. The run lowers the game's priority for each tick and gives it
+    // back after it, and an alert runs inside its tick, seen on the screen
+    // before the stop: the game's own priority, logged again after the
+    // stop, comes only once that tick is over. The log says when the alert
+    // ended, but writes its lines out only with a later one, which a quiet
+    // level may not bring.
+    std::function<bool()> TickFinito(const std::string& nome) const {
+        return [log = LogGiocoPercorso(), punto = "\ncheckpoint " + nome + std::to_string(GetCurrentProcessId()) + "\n"] {
+            const std::string testo = "\n" + LeggiFileProva(log);
+            const size_t da = testo.rfind(punto), prima = testo.find("\npriority class ");
+            if (da == std::string::npos || prima == std::string::npos) return false;
+            const std::string propria = testo.substr(prima, testo.find('\n', prima + 1) - prima + 1);
+            return testo.find(propria, da) != std::string::npos;
         };
     }
     static constexpr const char* FineTempo = "Exit with value = True for: Time is complete";
@@ -183,14 +248,16 @@ protected:
     }
 };
 
+
 TEST_F(AlertRun, TheCoverShowsTheAlertOverAWindowedGameUntilTheBreakCdStarts) {
     // The break CD starts once the test has seen the cover, and the game
-    // ends once the alert has gone.
+    // ends once the alert's tick has ended and the cover has gone.
     OsservatoreBlu osservatore;
     Prepara(true, TriggerAlert(0x20 | 0x200, 30, "#CD_BREAK#=8\\r\\n"),
             AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "cd 8\n" + TappeGioco::Attendi("finito") +
                 "title after the alert\nquit\n");
-    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(4)}, {"finito", osservatore.Finito()}});
+    TappeGioco tappe(LogGiocoPercorso(),
+                     {{"visto", osservatore.Visto(4)}, {"finito", osservatore.FinitoDopo(TickFinito("finito"))}});
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
@@ -210,23 +277,17 @@ TEST_F(AlertRun, TheCoverShowsTheAlertOverAWindowedGameUntilTheBreakCdStarts) {
 
 TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNothingBehind) {
     // An alert that lasts while its track sounds: 3.5 s after the test sees
-    // it, the player saves from the save screen; 2 s later loads that
-    // savegame, and the level's track 5 starts again. The game plays on
-    // after that only once the test sees the alert back, and ends once the
-    // alert has run out its time. The 3.5 s are the time the alert shows
-    // before the save, which the test reads back; the player's pace at the
-    // save and load screens is the stand-in's own, and a step the run missed
-    // fails the case on its lines.
-    const std::string salva = "press f5 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 1500\n";
-    const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
+    // it, the player saves from the save screen, then loads that savegame,
+    // and the level's track 5 starts again (SalvaECarica). The game plays
+    // on after that only once the test sees the alert back, and ends once
+    // the alert has run out its time. The time the alert showed before the
+    // save is read back against the program's own log.
     OsservatoreBlu osservatore;
     Prepara(true, TriggerAlert(0x20, 12, "", WhileCdSounds),
-            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "wait 3500\n" + salva + "wait 2000\n" + carica +
+            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "wait 3500\n" + SalvaECarica() +
                 "fill 0 0 0\nwait 500\ncd 5\n" + TappeGioco::Attendi("ritorno") + TappeGioco::Attendi("finito") +
                 "title after the alert\nquit\n");
-    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(1)},
-                                          {"ritorno", osservatore.Visto(1)},
-                                          {"finito", FineNelLog()}});
+    TappeGioco tappe(LogGiocoPercorso(), TappeSalvaECarica(osservatore));
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
@@ -244,9 +305,9 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     EXPECT_TRUE(HaRigaCheInizia("Loaded private variables from the newest savegame, without its alert time: ")) << log;
     EXPECT_FALSE(HaRigaCheInizia("To use suspend time for alert: ")) << log;
     const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
-    EXPECT_GE(salvato, 2500) << log;
-    EXPECT_LE(salvato, 6000);
-    VerificaResto(tappe, salvato, "Current Alert media was suspended: correct start time with old elapsed time: ");
+    EXPECT_GE(salvato, 3500) << log;
+    VerificaSalvato(salvato);
+    VerificaResto(salvato, "Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);
@@ -263,14 +324,12 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
 TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterTheLoad) {
     // A countdown from 12 over the full-screen game while its track sounds:
     // 3.5 s after the test sees it the player saves from the save screen
-    // (the inventory), 2 s later loads that savegame, and the level's track
-    // 5 starts again. The game plays on only once the test sees it back
-    // (the loaded level paints the screen over, since nothing else takes
-    // away the text drawn on it before the load), and ends once it has run
-    // out its time. The 3.5 s are the time it counts before the save, which
-    // the test reads back.
-    const std::string salva = "press f5 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 1500\n";
-    const std::string carica = "press f6 100\nwait 300\npress enter 100\nwait 200\npress enter 100\nwait 200\n";
+    // (the inventory), then loads that savegame, and the level's track 5
+    // starts again (SalvaECarica). The game plays on only once the test sees
+    // it back (the loaded level paints the screen over, since nothing else
+    // takes away the text drawn on it before the load), and ends once it has
+    // run out its time. The time it counted before the save is read back
+    // against the program's own log.
     const std::string contatore = "<COUNTDOWN>\\r\\n#START_COUNTER#=12\\r\\n#END_COUNTER#=0\\r\\n#FLAGS#=0\\r\\n"
                                   "<END_COUNTDOWN>\\r\\n";
     std::string trigger = TriggerAlert(0x2, 0, "", WhileCdSounds);
@@ -278,12 +337,10 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     trigger.replace(trigger.find("Text=<TEXT>ALERT<END_TEXT>"), 26, "Text=<TEXT>ALERT #COUNTER#<END_TEXT>");
     OsservatoreBlu osservatore;
     Prepara(false, trigger,
-            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "wait 3500\n" + salva + "wait 2000\n" + carica +
+            AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + "wait 3500\n" + SalvaECarica() +
                 "fill 0 0 0\nwait 500\ncd 5\n" + TappeGioco::Attendi("ritorno") + TappeGioco::Attendi("finito") +
                 "title after the alert\nquit\n");
-    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(1)},
-                                          {"ritorno", osservatore.Visto(1)},
-                                          {"finito", FineNelLog()}});
+    TappeGioco tappe(LogGiocoPercorso(), TappeSalvaECarica(osservatore));
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
@@ -295,9 +352,9 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     EXPECT_TRUE(HaRigaCheInizia("User entered in inventory mode: saving elapsed time: ")) << log;
     EXPECT_TRUE(HaRiga("Current trigger cd was in progress and previous suspended: set 'Suspended' flag")) << log;
     const int32_t salvato = NumeroDopo("Current Alert media was suspended: correct start time with old elapsed time: ");
-    EXPECT_GE(salvato, 2500) << log;
-    EXPECT_LE(salvato, 6000);
-    VerificaResto(tappe, salvato, "Current Alert media was suspended: correct start time with old elapsed time: ");
+    EXPECT_GE(salvato, 3500) << log;
+    VerificaSalvato(salvato);
+    VerificaResto(salvato, "Current Alert media was suspended: correct start time with old elapsed time: ");
     EXPECT_TRUE(HaRiga("Exit with value = False for: Abort on loading new game or title phase"));
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_GE(Conta("ShowMedia() for media code = 42"), 1);
@@ -306,22 +363,22 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
 
 TEST_F(AlertRun, TheTextIsDrawnOverAFullScreenGame) {
     // The game plays on once the test has seen the text, and ends once the
-    // alert has stopped drawing it.
+    // alert's tick has ended and the text has gone.
     OsservatoreBlu osservatore;
     Prepara(false, TriggerAlert(0, 3),
             AvvioLivello + "cd 5\n" + TappeGioco::Attendi("visto") + TappeGioco::Attendi("finito") +
                 "title after the alert\nquit\n");
-    TappeGioco tappe(LogGiocoPercorso(), {{"visto", osservatore.Visto(4)}, {"finito", osservatore.Finito()}});
+    TappeGioco tappe(LogGiocoPercorso(),
+                     {{"visto", osservatore.Visto(4)}, {"finito", osservatore.FinitoDopo(TickFinito("finito"))}});
     EXPECT_EQ(Run(), 0);
     tappe.Ferma();
     osservatore.Ferma();
     VerificaTappe();
     EXPECT_GT(osservatore.ConBlu(), 3) << Log();
-    // Its 3 s on the real clock, from the reads that saw it to those that
-    // found it gone.
-    const int32_t durata = static_cast<int32_t>(tappe.Quando("finito") - tappe.Quando("visto"));
-    EXPECT_GE(durata, 2000);
-    EXPECT_LE(durata, 4500);
+    // Its 3 s on the program's clock, from its start to its end.
+    const long durata = DurataNelLog();
+    EXPECT_GE(durata, 3000) << Log();
+    EXPECT_LE(durata, 4500) << Log();
     EXPECT_TRUE(HaRiga("Exit with value = True for: Time is complete"));
     EXPECT_TRUE(HaRiga("ShowMedia() for media code = 42"));
     EXPECT_FALSE(HaRigaCheInizia("ERROR"));

@@ -67,6 +67,16 @@ protected:
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco();
         return codice;
     }
+    // The lines that say the run waits for the game to let <savegame> go.
+    int Conta(const std::string& savegame) const {
+        const std::string inizio = "Savegame in use by the game: wait for it: ";
+        int n = 0;
+        for (const std::string& r : Righe())
+            if (r.rfind(inizio, 0) == 0 && r.size() >= savegame.size() &&
+                r.compare(r.size() - savegame.size(), savegame.size(), savegame) == 0)
+                ++n;
+        return n;
+    }
     // The game was ended by the program before its script's end: the
     // script's long wait is only a bound, which a close ends at once.
     void GiocoChiusoDalProgramma() {
@@ -96,17 +106,25 @@ TEST_F(CheatRun, TheFlyCheatTypedWhileThePlayerPlays) {
 TEST_F(CheatRun, TheMedipacksCheatTypedInTheInventory) {
     // The letters come once the run watches the inventory, which it says
     // every pass (so its log line comes out soon). The run takes them by
-    // looking at the keys on its own pass, every 50 ms: each is held for
-    // several.
-    const std::string inventario = "CheatRunInventario" + std::to_string(GetCurrentProcessId());
-    Prepara(Trucchi | Medipack, LivelloGuardato() + "inventory open\nwaitevent " + inventario +
-                                    " 60000\npress g 400\npress u 400\n"
-                                    "wait 60000\ntitle not closed\ninventory close\nwait 500\nquit\n");
+    // looking at the keys on its own pass: G is held until the run says it
+    // has it, U until the run, having the word, closes the game.
+    const std::string id = std::to_string(GetCurrentProcessId());
+    const std::string inventario = "CheatRunInventario" + id, g = "CheatRunG" + id, u = "CheatRunChiusura" + id;
+    Prepara(Trucchi | Medipack, LivelloGuardato() + "inventory open\nwaitevent " + inventario + " 60000\nhold g " + g +
+                                    " 60000\nhold u " + u +
+                                    " 60000\nwait 60000\ntitle not closed\ninventory close\nwait 500\nquit\n");
     TestimoneRiga fase(inventario, trle / "store\\media_log.txt", "Inventory phase");
+    TestimoneRiga presa(g, trle / "store\\media_log.txt", "Last captured keys by guardian: \"G\"");
     EXPECT_EQ(RunGuardato(), 0);
     fase.Ferma();
+    presa.Ferma();
     EXPECT_TRUE(GiocoHaScritto("event " + inventario)) << LogGioco();
+    EXPECT_TRUE(GiocoHaScritto("event " + g)) << LogGioco();
+    // The program ended the game with U still down.
+    EXPECT_NE(LogGioco().find("\npress u\n"), std::string::npos) << LogGioco();
+    EXPECT_EQ(LogGioco().find("\nrelease u\n"), std::string::npos) << LogGioco();
     EXPECT_TRUE(HaRiga("Inherit unlimited medipacks cheat mode")) << Log();
+    EXPECT_TRUE(HaRiga("Last captured keys by guardian: \"GU\""));
     EXPECT_TRUE(HaRiga("Detected cheat 'GUNS' (Fast control for inventory)"));
     EXPECT_TRUE(HaRiga("Detected an attempt to enable unlimited medipacks cheat"));
     EXPECT_TRUE(HaRiga("Perform media to notify player"));
@@ -116,19 +134,25 @@ TEST_F(CheatRun, TheMedipacksCheatTypedInTheInventory) {
 }
 
 TEST_F(CheatRun, ACheatedSavegameGoesOnlyOnceTheGameLetsItGo) {
-    // The game holds the savegame open for 5 s of the level: the time the
-    // case plays, since nothing outside shows the run's refused removal.
-    Prepara(Trucchi | Medipack | Savegame, "open savegame.0\n" + AvvioLivello +
-                                               "wait 5000\nclose savegame.0\nwait 60000\ntitle not closed\n"
+    // The game holds the savegame open until the run says it waits for it:
+    // the removal is refused until the game lets it go.
+    const std::string tenuto = "CheatRunTenuto" + std::to_string(GetCurrentProcessId());
+    Prepara(Trucchi | Medipack | Savegame, "open savegame.0\n" + AvvioLivello + "waitevent " + tenuto +
+                                               " 60000\nclose savegame.0\nwait 60000\ntitle not closed\n"
                                                "wait 500\nquit\n");
     std::string cheat = mano::SavegameGioco("Cheat", 7, 1, 3);
     mano::Byte(cheat, 400, {0xFF, 0xFF});
     mano::Chiudi(cheat);
     ASSERT_TRUE(ScriviFileProva(trle / "savegame.0", cheat));
     ASSERT_TRUE(ScriviFileProva(trle / "savegame.1", mano::SavegameGioco("Clean", 8, 1, 3)));
+    TestimoneRiga attesa(tenuto, trle / "store\\media_log.txt", "Savegame in use by the game: wait for it: ");
     EXPECT_EQ(Run(), 0);
+    attesa.Ferma();
+    EXPECT_TRUE(GiocoHaScritto("event " + tenuto)) << LogGioco() << Log();
     EXPECT_TRUE(HaRiga("Enable parsing savegames for cheats")) << Log();
     EXPECT_TRUE(HaRiga("Detected savegame.0 [7: Cheat] with unlimited medipacks: remove it"));
+    // The held road: one refusal said, then the removal once let go.
+    EXPECT_EQ(Conta("\\savegame.0"), 1) << Log();
     EXPECT_TRUE(GiocoHaScritto("close savegame.0")) << LogGioco();
     EXPECT_FALSE(EsisteFileProva(trle / "savegame.0"));
     EXPECT_TRUE(EsisteFileProva(trle / "savegame.1"));

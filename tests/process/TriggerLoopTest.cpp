@@ -15,14 +15,30 @@ namespace {
 
 // The title, then level 1 starting with its track 3. The logger hands the
 // run every track and load in order, however late it looks. Without it the
-// run sees a track only while its file is open, and nothing outside the
-// log, which is written only with a later line, shows the moment it has
-// looked: the game gives it the title and the level's first track for a
-// while, as a player's game does.
+// run sees a track only while its file is open: the game goes on from the
+// title track once the run has said it took the title phase from it, and
+// from the level's first track once a whole tick of the run has followed it
+// (AvvioSeguito).
+std::string EventoTitoli() { return "TriggerLoopTitoli" + std::to_string(GetCurrentProcessId()); }
+std::string EventoLivello() { return "TriggerLoopLivello" + std::to_string(GetCurrentProcessId()); }
 std::string AvvioLivello(bool logger) {
     return logger ? "boot 1024 768\nload title.tr4 300\ncd 97\nload level1.tr4 300\ncd 3\n"
-                  : "boot 1024 768\nload title.tr4 300\ncd 97\nwait 600\nload level1.tr4 300\ncd 3\nwait 1000\n";
+                  : "boot 1024 768\nload title.tr4 300\ncd 97\nwaitevent " + EventoTitoli() +
+                        " 60000\nload level1.tr4 300\ncd 3\ncheckpoint " + EventoLivello() + " 60000\n";
 }
+// The witnesses of AvvioLivello(false), for the run's whole length.
+struct AvvioSeguito {
+    explicit AvvioSeguito(const CartellaProva& trle)
+        : titoli(EventoTitoli(), trle / "store\\media_log.txt", RigaTitoli),
+          livello(EventoLivello(), trle / "gamesim_log.txt") {}
+    static constexpr const char* RigaTitoli = "Detected Title phase. Wait for start loading next level";
+    void Ferma() {
+        titoli.Ferma();
+        livello.Ferma();
+    }
+    TestimoneRiga titoli;
+    TestimoneTick livello;
+};
 constexpr int32_t LogForzato = 0x8;
 
 // An action media performs nothing but its own log line: a clean witness.
@@ -102,11 +118,18 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
         TestimoneMedia testimone(evento);
         TestimoneTick seguiti(tick, trle / "gamesim_log.txt");
         TestimoneRiga silenzio(tasto, trle / "store\\media_log.txt", "Detected player input activity");
+        AvvioSeguito avvio(trle);
         EXPECT_EQ(Run(), 0);
         testimone.Ferma();
         silenzio.Ferma();
         seguiti.Ferma();
+        avvio.Ferma();
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << "a witness never came\n" << LogGioco() << Log();
+        // Without the logger the run took the title phase from the title
+        // track: a negative case on that track holds only then.
+        if (!caso.logger) {
+            EXPECT_TRUE(GiocoHaScritto("event " + EventoTitoli())) << LogGioco() << Log();
+        }
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), caso.attese) << Log();
         EXPECT_EQ(Conta("Perform Action media: nothing to do"), caso.attese);
         if (azione) {
@@ -184,8 +207,11 @@ TEST_F(TriggerLoop, TheRunOutlivesADeadLoggerAndAVanishedGameWindow) {
                 AvvioLivello(false) + "destroy\ncd 5\nwaitevent " + visto + " 60000\nquit\n");
         ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
         TestimoneMedia testimone(visto);
+        AvvioSeguito avvio(trle);
         EXPECT_EQ(Run(), 0);
         testimone.Ferma();
+        avvio.Ferma();
+        EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco() << Log();
         EXPECT_TRUE(GiocoHaScritto("event " + visto)) << LogGioco() << Log();
         EXPECT_TRUE(GiocoHaScritto("exit 0")) << LogGioco();
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), 1) << Log();
@@ -271,9 +297,11 @@ TEST_F(TriggerLoop, AHotKeyStartsASensoryMediaThatFiresWhenLaraStandsUp) {
                     " 60000\nquit\n");
         TestimoneRiga polling(chino, trle / "store\\media_log.txt", "Check for Lara stands up");
         TestimoneTick inPiedi(tick, trle / "gamesim_log.txt");
+        AvvioSeguito avvio(trle);
         EXPECT_EQ(Run(), 0);
         polling.Ferma();
         inPiedi.Ferma();
+        avvio.Ferma();
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco() << Log();
         EXPECT_GE(Conta("Hot-key is hit"), 1) << Log();
         EXPECT_GE(Conta("Perform Sensory: enabled working flag for media code = 21"), 1);
