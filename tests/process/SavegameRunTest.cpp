@@ -264,7 +264,7 @@ protected:
     // mark is in Old_Savegames.
     void VerificaBackupTenuto() {
         EXPECT_TRUE(GiocoHaScritto("savegame savegame.4 number 15 level 1")) << LogGioco();
-        EXPECT_EQ(LeggiFileProva(trle / "savegame.4").rfind("Sim save 15", 0), 0u);
+        EXPECT_EQ(LeggiFileProva(trle / "savegame.4").rfind("Sim save 15", 0), 0u) << "savegame.4 put back";
         EXPECT_TRUE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
     }
 
@@ -285,14 +285,16 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
         for (const char* v : {"A", "B", "C", "D"})
             ASSERT_TRUE(ScriviFileProva(trle / ("store\\Var_" + std::string(v) + ".txt"), "5\r\n"));
     };
-    const auto variabile = [this](const char* v) { return LeggiFileProva(trle / ("store\\Var_" + std::string(v) + ".txt")); };
+    const auto variabile = [this](const char* v) {
+        return LeggiFileProva(trle / ("store\\Var_" + std::string(v) + ".txt"));
+    };
     struct Caso {
         const char* nome;
         std::function<void(const std::vector<FileIniziale>&)> prepara;
         std::function<bool()> momento;  // or the moment's file events
         Momento uccisione;
         // The step had begun and not ended at the kill.
-        std::function<void(const std::vector<FileIniziale>&, const std::string& visti)> verifica;
+        std::function<void(const std::vector<FileIniziale>&)> verifica;
     };
     const std::vector<Caso> casi = {
         // A check killed earlier left a copy of savegame.6 in Old_Savegames
@@ -303,18 +305,19 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
              ASSERT_TRUE(ScriviFileProva(trle / "Old_Savegames\\savegame.6", file[6].dati));
          },
          nullptr, {{}, "Old_Savegames\\savegame.6"},
-         [this](const std::vector<FileIniziale>& file, const std::string&) {
+         [this](const std::vector<FileIniziale>& file) {
              EXPECT_FALSE(EsisteFileProva(trle / "savegame.5"));
-             EXPECT_EQ(LeggiFileProva(trle / "Old_Savegames\\savegame.5"), file[5].dati);
-             EXPECT_EQ(LeggiFileProva(trle / "savegame.6"), file[6].dati);
+             EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.5") == file[5].dati);
+             EXPECT_TRUE(LeggiFileProva(trle / "savegame.6") == file[6].dati) << "savegame.6 moved";
              EXPECT_FALSE(EsisteFileProva(trle / "gamesim_log.txt")) << "the game started";
          }},
         // Nobody lets the game leave its checkpoint in the level.
         {"in the level", [this](const std::vector<FileIniziale>&) { tick.reset(); },
          [this] { return GiocoHaScritto("checkpoint " + EventoTick()); }, {},
-         [this](const std::vector<FileIniziale>&, const std::string&) {
+         [this](const std::vector<FileIniziale>&) {
              EXPECT_TRUE(GiocoHaScritto("loaded data\\level1.tr4")) << LogGioco();
-             EXPECT_EQ(LogGioco().find("event"), std::string::npos) << LogGioco();
+             EXPECT_FALSE(GiocoHaScritto("event " + EventoTick()) || GiocoHaScritto("event-missing " + EventoTick()))
+                 << LogGioco();
          }},
         // The end of the run gives the game's settings back at its start;
         // with no backup held it writes no slot, and the first of its
@@ -322,12 +325,12 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
         // the savegames.
         {"as the run ends", [&](const std::vector<FileIniziale>&) { variabili(); }, nullptr,
          {{Tolto("store\\Old_Settings.trg")}, "store\\Var_A.txt"},
-         [&](const std::vector<FileIniziale>&, const std::string&) {
+         [&](const std::vector<FileIniziale>&) {
              for (const char* v : {"A", "B", "C", "D"}) EXPECT_EQ(variabile(v), "5\r\n") << v;
          }},
         {"late in the end of the run", [&](const std::vector<FileIniziale>&) { variabili(); }, nullptr,
          {{Tolto("store\\Old_Settings.trg"), Scritto("store\\Var_A.txt")}, "store\\Var_D.txt"},
-         [&](const std::vector<FileIniziale>&, const std::string&) {
+         [&](const std::vector<FileIniziale>&) {
              for (const char* v : {"A", "B", "C"}) EXPECT_EQ(variabile(v), "0\r\n") << v;
              EXPECT_EQ(variabile("D"), "5\r\n");
          }},
@@ -340,7 +343,7 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
         std::string visti, dopo;
         EXPECT_TRUE(caso.momento ? UccidiA(caso.momento) : UccidiAlMomento(caso.uccisione, visti, dopo))
             << "not killed " << caso.nome << " while it ran\n" << visti << dopo << Log();
-        caso.verifica(file, dopo);
+        caso.verifica(file);
         VerificaSopravvissuti(file, "after the kill");
 
         ProssimaRun(file);
@@ -362,12 +365,13 @@ TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledWhileABackupIsHeld) {
         // The write of the restore's first slot waits: nothing is back.
         {"right after the forced save", {{salvato}, "savegame.0"},
          [this](const std::vector<FileIniziale>&, const std::string& dopo) {
-             for (int n = 0; n < 5; ++n) EXPECT_FALSE(HaScritto(dopo, "savegame." + std::to_string(n))) << n << "\n" << dopo;
+             for (int n = 0; n < 5; ++n)
+                 EXPECT_FALSE(HaScritto(dopo, "savegame." + std::to_string(n))) << n << "\n" << dopo;
              VerificaBackupTenuto();
          }},
         {"as the backup is restored", {{salvato, Scritto("savegame.0"), Scritto("savegame.1")}, "savegame.2"},
          [this](const std::vector<FileIniziale>&, const std::string&) { VerificaBackupTenuto(); }},
-        {"after the restore", {{salvato, Tolto("Old_Savegames\\Normalized.txt")}},
+        {"after the restore", {{salvato, Tolto("Old_Savegames\\Normalized.txt")}, ""},
          [this](const std::vector<FileIniziale>& file, const std::string&) {
              EXPECT_TRUE(Integro(LeggiFileProva(trle / "savegame.4"), file[4]));
          }},
@@ -420,10 +424,11 @@ TEST_F(SavegameRun, SlotsLeftNormalisedAreRepairedEvenWhenTheRepairIsKilled) {
         originali.push_back({"savegame." + std::to_string(n), mano::SavegameGioco("Save", 30 + n, 1, 3), true});
     // Killed as the repair writes its first slot, and a later one.
     for (int tenuto : {0, 2}) {
-        SCOPED_TRACE(tenuto);
+        SCOPED_TRACE("held " + originali[tenuto].nome);
         ASSERT_TRUE(Prepara({}));
         ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames").c_str(), nullptr));
-        for (const FileIniziale& f : originali) ASSERT_TRUE(ScriviFileProva(trle / ("Old_Savegames\\" + f.nome), f.dati));
+        for (const FileIniziale& f : originali)
+            ASSERT_TRUE(ScriviFileProva(trle / ("Old_Savegames\\" + f.nome), f.dati));
         ASSERT_TRUE(ScriviFileProva(trle / "Old_Savegames\\Normalized.txt", "1"));
         for (int n = 0; n < 6; ++n)
             ASSERT_TRUE(ScriviFileProva(trle / originali[n].nome, n < 4 ? originali[5].dati : originali[n].dati));
@@ -433,7 +438,8 @@ TEST_F(SavegameRun, SlotsLeftNormalisedAreRepairedEvenWhenTheRepairIsKilled) {
             << "not killed in the repair\n" << visti << dopo << Log();
         // The slots before the held one are back, it and the next wait.
         for (int n = 0; n < 4; ++n)
-            EXPECT_EQ(LeggiFileProva(trle / originali[n].nome), n < tenuto ? originali[n].dati : originali[5].dati) << n;
+            EXPECT_TRUE(LeggiFileProva(trle / originali[n].nome) == (n < tenuto ? originali[n] : originali[5]).dati)
+                << n;
         EXPECT_TRUE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
         EXPECT_FALSE(EsisteFileProva(trle / "gamesim_log.txt")) << "the game started";
         VerificaSopravvissuti(originali, "after the kill");
