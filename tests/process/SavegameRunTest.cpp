@@ -193,6 +193,9 @@ protected:
     // <passi> came: the game writes it first, then waits on
     // EventoSlotTenuto() until it is held. Without <tenuto> the run is
     // killed at the last of <passi>, a moment it does not leave by itself.
+    // The program gives a held file up after its bound (3 s of tries): a
+    // kill later than that would find the step ended, which the cases'
+    // checks of what the step had and had not written show.
     struct Momento {
         std::vector<EventoFile> passi;
         std::string tenuto = {};
@@ -254,6 +257,7 @@ protected:
             visto = false;
         }
         FineProcessiRimasti();
+        // Let go once nothing of the run is left to write it.
         tenuto.Lascia();
         if (tieniGioco) CloseHandle(tieniGioco);
         RipristinaScrivania();
