@@ -130,6 +130,16 @@ protected:
         SystemParametersInfoA(SPI_SETANIMATION, sizeof a, &a, 0);
     }
 
+    // Kills the run: true when the kill ended it, false when it had ended
+    // by itself before.
+    static bool Uccidi(ProcessoProva& p) {
+        constexpr DWORD Ucciso = 99;
+        TerminateProcess(p.handle, Ucciso);
+        DWORD codice = 0;
+        return WaitForSingleObject(p.handle, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(p.handle, &codice) &&
+               codice == Ucciso;
+    }
+
     // Runs Ludovane.exe until <momento> holds, and kills it. False when the
     // moment did not come while Ludovane still ran.
     bool UccidiA(const std::function<bool()>& momento) {
@@ -138,8 +148,7 @@ protected:
         Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
         bool visto = false;
         AttendiStato([&] { return (visto = momento()) || p.Attendi(0) != -1; });
-        visto = visto && p.Attendi(0) == -1;
-        p.Termina();
+        visto = Uccidi(p) && visto;
         osservatore.Interrompi();
         FineProcessiRimasti();
         RipristinaScrivania();
@@ -157,103 +166,110 @@ protected:
             return (azione == FILE_ACTION_REMOVED || azione == FILE_ACTION_RENAMED_OLD_NAME) && n == nome;
         };
     }
+    // The file in which the program writes <nome> (under the game folder)
+    // before it takes its place, at each try.
+    static std::string Temporaneo(const std::string& nome) {
+        const size_t da = nome.rfind('\\') == std::string::npos ? 0 : nome.rfind('\\') + 1;
+        return nome.substr(0, da) + "_tem_" + nome.substr(da);
+    }
+    // The program's write of <nome> took place: its new file took the name.
+    static EventoFile Scritto(const std::string& nome) {
+        return [t = Temporaneo(nome)](DWORD azione, const std::string& n) {
+            return azione == FILE_ACTION_RENAMED_OLD_NAME && n == t;
+        };
+    }
+    // Whether <eventi> (as UccidiAlMomento gives them) hold that write.
+    static bool HaScritto(const std::string& eventi, const std::string& nome) {
+        return ("\n" + eventi).find("\n" + std::to_string(FILE_ACTION_RENAMED_OLD_NAME) + " " + Temporaneo(nome) +
+                                    "\n") != std::string::npos;
+    }
 
-    // Runs Ludovane.exe and kills it at the last of <passi>, file events
-    // that come one after the other in its run. False when they did not
-    // all come while Ludovane still ran; <visti> gets what the folder saw.
-    bool UccidiAlFile(const std::vector<EventoFile>& passi, std::string& visti) {
-        CambiCartella cambi(trle.Percorso(), true);
-        ProcessoProva p;
-        if (!cambi.Pronta() || !AvviaProva(p, Exe(), "/v", trle.Percorso())) return false;
-        Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
-        bool visto = true;
-        for (const EventoFile& passo : passi) {
-            visto = visto && cambi.Attendi(
-                                 [&](DWORD azione, const std::string& nome) {
-                                     visti += std::to_string(azione) + " " + nome + "\n";
-                                     return passo(azione, nome);
-                                 },
-                                 p.handle);
+    // A moment of the run to kill it at. After <passi>, file events that
+    // come one after the other, the step that writes <tenuto> (a file under
+    // the game folder): the test holds that file open without sharing its
+    // write, so that the program's write waits there, trying again and
+    // again, and the run is killed at the first try (its temporary file).
+    // The file is held from before the run, or with <tenutoDopo> once
+    // <passi> came: the game writes it first, then waits on
+    // EventoSlotTenuto() until it is held. Without <tenuto> the run is
+    // killed at the last of <passi>, a moment it does not leave by itself.
+    // The program gives a held file up after its bound (3 s of tries): a
+    // kill later than that would find the step ended, which the cases'
+    // checks of what the step had and had not written show.
+    struct Momento {
+        std::vector<EventoFile> passi;
+        std::string tenuto = {};
+        bool tenutoDopo = false;
+    };
+
+    // A file held open without sharing its write or deletion. The holder
+    // that just wrote it may still have it for a moment: the open is tried
+    // again until it is no longer refused for that.
+    class FileTenuto {
+    public:
+        ~FileTenuto() { Lascia(); }
+        bool Tieni(const std::string& percorso) {
+            const DWORD inizio = GetTickCount();
+            for (;;) {
+                h_ = CreateFileA(percorso.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                if (h_ != INVALID_HANDLE_VALUE) return true;
+                if (GetLastError() != ERROR_SHARING_VIOLATION || GetTickCount() - inizio > 60000) return false;
+                Sleep(1);
+            }
         }
-        // Still running at the event: the kill falls in the step it marks.
-        visto = visto && p.Attendi(0) == -1;
-        p.Termina();
-        osservatore.Interrompi();
+        void Lascia() {
+            if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+            h_ = INVALID_HANDLE_VALUE;
+        }
+
+    private:
+        HANDLE h_ = INVALID_HANDLE_VALUE;
+    };
+
+    // Runs Ludovane.exe and kills it at <m>. False when the moment did not
+    // come while Ludovane ran. <visti> gets the folder's events up to the
+    // last of the steps, <dopo> those after it up to the kill, one
+    // "<action> <name>" a line.
+    bool UccidiAlMomento(const Momento& m, std::string& visti, std::string& dopo) {
+        CambiCartella cambi(trle.Percorso(), true);
+        HANDLE tieniGioco = m.tenutoDopo ? CreateEventA(nullptr, FALSE, FALSE, EventoSlotTenuto().c_str()) : nullptr;
+        FileTenuto tenuto;
+        bool visto = cambi.Pronta() && (!m.tenutoDopo || tieniGioco) &&
+                     (m.tenuto.empty() || m.tenutoDopo || tenuto.Tieni(trle / m.tenuto));
+        ProcessoProva p;
+        if (visto && AvviaProva(p, Exe(), "/v", trle.Percorso())) {
+            Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
+            std::string* annota = &visti;
+            const auto annotato = [&](const EventoFile& e) {
+                return [&annota, e](DWORD azione, const std::string& nome) {
+                    *annota += std::to_string(azione) + " " + nome + "\n";
+                    return e(azione, nome);
+                };
+            };
+            for (const EventoFile& passo : m.passi) visto = visto && cambi.Attendi(annotato(passo), p.handle);
+            annota = &dopo;
+            if (visto && m.tenutoDopo) visto = tenuto.Tieni(trle / m.tenuto) && SetEvent(tieniGioco);
+            if (visto && !m.tenuto.empty()) visto = cambi.Attendi(annotato(Aggiunto(Temporaneo(m.tenuto))), p.handle);
+            // Ended by the kill, not by itself: the kill fell in the step.
+            visto = Uccidi(p) && visto;
+            osservatore.Interrompi();
+        } else {
+            visto = false;
+        }
         FineProcessiRimasti();
+        // Let go once nothing of the run is left to write it.
+        tenuto.Lascia();
+        if (tieniGioco) CloseHandle(tieniGioco);
         RipristinaScrivania();
         return visto;
     }
 
-    // Runs Ludovane.exe and kills it in the middle of the end-of-run write.
-    // Once the game has saved into the newest slot (its temporary file
-    // gone), the test holds that slot and lets the game end: the write puts
-    // the other slots back, then waits for it, its temporary file written
-    // anew at each try; at the first such file the run is killed. False when
-    // that moment never came.
-    bool UccidiNellaScritturaFinale(const std::string& slot) {
-        HANDLE tieniGioco = CreateEventA(nullptr, FALSE, FALSE, EventoSlotTenuto().c_str());
-        if (!tieniGioco) return false;
-        HANDLE cartella = CreateFileA(trle.Percorso().c_str(), FILE_LIST_DIRECTORY,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
-        if (cartella == INVALID_HANDLE_VALUE) {
-            CloseHandle(tieniGioco);
-            return false;
-        }
-        OVERLAPPED attesa{};
-        attesa.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        alignas(DWORD) static char cambi[64 * 1024];
-        const auto osserva = [&] {
-            ResetEvent(attesa.hEvent);
-            return ReadDirectoryChangesW(cartella, cambi, sizeof cambi, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME, nullptr,
-                                         &attesa, nullptr) != FALSE;
-        };
-        const std::wstring temporaneo = L"_tem_" + std::wstring(slot.begin(), slot.end());
-        HANDLE tenuto = INVALID_HANDLE_VALUE;
-        ProcessoProva p;
-        bool visto = false;
-        if (osserva() && AvviaProva(p, Exe(), "/v", trle.Percorso())) {
-            Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
-            const DWORD inizio = GetTickCount();
-            while (!visto && GetTickCount() - inizio < 60000) {
-                HANDLE eventi[] = {attesa.hEvent, p.handle};
-                if (WaitForMultipleObjects(2, eventi, FALSE, 60000 - (GetTickCount() - inizio)) != WAIT_OBJECT_0) break;
-                DWORD n = 0;
-                if (!GetOverlappedResult(cartella, &attesa, &n, FALSE)) break;
-                for (DWORD da = 0; n > 0 && da < n;) {
-                    const auto* c = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(cambi + da);
-                    const std::wstring nome(c->FileName, c->FileNameLength / sizeof(WCHAR));
-                    const bool via = c->Action == FILE_ACTION_REMOVED || c->Action == FILE_ACTION_RENAMED_OLD_NAME;
-                    if (tenuto == INVALID_HANDLE_VALUE && via && nome == L"savegame.tmp") {
-                        // The game's rename holds the slot a moment after
-                        // its name shows; nothing else touches it until the
-                        // game goes on.
-                        for (;;) {
-                            tenuto = CreateFileA((trle / slot).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                 OPEN_EXISTING, 0, nullptr);
-                            if (tenuto != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) break;
-                            Sleep(1);
-                        }
-                        if (tenuto != INVALID_HANDLE_VALUE) SetEvent(tieniGioco);
-                    }
-                    if (tenuto != INVALID_HANDLE_VALUE && c->Action == FILE_ACTION_ADDED && nome == temporaneo)
-                        visto = p.Attendi(0) == -1;
-                    if (!c->NextEntryOffset) break;
-                    da += c->NextEntryOffset;
-                }
-                if (!visto && !osserva()) break;
-            }
-            p.Termina();
-            osservatore.Interrompi();
-        }
-        if (tenuto != INVALID_HANDLE_VALUE) CloseHandle(tenuto);
-        CloseHandle(tieniGioco);
-        CancelIo(cartella);
-        CloseHandle(attesa.hEvent);
-        CloseHandle(cartella);
-        FineProcessiRimasti();
-        RipristinaScrivania();
-        return visto;
+    // The backup is still held: the newest slot has the game's save, the
+    // mark is in Old_Savegames.
+    void VerificaBackupTenuto() {
+        EXPECT_TRUE(GiocoHaScritto("savegame savegame.4 number 15 level 1")) << LogGioco();
+        EXPECT_EQ(LeggiFileProva(trle / "savegame.4").rfind("Sim save 15", 0), 0u) << "savegame.4 put back";
+        EXPECT_TRUE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
     }
 
     bool GiocoFinito() const {
@@ -267,28 +283,71 @@ protected:
 };
 
 TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
+    // The level's variables as an earlier run left them: the end of this
+    // one writes them anew, as 0 since its level is a new game.
+    const auto variabili = [this] {
+        for (const char* v : {"A", "B", "C", "D"})
+            ASSERT_TRUE(ScriviFileProva(trle / ("store\\Var_" + std::string(v) + ".txt"), "5\r\n"));
+    };
+    const auto variabile = [this](const char* v) {
+        return LeggiFileProva(trle / ("store\\Var_" + std::string(v) + ".txt"));
+    };
     struct Caso {
         const char* nome;
-        std::function<bool()> momento;  // or the file events that mark it
-        std::vector<EventoFile> passi;
+        std::function<void(const std::vector<FileIniziale>&)> prepara;
+        std::function<bool()> momento;  // or the moment's file events
+        Momento uccisione;
+        // The step had begun and not ended at the kill.
+        std::function<void(const std::vector<FileIniziale>&)> verifica;
     };
     const std::vector<Caso> casi = {
-        {"in the start-up check", nullptr, {Aggiunto("Old_Savegames")}},
-        {"in the level", [this] { return GiocoHaScritto("loaded data\\level1.tr4"); }, {}},
-        // The end of the run gives the game's settings back at its start and
-        // writes the level's variables after the savegames, each through a
-        // temporary file.
-        {"as the run ends", nullptr, {Tolto("store\\Old_Settings.trg")}},
-        {"late in the end of the run", nullptr,
-         {Tolto("store\\Old_Settings.trg"), Aggiunto("store\\_tem_Var_A.txt")}},
+        // A check killed earlier left a copy of savegame.6 in Old_Savegames
+        // and the slot too: the move of the slot writes over the copy.
+        {"in the start-up check",
+         [this](const std::vector<FileIniziale>& file) {
+             ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames").c_str(), nullptr));
+             ASSERT_TRUE(ScriviFileProva(trle / "Old_Savegames\\savegame.6", file[6].dati));
+         },
+         nullptr, {{}, "Old_Savegames\\savegame.6"},
+         [this](const std::vector<FileIniziale>& file) {
+             EXPECT_FALSE(EsisteFileProva(trle / "savegame.5"));
+             EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.5") == file[5].dati);
+             EXPECT_TRUE(LeggiFileProva(trle / "savegame.6") == file[6].dati) << "savegame.6 moved";
+             EXPECT_FALSE(EsisteFileProva(trle / "gamesim_log.txt")) << "the game started";
+         }},
+        // Nobody lets the game leave its checkpoint in the level.
+        {"in the level", [this](const std::vector<FileIniziale>&) { tick.reset(); },
+         [this] { return GiocoHaScritto("checkpoint " + EventoTick()); }, {},
+         [this](const std::vector<FileIniziale>&) {
+             EXPECT_TRUE(GiocoHaScritto("loaded data\\level1.tr4")) << LogGioco();
+             EXPECT_FALSE(GiocoHaScritto("event " + EventoTick()) || GiocoHaScritto("event-missing " + EventoTick()))
+                 << LogGioco();
+         }},
+        // The end of the run gives the game's settings back at its start;
+        // with no backup held it writes no slot, and the first of its
+        // writes that waits for a held file is the level's variables, after
+        // the savegames.
+        {"as the run ends", [&](const std::vector<FileIniziale>&) { variabili(); }, nullptr,
+         {{Tolto("store\\Old_Settings.trg")}, "store\\Var_A.txt"},
+         [&](const std::vector<FileIniziale>&) {
+             for (const char* v : {"A", "B", "C", "D"}) EXPECT_EQ(variabile(v), "5\r\n") << v;
+         }},
+        {"late in the end of the run", [&](const std::vector<FileIniziale>&) { variabili(); }, nullptr,
+         {{Tolto("store\\Old_Settings.trg"), Scritto("store\\Var_A.txt")}, "store\\Var_D.txt"},
+         [&](const std::vector<FileIniziale>&) {
+             for (const char* v : {"A", "B", "C"}) EXPECT_EQ(variabile(v), "0\r\n") << v;
+             EXPECT_EQ(variabile("D"), "5\r\n");
+         }},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const std::vector<FileIniziale> file = FileNormali();
         ASSERT_TRUE(Prepara(file));
-        std::string visti;
-        EXPECT_TRUE(caso.momento ? UccidiA(caso.momento) : UccidiAlFile(caso.passi, visti))
-            << "not killed " << caso.nome << " while it ran\n" << visti << Log();
+        caso.prepara(file);
+        std::string visti, dopo;
+        EXPECT_TRUE(caso.momento ? UccidiA(caso.momento) : UccidiAlMomento(caso.uccisione, visti, dopo))
+            << "not killed " << caso.nome << " while it ran\n" << visti << dopo << Log();
+        caso.verifica(file);
         VerificaSopravvissuti(file, "after the kill");
 
         ProssimaRun(file);
@@ -298,23 +357,37 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
 
 TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledWhileABackupIsHeld) {
     // The game's own save is the rename of its new file; the media's end then
-    // writes every slot back from the backup, and drops the backup's mark.
+    // writes every slot back from the backup, slot 0 first, and drops the
+    // backup's mark.
     const EventoFile salvato = Tolto("savegame.tmp");
     struct Caso {
         const char* nome;
-        std::vector<EventoFile> passi;
+        Momento uccisione;
+        std::function<void(const std::vector<FileIniziale>&, const std::string& dopo)> verifica;
     };
     const std::vector<Caso> casi = {
-        {"right after the forced save", {salvato}},
-        {"as the backup is restored", {salvato, Aggiunto("_tem_savegame.2")}},
-        {"after the restore", {salvato, Tolto("Old_Savegames\\Normalized.txt")}},
+        // The write of the restore's first slot waits: nothing is back.
+        {"right after the forced save", {{salvato}, "savegame.0"},
+         [this](const std::vector<FileIniziale>&, const std::string& dopo) {
+             for (int n = 0; n < 5; ++n)
+                 EXPECT_FALSE(HaScritto(dopo, "savegame." + std::to_string(n))) << n << "\n" << dopo;
+             VerificaBackupTenuto();
+         }},
+        {"as the backup is restored", {{salvato, Scritto("savegame.0"), Scritto("savegame.1")}, "savegame.2"},
+         [this](const std::vector<FileIniziale>&, const std::string&) { VerificaBackupTenuto(); }},
+        {"after the restore", {{salvato, Tolto("Old_Savegames\\Normalized.txt")}, ""},
+         [this](const std::vector<FileIniziale>& file, const std::string&) {
+             EXPECT_TRUE(Integro(LeggiFileProva(trle / "savegame.4"), file[4]));
+         }},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const std::vector<FileIniziale> file = FileNormali();
         ASSERT_TRUE(Prepara(file, ScriptBackup, TriggerBackup));
-        std::string visti;
-        EXPECT_TRUE(UccidiAlFile(caso.passi, visti)) << "not killed " << caso.nome << " while it ran\n" << visti << Log();
+        std::string visti, dopo;
+        EXPECT_TRUE(UccidiAlMomento(caso.uccisione, visti, dopo))
+            << "not killed " << caso.nome << " while it ran\n" << visti << dopo << Log();
+        caso.verifica(file, dopo);
         VerificaSopravvissuti(file, "after the kill");
         // The media had begun its save.
         EXPECT_TRUE(GiocoHaScritto("save screen")) << LogGioco();
@@ -333,9 +406,14 @@ TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledWhileABackupIsHeld) {
 TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledInTheEndOfRunWrite) {
     const std::vector<FileIniziale> file = FileNormali();
     ASSERT_TRUE(Prepara(file, ScriptFineConBackup(), TriggerBackup));
-    // The game saves into the newest slot, the last that the write puts back.
-    EXPECT_TRUE(UccidiNellaScritturaFinale("savegame.4")) << "not killed in the end-of-run write\n" << Log();
+    // The game saves into the newest slot, the last that the write puts
+    // back: the test holds it once the game's save is there.
+    std::string visti, dopo;
+    EXPECT_TRUE(UccidiAlMomento({{Tolto("savegame.tmp")}, "savegame.4", true}, visti, dopo))
+        << "not killed in the end-of-run write\n" << visti << dopo << Log();
     EXPECT_TRUE(GiocoHaScritto("savegame savegame.4 number 15 level 1")) << LogGioco();
+    for (int n = 0; n < 4; ++n) EXPECT_TRUE(HaScritto(dopo, "savegame." + std::to_string(n))) << n << "\n" << dopo;
+    VerificaBackupTenuto();
     VerificaSopravvissuti(file, "after the kill");
 
     ProssimaRun(file);
@@ -349,17 +427,25 @@ TEST_F(SavegameRun, SlotsLeftNormalisedAreRepairedEvenWhenTheRepairIsKilled) {
     for (int n = 0; n < 6; ++n)
         originali.push_back({"savegame." + std::to_string(n), mano::SavegameGioco("Save", 30 + n, 1, 3), true});
     // Killed as the repair writes its first slot, and a later one.
-    for (const char* scritto : {"_tem_savegame.0", "_tem_savegame.2"}) {
-        SCOPED_TRACE(scritto);
+    for (int tenuto : {0, 2}) {
+        SCOPED_TRACE("held " + originali[tenuto].nome);
         ASSERT_TRUE(Prepara({}));
         ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames").c_str(), nullptr));
-        for (const FileIniziale& f : originali) ASSERT_TRUE(ScriviFileProva(trle / ("Old_Savegames\\" + f.nome), f.dati));
+        for (const FileIniziale& f : originali)
+            ASSERT_TRUE(ScriviFileProva(trle / ("Old_Savegames\\" + f.nome), f.dati));
         ASSERT_TRUE(ScriviFileProva(trle / "Old_Savegames\\Normalized.txt", "1"));
         for (int n = 0; n < 6; ++n)
             ASSERT_TRUE(ScriviFileProva(trle / originali[n].nome, n < 4 ? originali[5].dati : originali[n].dati));
 
-        std::string visti;
-        EXPECT_TRUE(UccidiAlFile({Aggiunto(scritto)}, visti)) << "not killed in the repair\n" << visti << Log();
+        std::string visti, dopo;
+        EXPECT_TRUE(UccidiAlMomento({{}, originali[tenuto].nome}, visti, dopo))
+            << "not killed in the repair\n" << visti << dopo << Log();
+        // The slots before the held one are back, it and the next wait.
+        for (int n = 0; n < 4; ++n)
+            EXPECT_TRUE(LeggiFileProva(trle / originali[n].nome) == (n < tenuto ? originali[n] : originali[5]).dati)
+                << n;
+        EXPECT_TRUE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
+        EXPECT_FALSE(EsisteFileProva(trle / "gamesim_log.txt")) << "the game started";
         VerificaSopravvissuti(originali, "after the kill");
 
         ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", ScriptSavegame));
