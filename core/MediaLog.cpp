@@ -23,6 +23,7 @@ uint32_t TickUltimaScritturaLog = 0;
 int32_t NumeroCopiaLog = 0;
 std::string PercorsoCopiaLog;
 bool AvvisoLogNonScrivibile = false;
+bool BoxErroriSospesi = false;
 std::vector<std::string> RigheErroreLog;
 
 namespace {
@@ -107,7 +108,8 @@ void ScriviRigaLog(const std::string& testo, bool errore, bool box) {
     BufferLog += stampa + ":  " + tab + corpo + "\r\n";
     if (ScritturaLogFallita) LimitaBufferLog();
 
-    if (box && errore && ProcessoGioco.hProcess == nullptr) Messaggio(testo, StileErroreCritico, "");
+    if (box && errore && ProcessoGioco.hProcess == nullptr && !BoxErroriSospesi)
+        Messaggio(testo, StileErroreCritico, "");
     if (tabNegativo) ScriviRigaLog("ERROR: in StampaLog() function tabultator was negative", true, box);
     ScriviBufferLog(false);
 }

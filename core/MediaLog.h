@@ -22,6 +22,11 @@ constexpr uint32_t IntervalloScritturaLog = 2000;
 // The most the buffer keeps, its newest lines, while the file cannot be
 // written.
 constexpr size_t MassimoBufferLog = 1u << 20;
+// From a close or the session's end during the run until the end of the
+// run begins: the media unwind over the game the close has ended, and an
+// error line there raises no box, which would hold the unwinding (and the
+// end a log-off waits for) until the player answers. The log keeps it.
+extern bool BoxErroriSospesi;
 // The user has been told once that the log file cannot be written.
 extern bool AvvisoLogNonScrivibile;
 // Appends <dati> to the file: the bytes that reached it, which may be fewer,

@@ -293,6 +293,8 @@ bool EndGameConfig() {
         CursoreMedia = Cursore{};
     }
     FineInCorso = true;
+    // The end's own errors are the player's to see again.
+    BoxErroriSospesi = false;
     bool risultato = true;
     int32_t indice = 0;
     const auto esegui = [&indice](bool ripetibile, auto&& azione) {

@@ -90,6 +90,7 @@ void RichiediFineRun(const std::string& motivo) {
     StampaLog(motivo);
     if (!FineRunRichiesta) StampaLog("Stop the media: the run ends once they have returned");
     FineRunRichiesta = true;
+    BoxErroriSospesi = true;
     ChiudiGioco();
 }
 

@@ -1,5 +1,6 @@
 #include "runservices/RunState.h"
 
+#include "core/MediaLog.h"
 #include "runservices/CheatCapture.h"
 #include "runservices/GameFocus.h"
 #include "runservices/KeyboardHook.h"
@@ -31,6 +32,7 @@ void DisabilitaTimerPrincipale() { TimerAbilitato = false; }
 bool IsPreviewMode() { return FuoriGioco; }
 
 void AzzeraStatoRun() {
+    BoxErroriSospesi = false;
     CdCorrente = -1;
     CdPrecedente = -1;
     TastoAzioneCorrente = 0;

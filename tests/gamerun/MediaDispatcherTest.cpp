@@ -31,6 +31,7 @@
 #include "tests/gamerun/PrincipaleProva.h"
 #include "tests/gamerun/RunFixture.h"
 #include "tests/media/CodecTable.h"
+#include "tests/support/TestProcesses.h"
 
 namespace {
 
@@ -1101,6 +1102,41 @@ TEST_F(ChiusuraInMedia, ACloseSentDuringAMediaDelayEndsTheRunOnceTheListHasRetur
         EXPECT_TRUE(principale.Unload());
         ChiudiCover();
     }
+}
+
+// The close ended the game: an error line while the list unwinds, before
+// the end of the run begins, raises no box (it would hold the unwinding,
+// and at a log-off the end that gives the player's settings back); the
+// end's own errors are shown again.
+TEST_F(ChiusuraInMedia, AnErrorWhileTheListUnwindsAfterACloseRaisesNoBox) {
+    AzzeraLog();
+    ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
+    ProcessoGioco.hProcess = reinterpret_cast<void*>(1);
+    TogliBit(ListaMedia[0].Options, AlreadyShown);
+    PrincipaleSenzaAvvio principale;
+    ASSERT_TRUE(principale.Load());
+    Mittente m;
+    m.finestra = principale.hWnd();
+    m.base = ClockAttese();
+    HANDLE sistema = CreateThread(nullptr, 0, InviaDuranteLaMedia, &m, 0, nullptr);
+    ASSERT_NE(sistema, nullptr);
+    Osservatore osservatore(store.Percorso(), "OK", 10, GetCurrentProcessId(), 60000);
+    bool TestError = false;
+    EseguiListaMedia({0}, 1, TestError);
+    EXPECT_EQ(WaitForSingleObject(sistema, 60000), WAIT_OBJECT_0);
+    CloseHandle(sistema);
+    ASSERT_EQ(ProcessoGioco.hProcess, nullptr) << "the close did not end the game";
+    StampaLog("ERROR: left by a media as its list unwinds", true);
+    // The end of the run begins: its errors raise their box.
+    AbilitaTimerPrincipale();
+    EXPECT_TRUE(ControllaFineGioco());
+    StampaLog("ERROR: of the end of the run", true);
+    const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
+    std::vector<std::string> testi;
+    for (const BoxRegistrato& b : boxes) testi.push_back(b.testo);
+    EXPECT_EQ(std::count(testi.begin(), testi.end(), "ERROR: left by a media as its list unwinds"), 0);
+    EXPECT_EQ(std::count(testi.begin(), testi.end(), "ERROR: of the end of the run"), 1);
+    EXPECT_TRUE(principale.Unload());
 }
 
 // The session really ends: the process may be ended as soon as the message

@@ -1145,6 +1145,7 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
     if (i.tipo == D::Chiusura && i.fatto && i.dopo) {
         i.fatto = false;
         FineRunRichiesta = false;
+        BoxErroriSospesi = false;
         ModificheAvvio = p.modifiche;
     } else if (i.tipo == D::Chiusura && i.fatto) {
         const LRESULT attesa = i.messaggio == WM_CLOSE ? 0 : TRUE;
@@ -1162,6 +1163,7 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
         // the case ends here.
         fine = true;
         FineRunRichiesta = false;
+        BoxErroriSospesi = false;
         ModificheAvvio = p.modifiche;
     } else if (i.tipo == D::Chiusura) {
         ModificheAvvio = p.modifiche;
