@@ -522,8 +522,7 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
         if (!Flag(SplashDontWaitHdcReady)) {
             StampaLog("Waiting for cover hdc ready");
             const uint32_t inizio = ClockTick();
-            while (ClockTick() - inizio < AttesaCover) {
-                const uint32_t passo = ClockTick();
+            for (uint32_t passo = inizio; ClockTick() - inizio < AttesaCover; passo = ClockTick()) {
                 if (VerificaSpostamentoSchermo()) break;
                 cover.PulisciCover();
                 Rinfresca();
@@ -663,13 +662,16 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
         return fatto;
     };
 
+    // The end of the last rest: each pass's work is timed from it, the looks
+    // at the clock and the game between the rest and the pass included.
+    uint32_t finePausa = ClockTick();
     for (;;) {
-        SegnaTempo();
         const uint32_t segno = ClockTick();
-        // The pass's own work starts here, moved on by the time the
-        // operation took: a media it performs, or the game it waits for,
-        // is no work of the splash's.
-        uint32_t inizioLavoro = segno;
+        SegnaTempo();
+        // The pass's own work, moved on by the time the operation took: a
+        // media it performs, or the game it waits for, is no work of the
+        // splash's.
+        uint32_t inizioLavoro = finePausa;
         // Once its input is complete an input box lets pending events run
         // as every other splash does.
         if (Modo(ModoInput) && !op.Completata) {
@@ -763,6 +765,7 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
         // machine the frames come later rather than keep the processor.
         const int32_t passo = std::max(static_cast<int32_t>(dovuto - inizioLavoro), 0);
         ClockSleep(std::max(ClockRestoPasso(inizioLavoro, static_cast<uint32_t>(passo)), static_cast<uint32_t>(PassoMinimo)));
+        finePausa = ClockTick();
         if (!RichiestaAbort() && !IsPreviewMode()) {
             // A game that ended took the operation with it.
             if (!op.Completata) risultato = false;

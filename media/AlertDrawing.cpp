@@ -187,8 +187,9 @@ bool DisegnaAlert(int32_t& esito) {
             if (suonoFine && completo) {
                 SuonaEffetto(EffettoFine, true, false);
                 for (int i = 0; i < 10; ++i) {
+                    const uint32_t passo = ClockTick();
                     DisegnaTestoSchermo(dc, testo, rett);
-                    ClockSleep(5);
+                    ClockSleep(ClockRestoAttesa(passo, 5));
                 }
             }
             risultato = true;

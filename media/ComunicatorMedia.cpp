@@ -407,8 +407,11 @@ void Dialog_Titoli::MostraComunicator() {
             StampaLog("Wait end voice sound");
             const uint32_t inizio = ClockTick();
             const uint64_t limite = static_cast<uint64_t>(MediaPlayer1.Durata()) + MargineVoce;
-            while (MediaPlayer1.PlayState() == MediaPlayer::InRiproduzione && ClockTick() - inizio < limite) {
-                const uint32_t passo = ClockTick();
+            // Each pass's work is timed from the end of the rest before it,
+            // the look at the clock and the player included.
+            for (uint32_t passo = inizio;
+                 MediaPlayer1.PlayState() == MediaPlayer::InRiproduzione && ClockTick() - inizio < limite;
+                 passo = ClockTick()) {
                 DoEvents();
                 esito = escapeAttesa(false);
                 if (esito) break;
@@ -420,8 +423,7 @@ void Dialog_Titoli::MostraComunicator() {
             if (s.Wait > 0) {
                 const uint32_t inizio = ClockTick();
                 const uint64_t limite = static_cast<uint64_t>(s.Wait) * 1000;
-                while (ClockTick() - inizio < limite) {
-                    const uint32_t passo = ClockTick();
+                for (uint32_t passo = inizio; ClockTick() - inizio < limite; passo = ClockTick()) {
                     DoEvents();
                     esito = escapeAttesa(false);
                     if (esito) break;

@@ -129,10 +129,13 @@ bool Dialog_Movie::ImpostaValori(bool Verifica, bool SoloDurata) {
     MediaPlayer1.Open(percorso_);
     ClockSleep(300);
     const uint32_t inizio = ClockTick();
+    // Each pass's work is timed from the end of the rest before it, its
+    // looks at the player and the clock included.
+    uint32_t passo = inizio;
     do {
-        const uint32_t passo = ClockTick();
         DoEvents();
         ClockSleep(ClockRestoAttesa(passo, 100));
+        passo = ClockTick();
     } while (MediaPlayer1.ReadyState() != 4 && !erroreVerifica_ && ClockTick() - inizio < LimiteCaricamento);
     if (MediaPlayer1.ReadyState() != 4 && !erroreVerifica_) {
         StampaLog("Error: the media player has not loaded the movie in " + std::to_string(LimiteCaricamento / 1000) +

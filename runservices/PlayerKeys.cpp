@@ -117,7 +117,8 @@ void AttendiFineEscape(bool metodoLungo) {
     const uint32_t inizio = ClockTick();
     uint32_t rilascio = inizio;
     bool visto = false;
-    while (ClockTick() - inizio < LimiteEscape) {
+    // Each pass's work is timed from the end of the rest before it.
+    for (uint32_t passo = inizio; ClockTick() - inizio < LimiteEscape; passo = ClockTick()) {
         const bool giu = EscapeGiu();
         // Its key-downs must not reach whoever reads the queue next.
         RimuoviMessaggiTastiera();
@@ -127,6 +128,6 @@ void AttendiFineEscape(bool metodoLungo) {
         } else if (!visto || ClockTick() - rilascio >= RilascioEscape) {
             return;
         }
-        ClockSleep(PassoEscape);
+        ClockSleep(ClockRestoAttesa(passo, PassoEscape));
     }
 }
