@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/sessionfuzz/SessionStart.h"
+
 namespace {
 
 int32_t Numero(const std::string& testo) {
@@ -38,9 +40,11 @@ bool CodiciSwitch(const std::string& testo, std::vector<int32_t>& codici) {
 }  // namespace
 
 ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
-    for (const auto& [n, s] : caso.Slot) {
+    // The slots as the start of the run leaves them (SessionStart.h).
+    const AvvioCartella avvio = AvvioPrevisto(caso);
+    for (const auto& [n, s] : avvio.Slot) {
         slot_[static_cast<size_t>(n)] = s;
-        const auto& v = caso.VarSlot.at(n);
+        const auto& v = avvio.VarSlot.at(n);
         byte_[static_cast<size_t>(n)].Stampa = std::array<int32_t, 4>{v[0], v[1], v[2], v[3]};
     }
     for (int i = 0; i < 4; ++i) var_[static_cast<size_t>(i)] = Numero(caso.Var[static_cast<size_t>(i)]);
