@@ -191,8 +191,10 @@ TEST(SessionFuzz, ASavegameWithACheatsTraceIsRemovedAndTheGameClosedAfterTheGuar
 // the copies of free slots come back, and files of a wrong size (40 and
 // 15953 bytes) leave the slots. In the second a normalisation left "1":
 // every slot goes back to its copy, a slot without one (a savegame of
-// level 7 among them) is moved aside, and a crash left Old_Settings.trg
-// while the registry holds the crashed run's settings. In the third a
+// level 7 among them) is moved aside, a crash left Old_Settings.trg
+// while the registry holds the crashed run's settings, three variable
+// files are missing and a cut rewrite left the temporary of the fourth,
+// which no run reads. In the third a
 // savegame of level 3, the script's level count, leaves the slots beside
 // a crash's Old_Settings.trg, and the game crashes at the end. What the
 // start took from the slots is kept in Old_Savegames through the session,
@@ -218,7 +220,8 @@ TEST(SessionFuzz, TheStartPutsRightTheFolderAnEarlierRunOrAnotherLevelLeft) {
         << DescriviCasoSessione(a);
     const CasoSessione b = GeneraCasoSessione(147, 48);
     ASSERT_TRUE(b.Marca == "1" && b.OldSettings && b.Slot.count(1) && !b.Copie.count(1) && livelloEstraneo(b, 7) &&
-                corti(b, 16384) && HaPasso(b, Passo::CaricaDaiTitoli))
+                corti(b, 16384) && HaPasso(b, Passo::CaricaDaiTitoli) && b.SenzaFileVar[1] && b.SenzaFileVar[3] &&
+                b.AvanziVar.count("_tem_Var_A.txt"))
         << DescriviCasoSessione(b);
     const CasoSessione c = GeneraCasoSessione(257, 64);
     ASSERT_TRUE(c.Marca.empty() && c.OldSettings && livelloEstraneo(c, NumLivelliSessione) && c.Crash &&

@@ -277,6 +277,11 @@ struct CasoSessione {
     // store\Old_Settings.trg left by a run that crashed, holding the game's
     // settings of before it; the registry then holds that run's own.
     bool OldSettings = false;
+    // Variable files another run left: those of Var (the order of Var)
+    // that are missing, and leftover files beside them (a cut rewrite's
+    // backup or temporary) that no run reads: name in store -> text.
+    std::array<bool, 5> SenzaFileVar{};
+    std::map<std::string, std::string> AvanziVar;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);

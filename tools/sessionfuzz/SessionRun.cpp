@@ -282,7 +282,9 @@ std::string Sessione::Prepara() {
     ok = ok && ScriviFileProva(File("data\\level2.tr4"), "level two");
     ok = ok && PreparaCartellaIniziale();
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
-    for (size_t i = 0; i < 5; ++i) ok = ok && ScriviFileProva(File(std::string("store\\") + nomi[i]), caso_.Var[i] + "\r\n");
+    for (size_t i = 0; i < 5; ++i)
+        if (!caso_.SenzaFileVar[i]) ok = ok && ScriviFileProva(File(std::string("store\\") + nomi[i]), caso_.Var[i] + "\r\n");
+    for (const auto& [nome, testo] : caso_.AvanziVar) ok = ok && ScriviFileProva(File("store\\" + nome), testo + "\r\n");
     // The monitor utility, for the media that hide the screen.
     CopyFileA((opzioni_.Programmi + "\\wizmo.exe").c_str(), File("wizmo.exe").c_str(), FALSE);
     if (!ok) return "cannot write the files of " + trle_;
@@ -1263,7 +1265,8 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
         const bool senzaUltimo =
             !varSenzaUltimo_.empty() &&
             letto == (i < 4 ? std::to_string(varSenzaUltimo_[i]) : lastInputSenzaUltimo_);
-        if (letto != prima && letto != dopo && !senzaUltimo)
+        // What the killed run found may also be left as it was written.
+        if (letto != prima && letto != dopo && letto != caso_.Var[i] && !senzaUltimo)
             guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", neither \"" + prima + "\" nor \"" + dopo + "\"\n";
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";

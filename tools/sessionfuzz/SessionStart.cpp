@@ -5,6 +5,32 @@
 
 const char* const InizioAvvisoConservati = "The savegames that media changed were put back. Kept in ";
 
+namespace {
+
+// From numbers of their own, so that the folder's other draws stay.
+void AggiungiVariabiliIniziali(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x94D049BBu ^ (c.Indice + 29) * 0xBF58476Du);
+    if (!n.Moneta(25)) return;
+    // The variable files another run left: some missing, some with a
+    // text that is no number or a number among blanks, and copies of
+    // a rewrite cut short beside them.
+    const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
+    const char* const testi[] = {"abc", " 12 ", "7 ", "-", "x9"};
+    for (size_t i = 0; i < 5; ++i) {
+        const int scelta = n.Tra(0, 5);
+        if (scelta == 0) {
+            c.SenzaFileVar[i] = true;
+            c.Var[i] = "";
+        } else if (scelta == 1 && i < 4) {
+            c.Var[i] = testi[n.Tra(0, 4)];
+        }
+        if (n.Moneta(25))
+            c.AvanziVar[std::string(n.Moneta(50) ? "backup_" : "_tem_") + nomi[i]] = std::to_string(n.Tra(100, 999));
+    }
+}
+
+}  // namespace
+
 void AggiungiCartellaIniziale(CasoSessione& c) {
     // Numbers of their own: a case without them stays as the seed gave it.
     NumeriSessione n(c.Seme * 0x7FEB352Du ^ (c.Indice + 23) * 0x846CA68Bu);
@@ -22,6 +48,7 @@ void AggiungiCartellaIniziale(CasoSessione& c) {
         return {n.Tra(-5, 30), n.Tra(0, 9), n.Tra(0, 3), n.Tra(0, 1) ? 0 : 7, -1, 0};
     };
     c.OldSettings = n.Moneta(20);
+    AggiungiVariabiliIniziali(c);
     if (n.Moneta(30)) {
         // Files in slots the player's leave free: a savegame of a level the
         // script has not, one cut short, one grown.
@@ -119,6 +146,10 @@ AvvioCartella AvvioPrevisto(const CasoSessione& c) {
 std::string DescriviCartellaIniziale(const CasoSessione& c) {
     std::string d;
     if (c.OldSettings) d += "\n  store\\Old_Settings.trg left by a crash, the registry changed since";
+    const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
+    for (size_t i = 0; i < 5; ++i)
+        if (c.SenzaFileVar[i]) d += std::string("\n  no store\\") + nomi[i];
+    for (const auto& [nome, testo] : c.AvanziVar) d += "\n  store\\" + nome + " left, holding \"" + testo + "\"";
     for (const auto& [slot, dati] : c.SlotGuasti) {
         const std::optional<Salvataggio> s = LeggiSalvataggio(dati);
         d += "\n  savegame." + std::to_string(slot) + " is " +

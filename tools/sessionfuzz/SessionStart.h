@@ -7,7 +7,8 @@
 // "2": a restore that could not finish, the slots saved after it stay).
 // What the start takes out of the slots is kept in Old_Savegames. And the
 // copy of the game's settings a crashed run left, which the run gives back
-// to the registry at its end. Only
+// to the registry at its end; variable files missing, holding no number,
+// or beside a cut rewrite's copies, which no run reads. Only
 // values and texts: no Windows header.
 #include <array>
 #include <cstdint>
