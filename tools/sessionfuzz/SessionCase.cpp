@@ -178,6 +178,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiDivisioniEAssegnazioni(c);
     AggiungiUccisioneAllaStampa(c);
     AggiungiCartellaIniziale(c);
+    AggiungiSenzaStoreResults(c);
     return c;
 }
 

@@ -459,12 +459,14 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         }
         return "";
     }
-    if (s.Carica && modello_.SlotPiuRecente() < 0) {
+    // A media that failed leaves the savegame as the game saved it: no load.
+    const bool carica = s.Carica && !modello_.MediaFallito();
+    if (carica && modello_.SlotPiuRecente() < 0) {
         // No savegame to load: the sequence says so and goes on.
         AttendiErrore("ERROR not found level.tr4 used by last savegame", static_cast<int>(k));
         AttendiErrore("ERROR: forcing load last savegame failed", static_cast<int>(k));
         AttendiErrore("ERROR: No savegame in trle folder", static_cast<int>(k));
-    } else if (s.Carica) {
+    } else if (carica) {
         modello_.PrimaDelCaricamento(s);
         if (caso_.UccidiAllaStampa && modello_.Impostate()) {
             // Killed once the program has stamped what its media set into
@@ -1246,6 +1248,9 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     ChangeDisplaySettingsA(nullptr, 0);
     if (HWND barra = FindWindowA("Shell_traywnd", "")) ShowWindow(barra, SW_SHOWNA);
 
+    // A mark the killed run left has the next start put the backup back,
+    // telling the player where it kept what the slots held.
+    const bool marcaLasciata = EsisteFileProva(File("Old_Savegames\\Normalized.txt"));
     // The next run: the title and the end.
     int codice = 0;
     std::vector<BoxRegistrato> boxes;
@@ -1271,7 +1276,9 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
-    for (const BoxRegistrato& b : boxes) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    for (const BoxRegistrato& b : boxes)
+        if (!marcaLasciata || b.testo.rfind(InizioAvvisoConservati, 0) != 0)
+            guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
     return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
 }
 
