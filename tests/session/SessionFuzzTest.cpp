@@ -60,8 +60,16 @@ TEST(SessionFuzz, ASaveMadeWhileACheckMediaHoldsItsBackupIsKeptAtItsRestore) {
 
 // Saves into the newest and into new slots, loads from the title and in the
 // level, equipment media that save first and change the variables, a run
-// killed while the game waits and the next run after it.
-TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, {1, 4}); }
+// killed while the game waits and the next run after it. In the first an
+// equipment media has StoreResults off: its first record, an assignment,
+// writes all the same and ends the list, and the media fails.
+TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) {
+    const CasoSessione a = GeneraCasoSessione(1, 1);
+    ASSERT_TRUE(Alcuno(a.Media, [&](const MediaEquipaggiamento& m) {
+        return !(m.Flags & 0x10) && m.Record.size() > 1 && m.Record[0].Operazione == 13 && SuonaCd(a, m.Cd);
+    })) << DescriviCasoSessione(a);
+    EseguiCasi(1, {1, 4});
+}
 
 // An equipment media that saves first, sets a variable and has the game load
 // its last savegame at the end: the loaded savegame holds what the media set.
