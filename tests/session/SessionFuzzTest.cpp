@@ -75,13 +75,15 @@ TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) {
 // its last savegame at the end: the loaded savegame holds what the media set.
 // In the second case a guardian forbids saving all along: the media's own
 // saves join the frozen savegames, the player's saves into new slots are
-// undone, each with the guardian's media.
+// undone, each with the guardian's media. The first starts from fifteen
+// slots of one savegame and no mark, as a normalisation cut short leaves
+// them: the start puts back the copies of Old_Savegames.
 TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) {
     const CasoSessione a = GeneraCasoSessione(1, 0);
     ASSERT_TRUE(Alcuno(a.Splash, [&](const MediaSplash& m) {
         const MediaEquipaggiamento* e = MediaDi(a, m.Media);
         return m.Modo == 32 && e && ImpostaVariabili(*e) && SuonaCd(a, m.Cd);
-    })) << DescriviCasoSessione(a);
+    }) && a.Normalizzati && a.Slot.size() == 15 && !a.Copie.empty()) << DescriviCasoSessione(a);
     const CasoSessione b = GeneraCasoSessione(1, 2);
     ASSERT_TRUE(Alcuno(b.Zone, [](const MediaZona& m) { return m.Cd == 999 && (m.Flags & 0x2) && m.CodiceNotifica >= 0; }) &&
                 HaPasso(b, Passo::SalvaNuovoSlot))

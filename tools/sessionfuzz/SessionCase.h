@@ -274,6 +274,9 @@ struct CasoSessione {
     std::map<int, Salvataggio> Copie;
     std::map<int, std::array<int32_t, 6>> VarCopie;
     std::set<int> DopoLaMarca;
+    // No mark, but every one of the 15 slots holds the newest of the
+    // copies, as a normalisation cut short leaves them.
+    bool Normalizzati = false;
     // store\Old_Settings.trg left by a run that crashed, holding the game's
     // settings of before it; the registry then holds that run's own.
     bool OldSettings = false;

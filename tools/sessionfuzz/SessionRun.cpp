@@ -323,10 +323,11 @@ bool Sessione::PreparaCartellaIniziale() {
     if (AvvioPrevisto(caso_).Avviso) boxAttesi_.push_back(InizioAvvisoConservati);
     if (caso_.OldSettings)
         ok = ok && ScriviFileProva(File("store\\Old_Settings.trg"), OldSettingsDelRegistroDelGioco());
-    if (caso_.Marca.empty()) return ok;
+    if (caso_.Marca.empty() && !caso_.Normalizzati) return ok;
     ok = ok && CreateDirectoryA(File("Old_Savegames").c_str(), nullptr);
     for (const auto& [slot, dati] : FileCopieIniziali(caso_))
         ok = ok && ScriviFileProva(File("Old_Savegames\\savegame." + std::to_string(slot)), dati);
+    if (caso_.Marca.empty()) return ok;
     // The mark an hour old; the slots written before it two hours old, the
     // others now.
     ok = ok && ScriviFileProva(File("Old_Savegames\\Normalized.txt"), caso_.Marca) &&

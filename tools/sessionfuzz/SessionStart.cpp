@@ -29,6 +29,37 @@ void AggiungiVariabiliIniziali(CasoSessione& c) {
     }
 }
 
+// Fifteen slots of one savegame, the newest of the copies beside them: a
+// normalisation whose mark is gone. From numbers of their own.
+void AggiungiNormalizzati(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x5851F42Du ^ (c.Indice + 37) * 0x14057B7Fu);
+    if (c.Slot.empty() || !c.Marca.empty() || !c.SlotGuasti.empty() || !n.Moneta(12)) return;
+    uint32_t numero = 0;
+    for (const auto& [slot, s] : c.Slot) numero = s.Numero > numero ? s.Numero : numero;
+    const int copie = n.Tra(1, 3);
+    for (int i = 0; i < copie; ++i) {
+        const int slot = n.Tra(0, 14);
+        if (c.Copie.count(slot)) continue;
+        Salvataggio s;
+        s.Numero = numero + static_cast<uint32_t>(n.Tra(1, 3));
+        numero = s.Numero;
+        s.Titolo = "Backup save " + std::to_string(s.Numero);
+        s.Livello = n.Tra(1, 2);
+        s.Cd = n.Tra(1, 5);
+        c.Copie[slot] = s;
+        c.VarCopie[slot] = {n.Tra(-5, 30), n.Tra(0, 9), n.Tra(0, 3), 0, -1, 0};
+    }
+    // The newest copy in every slot.
+    int recente = c.Copie.begin()->first;
+    for (const auto& [slot, s] : c.Copie)
+        if (s.Numero > c.Copie.at(recente).Numero) recente = slot;
+    for (int slot = 0; slot < 15; ++slot) {
+        c.Slot[slot] = c.Copie.at(recente);
+        c.VarSlot[slot] = c.VarCopie.at(recente);
+    }
+    c.Normalizzati = true;
+}
+
 }  // namespace
 
 void AggiungiCartellaIniziale(CasoSessione& c) {
@@ -73,7 +104,7 @@ void AggiungiCartellaIniziale(CasoSessione& c) {
     // slots, with the copies it left: only beside the player's own
     // savegames, and with one copy at least, so that a case drawn with
     // savegames starts with some.
-    if (c.Slot.empty() || !n.Moneta(25)) return;
+    if (c.Slot.empty() || !n.Moneta(25)) return AggiungiNormalizzati(c);
     c.Marca = n.Moneta(50) ? "1" : "2";
     const int copie = n.Tra(1, 3);
     for (int i = 0; i < copie; ++i) {
@@ -108,10 +139,16 @@ AvvioCartella AvvioPrevisto(const CasoSessione& c) {
     AvvioCartella a;
     std::map<int, std::string> slot = FileSlotIniziali(c);
     std::map<int, std::array<int32_t, 6>> var = c.VarSlot;
-    if (!c.Marca.empty()) {
+    if (!c.Marca.empty() || c.Normalizzati) {
         // The slots go back to the copies; what a slot held, and the copy
-        // of a slot saved after a restore that could not finish, are kept.
+        // of a slot saved after a restore that could not finish, are kept,
+        // unless a copy holds the same bytes.
         const std::map<int, std::string> copie = FileCopieIniziali(c);
+        const auto tieni = [&](const std::string& dati) {
+            for (const auto& [n, k] : copie)
+                if (k == dati) return;
+            a.DaConservare.push_back(dati);
+        };
         std::map<int, std::string> dopo;
         for (int n = 0; n < 15; ++n) {
             const auto s = slot.find(n);
@@ -121,7 +158,7 @@ AvvioCartella AvvioPrevisto(const CasoSessione& c) {
                 if (k != copie.end()) a.DaConservare.push_back(k->second);
                 continue;
             }
-            if (s != slot.end()) a.DaConservare.push_back(s->second);
+            if (s != slot.end()) tieni(s->second);
             if (k == copie.end()) continue;
             dopo[n] = k->second;
             var[n] = c.VarCopie.at(n);
@@ -155,8 +192,9 @@ std::string DescriviCartellaIniziale(const CasoSessione& c) {
         d += "\n  savegame." + std::to_string(slot) + " is " +
              (s ? "a savegame of level " + std::to_string(s->Livello) : std::to_string(dati.size()) + " bytes long");
     }
-    if (c.Marca.empty()) return d;
-    d += "\n  Old_Savegames\\Normalized.txt holds \"" + c.Marca + "\", with";
+    if (c.Marca.empty() && !c.Normalizzati) return d;
+    d += c.Normalizzati ? std::string("\n  every slot holds the newest copy of Old_Savegames, no mark, with")
+                        : "\n  Old_Savegames\\Normalized.txt holds \"" + c.Marca + "\", with";
     for (const auto& [slot, s] : c.Copie)
         d += " savegame." + std::to_string(slot) + "=[" + std::to_string(s.Numero) + " level " + std::to_string(s.Livello) + "]";
     if (!c.DopoLaMarca.empty()) {
