@@ -293,9 +293,13 @@ void ScriviBackupSuDisco() {
         MarcaDiQuestaRun = true;
 }
 
+// Under a numbered name: the slot names of the backup folder are written
+// over by every start and backup, once the player saves into the slot again.
 void SpostaInOld(const std::string& percorso) {
-    if (SpostaSavegameInCartella(percorso, CartellaOldSavegames()))
-        StampaLog("Moved " + NomeFileDaPercorso(percorso) + " into " + CartellaOldSavegames());
+    std::string copia;
+    if (ConservaSavegameInCartella(percorso, CartellaOldSavegames(), copia) && CancellaFile(percorso))
+        StampaLog("Moved " + NomeFileDaPercorso(percorso) + " into " + CartellaOldSavegames() +
+                  (copia.empty() ? std::string() : " as " + NomeFileDaPercorso(copia)));
     else
         StampaLog("ERROR: cannot move " + percorso + " into " + CartellaOldSavegames() + ": the file is left", true);
 }

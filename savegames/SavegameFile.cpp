@@ -239,24 +239,6 @@ bool CopiaSavegameCartella(const std::string& sorgente, const std::string& desti
     return ok;
 }
 
-bool SpostaSavegameInCartella(const std::string& percorso, const std::string& cartella) {
-    if (!EsisteCartella(cartella) && !CreaCartella(cartella)) return false;
-    SavegameBin dati, altro;
-    if (!LeggiFileIntero(percorso, dati, 16 * 1024 * 1024)) return false;
-    // A different file already there is kept too: this one takes the first
-    // free name after it.
-    const std::string nome = NomeFileDaPercorso(percorso);
-    std::string destinazione = NellaCartella(cartella, nome);
-    for (int32_t k = 1; EsisteFile(destinazione) && !(LeggiFileIntero(destinazione, altro) && altro == dati); ++k) {
-        if (k > 999) return false;
-        destinazione = NellaCartella(cartella, nome + "." + std::to_string(k));
-    }
-    // The source goes only once the copy holds every byte of it.
-    if (!SalvaSavegameBin(destinazione, dati, true) || !LeggiFileIntero(destinazione, altro) || altro != dati)
-        return false;
-    return CancellaFile(percorso);
-}
-
 bool ConservaSavegameInCartella(const std::string& percorso, const std::string& cartella, std::string& copia) {
     copia.clear();
     SavegameBin dati;

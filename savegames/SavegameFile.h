@@ -55,10 +55,6 @@ void CancellaSavegameCartella(const std::string& cartella);
 // Copies each slot file of <sorgente> over the one of <destinazione>; False
 // when one of them could not be copied (the others are copied still).
 bool CopiaSavegameCartella(const std::string& sorgente, const std::string& destinazione);
-// Moves a file into a folder (created when missing). A different file of
-// that name stays: the moved one takes the name followed by ".1", ".2" ...
-// The source goes only once the copy is complete.
-bool SpostaSavegameInCartella(const std::string& percorso, const std::string& cartella);
 // Keeps a copy of a slot file in a folder before the slot is overwritten or
 // deleted: under the file's name followed by ".1", ".2" ..., never under a
 // slot's own name, which in the backup folder is the backup's and which the

@@ -138,34 +138,6 @@ TEST_F(GameRun, AWholeRunGivesBackRegistryDesktopAndConfiguration) {
     }
 }
 
-// Old_Settings.trg of the registry ScriviRegistroDelGioco writes, from the
-// file's byte layout.
-std::string OldSettingsDelGioco() {
-    std::string b(103, '\0');
-    const auto i16 = [&](size_t at, int v) {
-        b[at] = static_cast<char>(v & 0xFF);
-        b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-    };
-    const auto i32 = [&](size_t at, int v) {
-        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<char>((static_cast<unsigned>(v) >> (8 * k)) & 0xFF);
-    };
-    b[0] = 0;  // AutoTarget
-    b[1] = 1;  // ControlMethod
-    const int difetto[18] = {200, 208, 203, 205, 52, 53, 54, 184, 157, 57, 51, 82, 207, 1, 211, 209, 25, 28};
-    for (int k = 0; k < 18; ++k) {
-        i16(2 + 2 * k, difetto[k]);
-        i16(38 + 2 * k, 300 + k);
-    }
-    i16(74, 55);
-    i16(76, -1);
-    i16(78, 2);
-    i32(80, -37);
-    i32(84, 70000);
-    // BumpLow to Window: 1, 0, 200, 0, 1, 200, ...
-    for (int n = 1; n <= 15; ++n) b[87 + n] = static_cast<char>(n % 3 == 0 ? 200 : n % 2);
-    return b;
-}
-
 TEST_F(GameRun, LudovaneKilledDuringTheGameIsRecoveredByTheNextRun) {
     opzioni.scriptGioco = "boot 1024 768\nload title.tr4 100\ncd 97\nwait 60000\nquit\n";
     ASSERT_TRUE(Costruisci(opzioni));
@@ -186,7 +158,7 @@ TEST_F(GameRun, LudovaneKilledDuringTheGameIsRecoveredByTheNextRun) {
         if (WaitForSingleObject(gioco, 10000) != WAIT_OBJECT_0) TerminateProcess(gioco, 99);
         CloseHandle(gioco);
     }
-    EXPECT_EQ(LeggiFileProva(trle / "store\\Old_Settings.trg"), OldSettingsDelGioco());
+    EXPECT_EQ(LeggiFileProva(trle / "store\\Old_Settings.trg"), OldSettingsDelRegistroDelGioco());
     EXPECT_NE(FotografiaRegistro(ChiaveGiocoRegistro), registroPrima) << "the run's own settings are still there";
 
     ASSERT_TRUE(ScriviFileProva(trle / "gamesim.txt", ScriptNormale()));
@@ -349,7 +321,7 @@ TEST_F(GameRun, ACrashCopyOfTheSettingsOutlivesAStartThatStops) {
     opzioni.scriptGioco = ScriptNormale();
     ASSERT_TRUE(Costruisci(opzioni));
     ASSERT_TRUE(ScriviFileProva(trle / "script.dat", ScriptDatTroncato()));
-    ASSERT_TRUE(ScriviFileProva(trle / "store\\Old_Settings.trg", OldSettingsDelGioco()));
+    ASSERT_TRUE(ScriviFileProva(trle / "store\\Old_Settings.trg", OldSettingsDelRegistroDelGioco()));
     // What the crashed run had changed for itself.
     ASSERT_TRUE(MettiValoreRegistro(ChiaveGiocoRegistro, "System", "Window", 1));
     ASSERT_TRUE(MettiValoreRegistro(ChiaveGiocoRegistro, "System", "VMode", 4));
@@ -359,7 +331,7 @@ TEST_F(GameRun, ACrashCopyOfTheSettingsOutlivesAStartThatStops) {
     EXPECT_TRUE(HaRigaCheInizia("ERROR: missing CD for title: ")) << Log();
     EXPECT_FALSE(EsisteFileProva(trle / "gamesim_log.txt")) << "the game must not start";
     EXPECT_EQ(FotografiaRegistro(ChiaveGiocoRegistro), registroPrima) << Log();
-    EXPECT_EQ(LeggiFileProva(trle / "store\\Old_Settings.trg"), OldSettingsDelGioco());
+    EXPECT_EQ(LeggiFileProva(trle / "store\\Old_Settings.trg"), OldSettingsDelRegistroDelGioco());
     EXPECT_EQ(LeggiScrivania(), scrivaniaPrima);
     EXPECT_TRUE(NessunProcessoRimasto());
 }

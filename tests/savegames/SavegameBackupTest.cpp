@@ -444,8 +444,8 @@ TEST_F(AvvioTest, WrongSavegamesAreMovedAside) {
     EXPECT_TRUE(EsisteFileProva(Slot(3)));
     EXPECT_FALSE(EsisteFileProva(Slot(1)));
     EXPECT_FALSE(EsisteFileProva(Slot(2)));
-    EXPECT_EQ(mano::Differenza(LeggiFileProva(Old(1)), Gioco(3).substr(0, 15953)), -1);
-    EXPECT_EQ(mano::Differenza(LeggiFileProva(Old(2)), Gioco(4, 5)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(Old(1) + ".1"), Gioco(3).substr(0, 15953)), -1);
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(Old(2) + ".1"), Gioco(4, 5)), -1);
     const std::vector<std::string> righe = Righe();
     EXPECT_EQ(righe.front(), "Parse savegames in trle folder: " + trle.Percorso());
     EXPECT_TRUE(Contiene(righe, "Found savegame: savegame.0 [2: Level 2]"));
@@ -467,6 +467,35 @@ TEST_F(AvvioTest, AFileMovedAsideNeverReplacesAnotherOne) {
     AnalizzaSavegameTrle();
     EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\savegame.1.2"));
     EXPECT_FALSE(EsisteFileProva(Slot(1)));
+}
+
+// The slot names of the backup folder are written over by every start and
+// backup: a file moved aside there would be lost once the player saves into
+// its slot again.
+TEST_F(AvvioTest, AFileMovedAsideOutlivesTheNextCopiesOfTheSlots) {
+    const std::string corto = Gioco(3).substr(0, 7000);
+    const std::string estraneo = Gioco(4, 5);  // NumLivelli is 5
+    Metti(1, corto);
+    Metti(2, estraneo);
+    AnalizzaSavegameTrle();
+    ASSERT_FALSE(EsisteFileProva(Slot(1)));
+    ASSERT_FALSE(EsisteFileProva(Slot(2)));
+    // The player saves into the two slots; the next start copies them.
+    Metti(1, Gioco(6));
+    Metti(2, Gioco(7));
+    ASSERT_TRUE(CopiaSavegameInOld());
+    bool trovatoCorto = false, trovatoEstraneo = false;
+    WIN32_FIND_DATAA dati;
+    HANDLE h = FindFirstFileA((trle / "Old_Savegames\\*").c_str(), &dati);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+        const std::string file = LeggiFileProva(trle / ("Old_Savegames\\" + std::string(dati.cFileName)));
+        trovatoCorto = trovatoCorto || file == corto;
+        trovatoEstraneo = trovatoEstraneo || file == estraneo;
+    } while (FindNextFileA(h, &dati));
+    FindClose(h);
+    EXPECT_TRUE(trovatoCorto);
+    EXPECT_TRUE(trovatoEstraneo);
 }
 
 TEST_F(AvvioTest, AnUnknownLevelCountKeepsEveryLevel) {

@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "tests/support/TestFolders.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionRun.h"
+#include "tools/sessionfuzz/SessionStart.h"
 
 namespace {
 
@@ -58,20 +60,30 @@ TEST(SessionFuzz, ASaveMadeWhileACheckMediaHoldsItsBackupIsKeptAtItsRestore) {
 
 // Saves into the newest and into new slots, loads from the title and in the
 // level, equipment media that save first and change the variables, a run
-// killed while the game waits and the next run after it.
-TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) { EseguiCasi(1, {1, 4}); }
+// killed while the game waits and the next run after it. In the first an
+// equipment media has StoreResults off: its first record, an assignment,
+// writes all the same and ends the list, and the media fails.
+TEST(SessionFuzz, AFixedSeedOfWholeSessionsKeepsThePlayersData) {
+    const CasoSessione a = GeneraCasoSessione(1, 1);
+    ASSERT_TRUE(Alcuno(a.Media, [&](const MediaEquipaggiamento& m) {
+        return !(m.Flags & 0x10) && m.Record.size() > 1 && m.Record[0].Operazione == 13 && SuonaCd(a, m.Cd);
+    })) << DescriviCasoSessione(a);
+    EseguiCasi(1, {1, 4});
+}
 
 // An equipment media that saves first, sets a variable and has the game load
 // its last savegame at the end: the loaded savegame holds what the media set.
 // In the second case a guardian forbids saving all along: the media's own
 // saves join the frozen savegames, the player's saves into new slots are
-// undone, each with the guardian's media.
+// undone, each with the guardian's media. The first starts from fifteen
+// slots of one savegame and no mark, as a normalisation cut short leaves
+// them: the start puts back the copies of Old_Savegames.
 TEST(SessionFuzz, AMediaThatSetsVariablesThenLoadsKeepsThem) {
     const CasoSessione a = GeneraCasoSessione(1, 0);
     ASSERT_TRUE(Alcuno(a.Splash, [&](const MediaSplash& m) {
         const MediaEquipaggiamento* e = MediaDi(a, m.Media);
         return m.Modo == 32 && e && ImpostaVariabili(*e) && SuonaCd(a, m.Cd);
-    })) << DescriviCasoSessione(a);
+    }) && a.Normalizzati && a.Slot.size() == 15 && !a.Copie.empty()) << DescriviCasoSessione(a);
     const CasoSessione b = GeneraCasoSessione(1, 2);
     ASSERT_TRUE(Alcuno(b.Zone, [](const MediaZona& m) { return m.Cd == 999 && (m.Flags & 0x2) && m.CodiceNotifica >= 0; }) &&
                 HaPasso(b, Passo::SalvaNuovoSlot))
@@ -136,15 +148,16 @@ TEST(SessionFuzz, SplashesThatSaveEditAndLoadKeepThePlayersData) {
     EseguiCasi(1, {24});
 }
 // Guardians that forbid the inventory's cheats, each with its media that
-// changes a variable. In the first session the fly cheat's watch of the
-// level brings the keyboard hook, which captures G and U typed out of the
-// inventory: two letters of GUNS, which the program detects; it performs
+// changes a variable. In the first session a guardian watches the fly
+// cheat in every level, whichever the session's loads lead to: the watch
+// brings the keyboard hook, which captures H and E typed out of the
+// inventory: two letters of HELP, which the program detects; it performs
 // the guardian's media and closes the game. In the second the player types
 // S, U and N in the inventory, pausing over 2 s after the S: the capture
 // forgets it, and U, N make GUNS. Each captured letter, as the program logs
 // it, and the variables after the media are the model's.
 TEST(SessionFuzz, TheInventorysCheatWordsCloseTheGameAfterTheGuardiansMedia) {
-    for (const auto& [seme, indice, inventario] : {std::tuple{4u, 14u, false}, std::tuple{6u, 39u, true}}) {
+    for (const auto& [seme, indice, inventario] : {std::tuple{59u, 41u, false}, std::tuple{6u, 39u, true}}) {
         const CasoSessione c = GeneraCasoSessione(seme, indice);
         ASSERT_TRUE(Alcuno(c.Digitate, [&](const ParolaDigitata& p) { return p.Inventario == inventario; }) &&
                     HaPasso(c, Passo::Digita) &&
@@ -152,8 +165,14 @@ TEST(SessionFuzz, TheInventorysCheatWordsCloseTheGameAfterTheGuardiansMedia) {
                         return (m.Flags.value_or(0) & 0xE0) && m.CodiceNotifica >= 0;
                     }))
             << DescriviCasoSessione(c);
+        // Out of the inventory only the hook captures letters: it must be
+        // there in any level.
+        if (!inventario)
+            ASSERT_TRUE(Alcuno(c.Guardiani, [](const MediaGuardiano& m) {
+                return m.Livello == -1 && m.Options == 0 && (m.Flags.value_or(0) & 0x14) == 0x14;
+            })) << DescriviCasoSessione(c);
     }
-    EseguiCasi(4, {14});
+    EseguiCasi(59, {41});
     EseguiCasi(6, {39});
 }
 // Savegames that carry a cheat's trace. In the first session a guardian of
@@ -173,4 +192,52 @@ TEST(SessionFuzz, ASavegameWithACheatsTraceIsRemovedAndTheGameClosedAfterTheGuar
     }
     EseguiCasi(59, {3});
     EseguiCasi(5, {35});
+}
+
+// Game folders that an earlier run or another level left, which the start
+// of the run puts right before the game sees them. In the first a run that
+// could not finish its restore left Normalized.txt "2" with copies: the
+// slots saved after it stay, the one saved before goes back to its copy,
+// the copies of free slots come back, and files of a wrong size (40 and
+// 15953 bytes) leave the slots. In the second a normalisation left "1":
+// every slot goes back to its copy, a slot without one (a savegame of
+// level 7 among them) is moved aside, a crash left Old_Settings.trg
+// while the registry holds the crashed run's settings, three variable
+// files are missing and a cut rewrite left the temporary of the fourth,
+// which no run reads. In the third a
+// savegame of level 3, the script's level count, leaves the slots beside
+// a crash's Old_Settings.trg, and the game crashes at the end. What the
+// start took from the slots is kept in Old_Savegames through the session,
+// the player is told where, and the registry gets the settings of before.
+TEST(SessionFuzz, TheStartPutsRightTheFolderAnEarlierRunOrAnotherLevelLeft) {
+    const auto corti = [](const CasoSessione& c, size_t dimensione) {
+        for (const auto& [slot, dati] : c.SlotGuasti)
+            if (dati.size() == dimensione) return true;
+        return false;
+    };
+    const auto livelloEstraneo = [](const CasoSessione& c, int livello) {
+        for (const auto& [slot, dati] : c.SlotGuasti) {
+            const std::optional<Salvataggio> s = LeggiSalvataggio(dati);
+            if (s && s->Livello == livello) return true;
+        }
+        return false;
+    };
+    const CasoSessione a = GeneraCasoSessione(118, 26);
+    const auto salvatoDopo = [&](int slot) { return a.Slot.count(slot) && a.DopoLaMarca.count(slot); };
+    const auto rimesso = [&](int slot) { return a.Slot.count(slot) && a.Copie.count(slot) && !a.DopoLaMarca.count(slot); };
+    ASSERT_TRUE(a.Marca == "2" && salvatoDopo(5) && rimesso(2) && a.Copie.count(0) && !a.Slot.count(0) && corti(a, 40) &&
+                corti(a, 15953) && AvvioPrevisto(a).Avviso)
+        << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(147, 48);
+    ASSERT_TRUE(b.Marca == "1" && b.OldSettings && b.Slot.count(1) && !b.Copie.count(1) && livelloEstraneo(b, 7) &&
+                corti(b, 16384) && HaPasso(b, Passo::CaricaDaiTitoli) && b.SenzaFileVar[1] && b.SenzaFileVar[3] &&
+                b.AvanziVar.count("_tem_Var_A.txt"))
+        << DescriviCasoSessione(b);
+    const CasoSessione c = GeneraCasoSessione(257, 64);
+    ASSERT_TRUE(c.Marca.empty() && c.OldSettings && livelloEstraneo(c, NumLivelliSessione) && c.Crash &&
+                HaPasso(c, Passo::Carica))
+        << DescriviCasoSessione(c);
+    EseguiCasi(118, {26});
+    EseguiCasi(147, {48});
+    EseguiCasi(257, {64});
 }

@@ -79,6 +79,34 @@ void ScriviRegistroDelGioco(const std::string& radice) {
         MettiValoreRegistro(radice, "System", nome, static_cast<DWORD>(++n % 3 == 0 ? 200 : n % 2));
 }
 
+// Old_Settings.trg of the registry ScriviRegistroDelGioco writes, from the
+// file's byte layout.
+std::string OldSettingsDelRegistroDelGioco() {
+    std::string b(103, '\0');
+    const auto i16 = [&](size_t at, int v) {
+        b[at] = static_cast<char>(v & 0xFF);
+        b[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+    };
+    const auto i32 = [&](size_t at, int v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<char>((static_cast<unsigned>(v) >> (8 * k)) & 0xFF);
+    };
+    b[0] = 0;  // AutoTarget
+    b[1] = 1;  // ControlMethod
+    const int difetto[18] = {200, 208, 203, 205, 52, 53, 54, 184, 157, 57, 51, 82, 207, 1, 211, 209, 25, 28};
+    for (int k = 0; k < 18; ++k) {
+        i16(2 + 2 * k, difetto[k]);
+        i16(38 + 2 * k, 300 + k);
+    }
+    i16(74, 55);
+    i16(76, -1);
+    i16(78, 2);
+    i32(80, -37);
+    i32(84, 70000);
+    // BumpLow to Window: 1, 0, 200, 0, 1, 200, ...
+    for (int n = 1; n <= 15; ++n) b[87 + n] = static_cast<char>(n % 3 == 0 ? 200 : n % 2);
+    return b;
+}
+
 ChiaveGiocoSalvata::ChiaveGiocoSalvata() {
     HKEY h = nullptr;
     esisteva_ = RegOpenKeyExA(HKEY_CURRENT_USER, ChiaveGiocoRegistro, 0, KEY_READ, &h) == ERROR_SUCCESS;

@@ -30,6 +30,9 @@ bool MettiValoreRegistro(const std::string& radice, const std::string& sotto, co
 // A registry as the game might leave it, with values a 16-bit reader would
 // cut: a volume of -1, a window off the left edge and one far away.
 void ScriviRegistroDelGioco(const std::string& radice);
+// The store folder's Old_Settings.trg of those settings, from the file's
+// byte layout.
+std::string OldSettingsDelRegistroDelGioco();
 
 // The game's own key, emptied for a test and given back after it.
 class ChiaveGiocoSalvata {

@@ -1,6 +1,7 @@
 #include "tools/sessionfuzz/SessionBackup.h"
 
 #include <set>
+#include <vector>
 
 #include "tools/sessionfuzz/SessionModel.h"
 
@@ -83,6 +84,33 @@ void AggiungiDivisioniEAssegnazioni(CasoSessione& c) {
         while (r.Valore == r.Codice);
     }
     m.Record.push_back(r);
+}
+
+void AggiungiSenzaStoreResults(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x4CF5AD43u ^ (c.Indice + 31) * 0x2545F491u);
+    if (!n.Moneta(25)) return;
+    // One of the media on a track of their own that neither a switch
+    // performs nor a splash names.
+    std::vector<MediaEquipaggiamento*> scelte;
+    for (MediaEquipaggiamento& m : c.Media) {
+        if (m.Codice < 10 || m.Codice > 12) continue;
+        bool nominato = false;
+        for (const MediaSwitch& w : c.Switch) nominato = nominato || w.Codici.find(std::to_string(m.Codice)) != std::string::npos;
+        for (const MediaSplash& s : c.Splash) nominato = nominato || s.Media == m.Codice;
+        if (!nominato) scelte.push_back(&m);
+    }
+    if (scelte.empty()) return;
+    MediaEquipaggiamento& m = *scelte[static_cast<size_t>(n.Tra(0, static_cast<int>(scelte.size()) - 1))];
+    m.Flags &= ~0x10;
+    // Sometimes an assignment first, which writes all the same.
+    if (n.Moneta(50)) {
+        RecordVariabile r;
+        r.Codice = n.Tra(763, 766);
+        r.Operazione = 13;
+        do r.Valore = n.Tra(763, 766);
+        while (r.Valore == r.Codice);
+        m.Record.insert(m.Record.begin(), r);
+    }
 }
 
 void AggiungiUccisioneAllaStampa(CasoSessione& c) {

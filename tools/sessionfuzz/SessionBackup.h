@@ -29,6 +29,9 @@ void AggiungiStatiIniziali(CasoSessione& c);
 // A record that divides a variable, or assigns its value to another, at
 // the end of one of the case's equipment media that store their results.
 void AggiungiDivisioniEAssegnazioni(CasoSessione& c);
+// One of the case's equipment media with StoreResults off, maybe with an
+// assignment for its first record.
+void AggiungiSenzaStoreResults(CasoSessione& c);
 // A kill on the stamp before a sequence's load, in place of the case's
 // kill between steps when it comes first.
 void AggiungiUccisioneAllaStampa(CasoSessione& c);

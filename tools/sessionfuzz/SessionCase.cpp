@@ -10,6 +10,7 @@
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
+#include "tools/sessionfuzz/SessionStart.h"
 #include "tools/sessionfuzz/SessionTraces.h"
 
 namespace {
@@ -176,6 +177,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiStatiIniziali(c);
     AggiungiDivisioniEAssegnazioni(c);
     AggiungiUccisioneAllaStampa(c);
+    AggiungiCartellaIniziale(c);
+    AggiungiSenzaStoreResults(c);
     return c;
 }
 
@@ -567,6 +570,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviDigitate(caso);
     d += DescriviTracce(caso);
     d += DescriviBackupTrattenuto(caso);
+    d += DescriviCartellaIniziale(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

@@ -265,6 +265,26 @@ struct CasoSessione {
     // sequence's media set into the savegame its load is to read, when
     // that comes before the kill of Uccidi.
     bool UccidiAllaStampa = false;
+    // Slot files that are no savegame of this level, in slots the player's
+    // leave free: their bytes (SessionStart.h).
+    std::map<int, std::string> SlotGuasti;
+    // Old_Savegames\Normalized.txt left by an earlier run: "" none, "1" or
+    // "2"; the copies it left there, and with "2" the slots written after it.
+    std::string Marca;
+    std::map<int, Salvataggio> Copie;
+    std::map<int, std::array<int32_t, 6>> VarCopie;
+    std::set<int> DopoLaMarca;
+    // No mark, but every one of the 15 slots holds the newest of the
+    // copies, as a normalisation cut short leaves them.
+    bool Normalizzati = false;
+    // store\Old_Settings.trg left by a run that crashed, holding the game's
+    // settings of before it; the registry then holds that run's own.
+    bool OldSettings = false;
+    // Variable files another run left: those of Var (the order of Var)
+    // that are missing, and leftover files beside them (a cut rewrite's
+    // backup or temporary) that no run reads: name in store -> text.
+    std::array<bool, 5> SenzaFileVar{};
+    std::map<std::string, std::string> AvanziVar;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);

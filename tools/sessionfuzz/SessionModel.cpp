@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/sessionfuzz/SessionStart.h"
+
 namespace {
 
 int32_t Numero(const std::string& testo) {
@@ -38,9 +40,11 @@ bool CodiciSwitch(const std::string& testo, std::vector<int32_t>& codici) {
 }  // namespace
 
 ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
-    for (const auto& [n, s] : caso.Slot) {
+    // The slots as the start of the run leaves them (SessionStart.h).
+    const AvvioCartella avvio = AvvioPrevisto(caso);
+    for (const auto& [n, s] : avvio.Slot) {
         slot_[static_cast<size_t>(n)] = s;
-        const auto& v = caso.VarSlot.at(n);
+        const auto& v = avvio.VarSlot.at(n);
         byte_[static_cast<size_t>(n)].Stampa = std::array<int32_t, 4>{v[0], v[1], v[2], v[3]};
     }
     for (int i = 0; i < 4; ++i) var_[static_cast<size_t>(i)] = Numero(caso.Var[static_cast<size_t>(i)]);
@@ -414,6 +418,7 @@ bool ModelloSessione::Condizione(const MediaControllo& m) const {
 }
 
 void ModelloSessione::InizioSequenza(const SequenzaAttesa& s) {
+    mediaFallito_ = false;
     mostrati_.insert(s.Codice);
     // A media performed by its code is marked as its track's too.
     if (s.Ramo >= 0) mostrati_.insert(s.Ramo);
@@ -469,6 +474,20 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
         if (m.Byte && recente < 0) {
             erroriAttesi_.push_back("ERROR: missing savegames in trle folder");
             Annota("media " + std::to_string(m.Codice) + " finds no savegame to edit");
+            continue;
+        }
+        if (!(m.Flags & 0x10)) {
+            // Without StoreResults each record is a test, False for every
+            // operator of ours: the first ends the list, an assignment
+            // having written its value all the same, and the media fails.
+            if (!m.Record.empty() && m.Record[0].Operazione == 13) {
+                const RecordVariabile& r = m.Record[0];
+                var_[static_cast<size_t>(766 - r.Valore)] = var_[static_cast<size_t>(766 - r.Codice)];
+                impostate_ = true;
+                storia_.insert(var_);
+            }
+            mediaFallito_ = true;
+            Annota("media " + std::to_string(m.Codice) + " without StoreResults fails at its first record: " + Tupla(var_));
             continue;
         }
         for (const RecordVariabile& r : m.Record) {

@@ -65,6 +65,9 @@ public:
     void SalvataggioDellaSequenza(int slot);
     // After the save: the media's records.
     void EseguiMedia(const SequenzaAttesa& s);
+    // Whether the running sequence's equipment media failed: its load at
+    // the end is then left out.
+    bool MediaFallito() const { return mediaFallito_; }
     // After the load: the backup goes back.
     void FineSequenza(const SequenzaAttesa& s);
 
@@ -202,6 +205,7 @@ private:
     ByteSlotModello byte_;
     std::optional<ByteSlotModello> byteBackup_;
     bool byteIncerti_ = false;
+    bool mediaFallito_ = false;
     std::string tasti_;  // the letters the guardian has captured
     int32_t statoGuardia_ = 0;  // the watch bits of the guardian's last reading
     std::array<int32_t, 4> codiciGuardia_{-1, -1, -1, -1};  // media of DOZY, GUNS, HELP, WEAPONS

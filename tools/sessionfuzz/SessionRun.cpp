@@ -21,6 +21,7 @@
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
+#include "tools/sessionfuzz/SessionStart.h"
 #include "tools/sessionfuzz/SessionZones.h"
 
 namespace {
@@ -87,6 +88,23 @@ bool AttendiCondizione(const std::string& cartella, HANDLE processo, DWORD ms, c
     return esito;
 }
 
+// Gives a file a last write <minuti> minutes ago.
+bool Retrodata(const std::string& percorso, int minuti) {
+    HANDLE h = CreateFileA(percorso.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    FILETIME ora;
+    GetSystemTimeAsFileTime(&ora);
+    ULARGE_INTEGER u;
+    u.LowPart = ora.dwLowDateTime;
+    u.HighPart = ora.dwHighDateTime;
+    u.QuadPart -= static_cast<ULONGLONG>(minuti) * 60ULL * 10000000ULL;
+    FILETIME t{u.LowPart, u.HighPart};
+    const bool ok = SetFileTime(h, nullptr, nullptr, &t) != 0;
+    CloseHandle(h);
+    return ok;
+}
+
 class Sessione {
 public:
     Sessione(const CasoSessione& caso, const OpzioniSessione& opzioni)
@@ -147,6 +165,12 @@ private:
                              std::vector<BoxRegistrato>& boxes);
     // Those of <attesi> that neither a slot nor a copy the program kept holds.
     std::vector<Salvataggio> Persi(const std::vector<Salvataggio>& attesi) const;
+    // The bytes of every file of the game folder and of Old_Savegames.
+    std::vector<std::string> FileConservati() const;
+    // What the start of the run took out of the slots and is found nowhere.
+    std::string ConservatiAllAvvio() const;
+    // Writes the starting state of the folder (SessionStart.h).
+    bool PreparaCartellaIniziale();
     void FineProcessi();
 
     std::string File(const std::string& nome) const { return trle_ + "\\" + nome; }
@@ -256,10 +280,11 @@ std::string Sessione::Prepara() {
     bool ok = ScriviFileProva(File("script.dat"), ScriptDatAMano({"data\\title", "data\\level1", "data\\level2"},
                                                                  static_cast<uint8_t>(CdTitoliSessione)));
     ok = ok && ScriviFileProva(File("data\\level2.tr4"), "level two");
-    for (const auto& [slot, s] : caso_.Slot)
-        ok = ok && ScriviFileProva(File("savegame." + std::to_string(slot)), ImmagineSalvataggio(s, caso_.VarSlot.at(slot)));
+    ok = ok && PreparaCartellaIniziale();
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
-    for (size_t i = 0; i < 5; ++i) ok = ok && ScriviFileProva(File(std::string("store\\") + nomi[i]), caso_.Var[i] + "\r\n");
+    for (size_t i = 0; i < 5; ++i)
+        if (!caso_.SenzaFileVar[i]) ok = ok && ScriviFileProva(File(std::string("store\\") + nomi[i]), caso_.Var[i] + "\r\n");
+    for (const auto& [nome, testo] : caso_.AvanziVar) ok = ok && ScriviFileProva(File("store\\" + nome), testo + "\r\n");
     // The monitor utility, for the media that hide the screen.
     CopyFileA((opzioni_.Programmi + "\\wizmo.exe").c_str(), File("wizmo.exe").c_str(), FALSE);
     if (!ok) return "cannot write the files of " + trle_;
@@ -282,6 +307,63 @@ std::string Sessione::Prepara() {
         }
     }
     return "";
+}
+
+bool Sessione::PreparaCartellaIniziale() {
+    bool ok = true;
+    for (const auto& [slot, dati] : FileSlotIniziali(caso_)) {
+        ok = ok && ScriviFileProva(File("savegame." + std::to_string(slot)), dati);
+        // The title of a file too short to hold one cannot be read: an
+        // error line, which the start shows in a box too.
+        if (dati.size() >= 77) continue;
+        const std::string riga = "ERROR: savegame file savegame." + std::to_string(slot) + " is corrupted";
+        AttendiErrore(riga, 0);
+        boxAttesi_.push_back("\r\n" + riga);
+    }
+    if (AvvioPrevisto(caso_).Avviso) boxAttesi_.push_back(InizioAvvisoConservati);
+    if (caso_.OldSettings)
+        ok = ok && ScriviFileProva(File("store\\Old_Settings.trg"), OldSettingsDelRegistroDelGioco());
+    if (caso_.Marca.empty() && !caso_.Normalizzati) return ok;
+    ok = ok && CreateDirectoryA(File("Old_Savegames").c_str(), nullptr);
+    for (const auto& [slot, dati] : FileCopieIniziali(caso_))
+        ok = ok && ScriviFileProva(File("Old_Savegames\\savegame." + std::to_string(slot)), dati);
+    if (caso_.Marca.empty()) return ok;
+    // The mark an hour old; the slots written before it two hours old, the
+    // others now.
+    ok = ok && ScriviFileProva(File("Old_Savegames\\Normalized.txt"), caso_.Marca) &&
+         Retrodata(File("Old_Savegames\\Normalized.txt"), 60);
+    for (const auto& [slot, dati] : FileSlotIniziali(caso_))
+        if (!caso_.DopoLaMarca.count(slot)) ok = ok && Retrodata(File("savegame." + std::to_string(slot)), 120);
+    return ok;
+}
+
+std::vector<std::string> Sessione::FileConservati() const {
+    std::vector<std::string> copie;
+    WIN32_FIND_DATAA dati;
+    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
+        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do
+            if (!(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                copie.push_back(LeggiFileProva(cartella + "\\" + dati.cFileName));
+        while (FindNextFileA(h, &dati));
+        FindClose(h);
+    }
+    return copie;
+}
+
+std::string Sessione::ConservatiAllAvvio() const {
+    const std::vector<std::string> copie = FileConservati();
+    std::string persi;
+    for (const std::string& d : AvvioPrevisto(caso_).DaConservare) {
+        bool trovato = false;
+        for (const std::string& c : copie) trovato = trovato || c == d;
+        if (trovato) continue;
+        const std::optional<Salvataggio> s = LeggiSalvataggio(d);
+        persi += "  " + (s ? Descrivi(s) : std::to_string(d.size()) + " bytes") +
+                 ", which the start of the run took out of the slots, is nowhere\n";
+    }
+    return persi;
 }
 
 std::string Sessione::ConfrontaSlot() const {
@@ -378,12 +460,14 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         }
         return "";
     }
-    if (s.Carica && modello_.SlotPiuRecente() < 0) {
+    // A media that failed leaves the savegame as the game saved it: no load.
+    const bool carica = s.Carica && !modello_.MediaFallito();
+    if (carica && modello_.SlotPiuRecente() < 0) {
         // No savegame to load: the sequence says so and goes on.
         AttendiErrore("ERROR not found level.tr4 used by last savegame", static_cast<int>(k));
         AttendiErrore("ERROR: forcing load last savegame failed", static_cast<int>(k));
         AttendiErrore("ERROR: No savegame in trle folder", static_cast<int>(k));
-    } else if (s.Carica) {
+    } else if (carica) {
         modello_.PrimaDelCaricamento(s);
         if (caso_.UccidiAllaStampa && modello_.Impostate()) {
             // Killed once the program has stamped what its media set into
@@ -1060,12 +1144,19 @@ std::string Sessione::ControllaFine() {
                 const auto& vi = caso_.VarSlot.at(slot);
                 spiegato = spiegato || a == std::array<int32_t, 4>{vi[0], vi[1], vi[2], vi[3]};
             }
+        for (const auto& [slot, iniziale] : caso_.Copie)
+            if (iniziale == *s) {
+                const auto& vi = caso_.VarCopie.at(slot);
+                spiegato = spiegato || a == std::array<int32_t, 4>{vi[0], vi[1], vi[2], vi[3]};
+            }
         if (!spiegato)
             guasti += "  savegame." + std::to_string(n) + " holds variables A=" + std::to_string(a[0]) + " B=" +
                       std::to_string(a[1]) + " C=" + std::to_string(a[2]) + " D=" + std::to_string(a[3]) +
                       " that they never had\n";
     }
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    if (EsisteFileProva(File("Old_Savegames\\Normalized.txt"))) guasti += "  Old_Savegames\\Normalized.txt is left\n";
+    guasti += ConservatiAllAvvio();
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
     guasti += ControllaCatture();
     guasti += ControllaTracceFine();
@@ -1158,6 +1249,9 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     ChangeDisplaySettingsA(nullptr, 0);
     if (HWND barra = FindWindowA("Shell_traywnd", "")) ShowWindow(barra, SW_SHOWNA);
 
+    // A mark the killed run left has the next start put the backup back,
+    // telling the player where it kept what the slots held.
+    const bool marcaLasciata = EsisteFileProva(File("Old_Savegames\\Normalized.txt"));
     // The next run: the title and the end.
     int codice = 0;
     std::vector<BoxRegistrato> boxes;
@@ -1167,6 +1261,7 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     if (codice == -1) guasti += "  the next run did not end (a hang)\n";
 
     for (const Salvataggio& s : Persi(daTrovare)) guasti += "  " + Descrivi(s) + " is lost\n";
+    guasti += ConservatiAllAvvio();
     // A variable file holds what the killed run found or what it was to leave.
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i) {
@@ -1176,12 +1271,15 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
         const bool senzaUltimo =
             !varSenzaUltimo_.empty() &&
             letto == (i < 4 ? std::to_string(varSenzaUltimo_[i]) : lastInputSenzaUltimo_);
-        if (letto != prima && letto != dopo && !senzaUltimo)
+        // What the killed run found may also be left as it was written.
+        if (letto != prima && letto != dopo && letto != caso_.Var[i] && !senzaUltimo)
             guasti += "  store\\" + std::string(nomi[i]) + " holds \"" + letto + "\", neither \"" + prima + "\" nor \"" + dopo + "\"\n";
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
-    for (const BoxRegistrato& b : boxes) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    for (const BoxRegistrato& b : boxes)
+        if (!marcaLasciata || b.testo.rfind(InizioAvvisoConservati, 0) != 0)
+            guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
     return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
 }
 
@@ -1286,17 +1384,7 @@ std::string Sessione::RunDelTitolo(const std::string& risposte, const std::strin
 }
 
 std::vector<Salvataggio> Sessione::Persi(const std::vector<Salvataggio>& attesi) const {
-    std::vector<std::string> copie;
-    WIN32_FIND_DATAA dati;
-    for (const std::string& cartella : {trle_, File("Old_Savegames")}) {
-        HANDLE h = FindFirstFileA((cartella + "\\*").c_str(), &dati);
-        if (h == INVALID_HANDLE_VALUE) continue;
-        do
-            if (!(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                copie.push_back(LeggiFileProva(cartella + "\\" + dati.cFileName));
-        while (FindNextFileA(h, &dati));
-        FindClose(h);
-    }
+    const std::vector<std::string> copie = FileConservati();
     std::vector<Salvataggio> persi;
     for (const Salvataggio& s : attesi) {
         bool trovato = false;
@@ -1331,6 +1419,12 @@ std::string Sessione::Esegui() {
         ChiaveGiocoSalvata chiave;
         ScriviRegistroDelGioco(ChiaveGiocoRegistro);
         const auto registroPrima = FotografiaRegistro(ChiaveGiocoRegistro);
+        // What the crashed run had set for itself: the run gives back the
+        // settings of Old_Settings.trg, those of before.
+        if (caso_.OldSettings) {
+            MettiValoreRegistro(ChiaveGiocoRegistro, "Game", "MusicVolume", 90);
+            MettiValoreRegistro(ChiaveGiocoRegistro, "Game", "Key4", 17);
+        }
         avvio_ = GetTickCount();
         if (!AvviaProva(ludovane_, File("Ludovane.exe"), "/v", trle_)) {
             guasto = "Ludovane.exe does not start";
@@ -1396,6 +1490,12 @@ std::string Sessione::Esegui() {
             boxes = osservatore.Boxes(5000);
             if (guasto.empty() && !ucciso) {
                 std::string fine = ConfrontaSlot() + ControllaFine() + ControllaFilmato(boxes);
+                // The start tells the player where it kept what it took from the slots.
+                bool avvisato = false;
+                for (const BoxRegistrato& b : boxes) avvisato = avvisato || b.testo.rfind(InizioAvvisoConservati, 0) == 0;
+                if (avvisato != AvvioPrevisto(caso_).Avviso)
+                    fine += std::string("  the start of the run ") + (avvisato ? "told" : "did not tell") +
+                            " the player where it kept the savegames it took from the slots\n";
                 for (const BoxRegistrato& b : boxes) {
                     bool atteso = false;
                     for (const std::string& a : boxAttesi_) atteso = atteso || b.testo.rfind(a, 0) == 0;

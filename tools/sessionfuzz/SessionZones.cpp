@@ -171,8 +171,14 @@ std::vector<RigaLogTempo> RigheLogConTempo(const std::string& log) {
         for (char& ch : stampa)
             if (ch == ',') ch = '.';
         char* resto = nullptr;
-        const double secondi = std::strtod(stampa.c_str(), &resto);
-        if (resto == stampa.c_str()) continue;
+        double secondi = std::strtod(stampa.c_str(), &resto);
+        if (resto == stampa.c_str()) {
+            // A line that goes on an entry of several lines ("......"): the
+            // entry's time, so that an error line written after a line
+            // break is counted too.
+            if (righe.empty() || stampa.empty() || stampa.find_first_not_of('.') != std::string::npos) continue;
+            secondi = righe.back().Ms / 1000.0;
+        }
         std::string testo = r.substr(sep + 3);
         testo.erase(0, testo.find_first_not_of('\t'));
         righe.push_back({static_cast<long>(secondi * 1000 + 0.5), testo});

@@ -1,0 +1,205 @@
+#include "tools/sessionfuzz/SessionStart.h"
+
+#include <optional>
+#include <set>
+
+const char* const InizioAvvisoConservati = "The savegames that media changed were put back. Kept in ";
+
+namespace {
+
+// From numbers of their own, so that the folder's other draws stay.
+void AggiungiVariabiliIniziali(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x94D049BBu ^ (c.Indice + 29) * 0xBF58476Du);
+    if (!n.Moneta(25)) return;
+    // The variable files another run left: some missing, some with a
+    // text that is no number or a number among blanks, and copies of
+    // a rewrite cut short beside them.
+    const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
+    const char* const testi[] = {"abc", " 12 ", "7 ", "-", "x9"};
+    for (size_t i = 0; i < 5; ++i) {
+        const int scelta = n.Tra(0, 5);
+        if (scelta == 0) {
+            c.SenzaFileVar[i] = true;
+            c.Var[i] = "";
+        } else if (scelta == 1 && i < 4) {
+            c.Var[i] = testi[n.Tra(0, 4)];
+        }
+        if (n.Moneta(25))
+            c.AvanziVar[std::string(n.Moneta(50) ? "backup_" : "_tem_") + nomi[i]] = std::to_string(n.Tra(100, 999));
+    }
+}
+
+// Fifteen slots of one savegame, the newest of the copies beside them: a
+// normalisation whose mark is gone. From numbers of their own.
+void AggiungiNormalizzati(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x5851F42Du ^ (c.Indice + 37) * 0x14057B7Fu);
+    if (c.Slot.empty() || !c.Marca.empty() || !c.SlotGuasti.empty() || !n.Moneta(12)) return;
+    uint32_t numero = 0;
+    for (const auto& [slot, s] : c.Slot) numero = s.Numero > numero ? s.Numero : numero;
+    const int copie = n.Tra(1, 3);
+    for (int i = 0; i < copie; ++i) {
+        const int slot = n.Tra(0, 14);
+        if (c.Copie.count(slot)) continue;
+        Salvataggio s;
+        s.Numero = numero + static_cast<uint32_t>(n.Tra(1, 3));
+        numero = s.Numero;
+        s.Titolo = "Backup save " + std::to_string(s.Numero);
+        s.Livello = n.Tra(1, 2);
+        s.Cd = n.Tra(1, 5);
+        c.Copie[slot] = s;
+        c.VarCopie[slot] = {n.Tra(-5, 30), n.Tra(0, 9), n.Tra(0, 3), 0, -1, 0};
+    }
+    // The newest copy in every slot.
+    int recente = c.Copie.begin()->first;
+    for (const auto& [slot, s] : c.Copie)
+        if (s.Numero > c.Copie.at(recente).Numero) recente = slot;
+    for (int slot = 0; slot < 15; ++slot) {
+        c.Slot[slot] = c.Copie.at(recente);
+        c.VarSlot[slot] = c.VarCopie.at(recente);
+    }
+    c.Normalizzati = true;
+}
+
+}  // namespace
+
+void AggiungiCartellaIniziale(CasoSessione& c) {
+    // Numbers of their own: a case without them stays as the seed gave it.
+    NumeriSessione n(c.Seme * 0x7FEB352Du ^ (c.Indice + 23) * 0x846CA68Bu);
+    std::set<uint32_t> numeri;
+    for (const auto& [slot, s] : c.Slot) numeri.insert(s.Numero);
+    // Each file of its own number, so that no two are alike.
+    const auto numeroLibero = [&](int da, int a) {
+        uint32_t v;
+        do v = static_cast<uint32_t>(n.Tra(da, a));
+        while (numeri.count(v));
+        numeri.insert(v);
+        return v;
+    };
+    const auto variabili = [&]() -> std::array<int32_t, 6> {
+        return {n.Tra(-5, 30), n.Tra(0, 9), n.Tra(0, 3), n.Tra(0, 1) ? 0 : 7, -1, 0};
+    };
+    c.OldSettings = n.Moneta(20);
+    AggiungiVariabiliIniziali(c);
+    if (n.Moneta(30)) {
+        // Files in slots the player's leave free: a savegame of a level the
+        // script has not, one cut short, one grown.
+        const int quanti = n.Tra(1, 2);
+        for (int i = 0; i < quanti; ++i) {
+            const int slot = n.Tra(0, 14);
+            if (c.Slot.count(slot) || c.SlotGuasti.count(slot)) continue;
+            Salvataggio s;
+            s.Numero = numeroLibero(3, 120);
+            s.Titolo = "Other save " + std::to_string(s.Numero);
+            s.Livello = n.Tra(1, 2);
+            s.Cd = n.Tra(1, 5);
+            const int tipo = n.Tra(0, 4);
+            if (tipo == 0) s.Livello = n.Tra(NumLivelliSessione, 9);
+            std::string dati = ImmagineSalvataggio(s, variabili());
+            const size_t dimensioni[] = {dati.size(), 40, 7000, 15953, 16384};
+            dati.resize(dimensioni[tipo], '\x5A');
+            c.SlotGuasti[slot] = dati;
+        }
+    }
+    // A mark left by a run that ended while its media had changed the
+    // slots, with the copies it left: only beside the player's own
+    // savegames, and with one copy at least, so that a case drawn with
+    // savegames starts with some.
+    if (c.Slot.empty() || !n.Moneta(25)) return AggiungiNormalizzati(c);
+    c.Marca = n.Moneta(50) ? "1" : "2";
+    const int copie = n.Tra(1, 3);
+    for (int i = 0; i < copie; ++i) {
+        const int slot = n.Tra(0, 14);
+        if (c.Copie.count(slot)) continue;
+        Salvataggio s;
+        s.Numero = numeroLibero(1, 120);
+        s.Titolo = "Backup save " + std::to_string(s.Numero);
+        s.Livello = n.Tra(1, 2);
+        s.Cd = n.Tra(1, 5);
+        c.Copie[slot] = s;
+        c.VarCopie[slot] = variabili();
+    }
+    if (c.Marca == "2")
+        for (int slot = 0; slot < 15; ++slot)
+            if ((c.Slot.count(slot) || c.SlotGuasti.count(slot)) && n.Moneta(50)) c.DopoLaMarca.insert(slot);
+}
+
+std::map<int, std::string> FileSlotIniziali(const CasoSessione& c) {
+    std::map<int, std::string> f = c.SlotGuasti;
+    for (const auto& [slot, s] : c.Slot) f[slot] = ImmagineSalvataggio(s, c.VarSlot.at(slot));
+    return f;
+}
+
+std::map<int, std::string> FileCopieIniziali(const CasoSessione& c) {
+    std::map<int, std::string> f;
+    for (const auto& [slot, s] : c.Copie) f[slot] = ImmagineSalvataggio(s, c.VarCopie.at(slot));
+    return f;
+}
+
+AvvioCartella AvvioPrevisto(const CasoSessione& c) {
+    AvvioCartella a;
+    std::map<int, std::string> slot = FileSlotIniziali(c);
+    std::map<int, std::array<int32_t, 6>> var = c.VarSlot;
+    if (!c.Marca.empty() || c.Normalizzati) {
+        // The slots go back to the copies; what a slot held, and the copy
+        // of a slot saved after a restore that could not finish, are kept,
+        // unless a copy holds the same bytes.
+        const std::map<int, std::string> copie = FileCopieIniziali(c);
+        const auto tieni = [&](const std::string& dati) {
+            for (const auto& [n, k] : copie)
+                if (k == dati) return;
+            a.DaConservare.push_back(dati);
+        };
+        std::map<int, std::string> dopo;
+        for (int n = 0; n < 15; ++n) {
+            const auto s = slot.find(n);
+            const auto k = copie.find(n);
+            if (c.Marca == "2" && s != slot.end() && c.DopoLaMarca.count(n)) {
+                dopo[n] = s->second;
+                if (k != copie.end()) a.DaConservare.push_back(k->second);
+                continue;
+            }
+            if (s != slot.end()) tieni(s->second);
+            if (k == copie.end()) continue;
+            dopo[n] = k->second;
+            var[n] = c.VarCopie.at(n);
+        }
+        slot = dopo;
+        a.Avviso = !a.DaConservare.empty();
+    }
+    // Then a file of a wrong size, or a savegame of a level the script has
+    // not, leaves the slots for Old_Savegames.
+    for (const auto& [n, dati] : slot) {
+        const std::optional<Salvataggio> s = LeggiSalvataggio(dati);
+        if (!s || s->Livello >= NumLivelliSessione) {
+            a.DaConservare.push_back(dati);
+            continue;
+        }
+        a.Slot[n] = *s;
+        a.VarSlot[n] = var.at(n);
+    }
+    return a;
+}
+
+std::string DescriviCartellaIniziale(const CasoSessione& c) {
+    std::string d;
+    if (c.OldSettings) d += "\n  store\\Old_Settings.trg left by a crash, the registry changed since";
+    const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
+    for (size_t i = 0; i < 5; ++i)
+        if (c.SenzaFileVar[i]) d += std::string("\n  no store\\") + nomi[i];
+    for (const auto& [nome, testo] : c.AvanziVar) d += "\n  store\\" + nome + " left, holding \"" + testo + "\"";
+    for (const auto& [slot, dati] : c.SlotGuasti) {
+        const std::optional<Salvataggio> s = LeggiSalvataggio(dati);
+        d += "\n  savegame." + std::to_string(slot) + " is " +
+             (s ? "a savegame of level " + std::to_string(s->Livello) : std::to_string(dati.size()) + " bytes long");
+    }
+    if (c.Marca.empty() && !c.Normalizzati) return d;
+    d += c.Normalizzati ? std::string("\n  every slot holds the newest copy of Old_Savegames, no mark, with")
+                        : "\n  Old_Savegames\\Normalized.txt holds \"" + c.Marca + "\", with";
+    for (const auto& [slot, s] : c.Copie)
+        d += " savegame." + std::to_string(slot) + "=[" + std::to_string(s.Numero) + " level " + std::to_string(s.Livello) + "]";
+    if (!c.DopoLaMarca.empty()) {
+        d += "; written after it:";
+        for (int slot : c.DopoLaMarca) d += " savegame." + std::to_string(slot);
+    }
+    return d;
+}
