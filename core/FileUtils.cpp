@@ -125,9 +125,10 @@ std::string ScriviTemporaneo(const std::string& percorso, const std::string& dat
     if (!FlushFileBuffers(h)) ok = false;
     if (ok && scrittura) {
         // Set after the last write through the handle: the file system then
-        // keeps it at the close.
+        // keeps it at the close. One that keeps no times still takes the
+        // write, whose fresh time only makes the slot count as a save.
         FILETIME t{static_cast<DWORD>(*scrittura), static_cast<DWORD>(*scrittura >> 32)};
-        if (!SetFileTime(h, nullptr, nullptr, &t)) ok = false;
+        SetFileTime(h, nullptr, nullptr, &t);
     }
     if (!CloseHandle(h)) ok = false;
     if (!ok) {

@@ -285,7 +285,7 @@ void RiprendiFineRun() {
     RipresaFine = false;
 }
 
-bool EndGameConfig() {
+bool EndGameConfig(bool sessione) {
     if (FineInCorso && !RipresaFine) return true;
     if (!FineInCorso) {
         // A resumption finds EndMediaMcf's walk of this end, or none.
@@ -293,8 +293,9 @@ bool EndGameConfig() {
         CursoreMedia = Cursore{};
     }
     FineInCorso = true;
-    // The end's own errors are the player's to see again.
-    BoxErroriSospesi = false;
+    // The end's own errors are the player's to see again, but while the
+    // session ends (a resumption is always the session's).
+    BoxErroriSospesi = sessione || RipresaFine;
     bool risultato = true;
     int32_t indice = 0;
     const auto esegui = [&indice](bool ripetibile, auto&& azione) {

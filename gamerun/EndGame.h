@@ -17,7 +17,9 @@ bool FineRunInSospeso();
 // for it instead of ending the run a second time.
 bool FineRunInCorso();
 
-bool EndGameConfig();
+// <sessione>: the session ends, and the end runs inside its message; no
+// error line may then hold it with a box.
+bool EndGameConfig(bool sessione = false);
 // The session ends inside a wait of EndGameConfig: runs now what is left of
 // it, the step it came into again unless that step shows or sends something
 // to the player.

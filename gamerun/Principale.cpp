@@ -49,7 +49,7 @@ void FineSessione() {
         StampaLog("WARNING: Windows session ends while the run runs: end it now");
         StampaLog("EndGameConfig()");
         CambiaTabulatoreLog(1);
-        EndGameConfig();
+        EndGameConfig(true);
         CambiaTabulatoreLog(-1);
     }
     ScriviBufferLog(true);

@@ -92,7 +92,7 @@ bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
         if (!detto) {
             detto = true;
             StampaLog("Savegame in use by the game: wait for it: " + percorso);
-            ScriviBufferLog(true);
+            if (LogAbilitato) ScriviBufferLog(true);
         }
         if (ClockTick() - inizio >= AttesaSavegameOccupato) {
             StampaLog("WARNING: savegame still in use by the game after " + std::to_string(AttesaSavegameOccupato) +

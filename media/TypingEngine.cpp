@@ -211,13 +211,18 @@ bool BattiParole(const std::string& testo, const AzioniTesto& azioni) {
         }
         if (azioni.Escape()) return false;
         const uint32_t lettere = Millisecondi(static_cast<int64_t>(passo) * NumeroCaratteri(parola));
-        uint32_t fine = dovuto + std::max({pausa, lettere, passo});
+        uint32_t fine = dovuto + std::max(pausa, lettere);
         if (!tieni(dovuto, fine - dovuto)) return false;
         if (n < parole.size() && !parole[n].empty() && parole[n][0] == '\r') {
             const uint32_t rigaFinita = Millisecondi(static_cast<int64_t>(passo) * 15);
             if (!tieni(fine, rigaFinita)) return false;
             fine += rigaFinita;
             if (HaBit(formato.Flags, FlagSegnaleFineRiga)) azioni.Suona(2, false);
+        }
+        // The whole step, its line end's pause included, lasts a delay at least.
+        if (fine - dovuto < passo) {
+            if (!tieni(dovuto, passo)) return false;
+            fine = dovuto + passo;
         }
         // A word still a whole time behind after its rest (a slow machine,
         // a long sound) starts the schedule again rather than race.

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Loops that must run every N ms mark the time at their top and wait to N
-// ms after the mark at their bottom.
+// ms after the mark at their bottom, yet at least half the work since the
+// mark (a slow machine stretches the loop rather than keep the processor).
 void SegnaTempo();
 void AttendiDaSegno(int32_t millisecondi);
 // Removes the next keyboard message of the thread's queue; True with its

@@ -999,6 +999,30 @@ TEST_F(FineRun, AnEndResumedWhileItsRestoreWaitsTellsInOneBoxWhatEveryPassKept) 
                          "it\r\nsavegame.1.1: what savegame.1 held"}));
 }
 
+// The session ends and the end runs inside its message: an error of the
+// end (a slot another program holds through the restore) is logged, never
+// shown in a box that would hold the end the log-off waits for.
+TEST_F(FineRun, TheSessionsEndShowsNoBoxForAnErrorOfTheEnd) {
+    const auto slot = store / "savegame.0";
+    ASSERT_TRUE(ScriviFileProva(slot, mano::SavegameGioco("Level", 2, 1, 102)));
+    BackupSavegames();
+    ASSERT_TRUE(ScriviFileProva(slot, mano::SavegameGioco("Level", 5, 1, 105)));
+    HANDLE tenuto = CreateFileA(slot.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+    ProcessoGioco.hProcess = nullptr;
+    ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
+    Osservatore osservatore(store.Percorso(), "OK", 6, GetCurrentProcessId());
+    EndGameConfig(true);
+    const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
+    CloseHandle(tenuto);
+    std::vector<std::string> errori;
+    for (const BoxRegistrato& b : boxes)
+        if (b.testo.rfind("ERROR", 0) == 0) errori.push_back(b.testo);
+    EXPECT_TRUE(HaRiga("ERROR: the savegames of the backup are not all back: they go back when the game is closed, "
+                       "and the saves made from now on stay"));
+    EXPECT_EQ(errori, std::vector<std::string>{});
+}
+
 TEST_F(FineRun, ALoggerThatNeverAnsweredIsEndedWithTheRun) {
     for (bool risposto : {false, true}) {
         SCOPED_TRACE(risposto ? "answered" : "never answered");

@@ -116,6 +116,10 @@ TEST_F(Battitura, CharacterAndWordModesArePacedAsTheirSteps) {
         {"word line end", "ab\r\ncd", 0x42, 0, 10,
          {{0, "ab_"}, {210, "ab"}, {250, "ab \r\ncd_"}, {350, "ab\r\ncd"}}, {2, 5}, 350},
         {"empty word", "a  b", 0x40, 0, 50, {{0, "a_"}, {100, "a _"}, {150, "a  b_"}, {250, "a  b"}}, {5}, 250},
+        // A blank before a line end: an empty word of 5 ms, then the line's pause.
+        {"blank before a line end", "a \r\nb", 0x40, 0, 50,
+         {{0, "a_"}, {100, "a _"}, {305, "a "}, {515, "a _"}, {725, "a "}, {855, "a  \r\nb_"}, {1005, "a \r\nb"}},
+         {5}, 1005},
     };
     for (const CasoBattitura& c : casi) {
         SCOPED_TRACE(c.nome);
