@@ -99,7 +99,10 @@ protected:
     void VerificaSopravvissuti(const std::vector<FileIniziale>& file, const std::string& momento) {
         for (const FileIniziale& f : file) {
             const bool nelloSlot = Integro(LeggiFileProva(trle / f.nome), f);
-            const bool inOld = Integro(LeggiFileProva(trle / ("Old_Savegames\\" + f.nome)), f);
+            // Kept in the backup folder under its own name or a numbered one.
+            bool inOld = Integro(LeggiFileProva(trle / ("Old_Savegames\\" + f.nome)), f);
+            for (int k = 1; k <= 9 && !inOld; ++k)
+                inOld = Integro(LeggiFileProva(trle / ("Old_Savegames\\" + f.nome + "." + std::to_string(k))), f);
             EXPECT_TRUE(nelloSlot || inOld) << f.nome << " lost " << momento;
         }
     }
@@ -301,19 +304,15 @@ TEST_F(SavegameRun, NoSavegameIsLostWhereverLudovaneIsKilled) {
         std::function<void(const std::vector<FileIniziale>&)> verifica;
     };
     const std::vector<Caso> casi = {
-        // A check killed earlier left a copy of savegame.6 in Old_Savegames
-        // and the slot too: the move of the slot writes over the copy.
-        {"in the start-up check",
+        // The check keeps a damaged slot under a fresh numbered name, which
+        // nothing holds: the kill comes as the first one is kept, and only
+        // its beginning is certain.
+        {"in the start-up check", [](const std::vector<FileIniziale>&) {}, nullptr,
+         {{[](DWORD azione, const std::string& nome) {
+             return azione == FILE_ACTION_RENAMED_NEW_NAME && nome == "Old_Savegames\\savegame.5.1";
+         }}},
          [this](const std::vector<FileIniziale>& file) {
-             ASSERT_TRUE(CreateDirectoryA((trle / "Old_Savegames").c_str(), nullptr));
-             ASSERT_TRUE(ScriviFileProva(trle / "Old_Savegames\\savegame.6", file[6].dati));
-         },
-         nullptr, {{}, "Old_Savegames\\savegame.6"},
-         [this](const std::vector<FileIniziale>& file) {
-             EXPECT_FALSE(EsisteFileProva(trle / "savegame.5"));
-             EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.5") == file[5].dati);
-             EXPECT_TRUE(LeggiFileProva(trle / "savegame.6") == file[6].dati) << "savegame.6 moved";
-             EXPECT_FALSE(EsisteFileProva(trle / "gamesim_log.txt")) << "the game started";
+             EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.5.1") == file[5].dati);
          }},
         // Nobody lets the game leave its checkpoint in the level.
         {"in the level", [this](const std::vector<FileIniziale>&) { tick.reset(); },
