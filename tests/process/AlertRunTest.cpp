@@ -144,19 +144,23 @@ protected:
     // The time the alert had shown when the player entered the save screen,
     // against the program's log: from the alert's start before the save to
     // the save screen's first look. The time kept may fall short of that by
-    // the alert's setting up, never go past it.
+    // the alert's setting up, never go past the line after the look, which
+    // is stamped once the screen's start was read (the look's own line may
+    // be followed by a write of the log before that read).
     void VerificaSalvato(int32_t salvato) const {
-        long avvio = -1, salva = -1;
+        long avvio = -1, salva = -1, dopo = -1;
         for (const RigaLogDatata& r : RigheLogDatate(Log())) {
             if (r.Testo == "Perform Alert Media") avvio = r.Ms;
-            if (r.Testo == InizioInventario) {
-                salva = r.Ms;
+            if (salva >= 0) {
+                dopo = r.Ms;
                 break;
             }
+            if (r.Testo == InizioInventario) salva = r.Ms;
         }
         ASSERT_GE(avvio, 0) << Log();
         ASSERT_GE(salva, avvio) << Log();
-        EXPECT_LE(salvato, salva - avvio) << Log();
+        ASSERT_GE(dopo, salva) << Log();
+        EXPECT_LE(salvato, dopo - avvio) << Log();
         EXPECT_GE(salvato, salva - avvio - 1000) << Log();
     }
     // From the alert's first start to its end on its time, in the log; -1.
