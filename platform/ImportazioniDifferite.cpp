@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <mmreg.h>
+#include <dsound.h>
 #include <msacm.h>
 #include <objbase.h>
 #include <olectl.h>
@@ -83,3 +84,4 @@ DIFFERITA("msacm32.dll", acmStreamOpen, 32, MMSYSERR_ERROR)
 DIFFERITA("msacm32.dll", acmStreamPrepareHeader, 12, MMSYSERR_ERROR)
 DIFFERITA("msacm32.dll", acmStreamSize, 16, MMSYSERR_ERROR)
 DIFFERITA("msacm32.dll", acmStreamUnprepareHeader, 12, MMSYSERR_ERROR)
+DIFFERITA("dsound.dll", DirectSoundCreate, 12, DSERR_GENERIC)

@@ -7,6 +7,7 @@
 //
 // A function is bound here when its library is heavy to load and no
 // program needs it to start: ole32, oleaut32, shell32, comdlg32, wininet,
-// msacm32, msimg32. A library that cannot be loaded, or a function it
+// msacm32, msimg32, and dsound, which the logger opens only after its start.
+// A library that cannot be loaded, or a function it
 // lacks, makes the call fail as the function fails (a null, FALSE, E_FAIL or
-// MMSYSERR_ERROR result) with the system's error in GetLastError.
+// MMSYSERR_ERROR or DSERR_GENERIC result) with the system's error in GetLastError.
