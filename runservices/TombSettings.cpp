@@ -167,7 +167,7 @@ int64_t CercaValore(const ValoriSottochiave& valori, const std::string& sottochi
 
 // While the settings are read: each subkey's values as read once. The
 // search walks every value before the one it seeks, and the read seeks
-// thirty-two of them: a walk each took hundreds of calls to the registry
+// forty of them: a walk each took hundreds of calls to the registry
 // (each a round trip to the Wine server), for the same answers.
 std::map<std::string, ValoriSottochiave>* ValoriLetti = nullptr;
 

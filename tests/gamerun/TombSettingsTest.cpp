@@ -114,7 +114,7 @@ LONG WINAPI EnumerazioneContata(HKEY h, DWORD i, LPSTR n, LPDWORD ln, LPDWORD r,
 }
 
 // Each subkey's values are walked once for the whole read, not once for
-// each of the thirty-two values sought, and answer as a walk per value
+// each of the forty values sought, and answer as a walk per value
 // does: a value missing from the middle still gives its error line and -1.
 TEST_F(TombSettings, TheReadWalksEachSubkeyOnce) {
     RegistroDelGioco();
