@@ -7,7 +7,9 @@
 // by far), and the ratio tells our share. Beside them it times a start of
 // each of our programs with nothing of ours run: copies of Ludovane.exe and
 // Scrivane.exe whose entry point only returns, so that the system loads and
-// starts every library they import and no more.
+// starts every library they import and no more, and a program that only
+// makes one hidden window: the least that each of the start's three
+// processes (Ludovane, the logger, the game, each with a window) costs.
 //
 // Each round also runs the level once with its log forced, and reads from
 // the two logs where that start went: before the run's log began, our steps
@@ -278,13 +280,14 @@ struct Build {
     std::unique_ptr<CartellaProva> trle, trleLog;
     std::string ludovaneNudo, scrivaneNudo;
     int libLudovane = 0, libScrivane = 0;
-    std::vector<double> avvio, fine, nudi, rapporti, importLudovane, importScrivane, rapportiImport;
+    std::vector<double> avvio, fine, nudi, rapporti, importLudovane, importScrivane, rapportiImport, finestre,
+        rapportiFinestre;
     std::vector<double> tappe[8];
     std::vector<std::pair<long long, std::string>> attese;
 };
 
 // The game folders of the build in <programmi>; empty text when made.
-std::string Prepara(Build& b, const std::string& nudoOrigine) {
+std::string Prepara(Build& b) {
     b.trle = std::make_unique<CartellaProva>("runbench");
     b.trleLog = std::make_unique<CartellaProva>("runbenchlog");
     OpzioniCartellaGioco opzioni;
@@ -294,7 +297,9 @@ std::string Prepara(Build& b, const std::string& nudoOrigine) {
     // The configuration's ForceLogFile option.
     opzioni.altreOpzioni = 0x8;
     if (!CostruisciCartellaGioco(b.trleLog->Percorso(), b.programmi, opzioni, errore)) return errore;
-    if (!CopyFileA(nudoOrigine.c_str(), (*b.trle / "BareProcess.exe").c_str(), FALSE)) return "cannot copy BareProcess.exe";
+    for (const char* nudo : {"BareProcess.exe", "BareWindow.exe"})
+        if (!CopyFileA((CartellaProgrammi() + "\\" + nudo).c_str(), (*b.trle / nudo).c_str(), FALSE))
+            return std::string("cannot copy ") + nudo;
     // Beside the programs, so that they find the same libraries.
     b.ludovaneNudo = *b.trle / "LudovaneImports.exe";
     b.scrivaneNudo = *b.trle / "store\\ScrivaneImports.exe";
@@ -313,7 +318,8 @@ bool Giro(Build& b, int giro) {
     const std::string nudo = *b.trle / "BareProcess.exe";
     const double primo = AvvioNudo(nudo), secondo = AvvioNudo(nudo);
     const double ludovane = AvvioNudo(b.ludovaneNudo), scrivane = AvvioNudo(b.scrivaneNudo);
-    if (primo < 0 || secondo < 0 || ludovane < 0 || scrivane < 0) {
+    const double finestra = AvvioNudo(*b.trle / "BareWindow.exe");
+    if (primo < 0 || secondo < 0 || ludovane < 0 || scrivane < 0 || finestra < 0) {
         std::printf("%s run %d: cannot start a bare program\n", b.nome.c_str(), giro);
         return false;
     }
@@ -330,9 +336,12 @@ bool Giro(Build& b, int giro) {
     b.importLudovane.push_back(ludovane);
     b.importScrivane.push_back(scrivane);
     b.rapportiImport.push_back(e.avvio / (ludovane + scrivane));
+    b.finestre.push_back(finestra);
+    b.rapportiFinestre.push_back(3 * finestra / coppia);
     std::printf("%s run %d: start to game %8.1f ms, game end to end %8.1f ms, two bare starts %8.1f ms, "
-                "start ratio %5.2f; bare starts with our imports: Ludovane %6.1f ms, Scrivane %6.1f ms\n",
-                b.nome.c_str(), giro, e.avvio, e.fine, coppia, b.rapporti.back(), ludovane, scrivane);
+                "start ratio %5.2f; bare starts with our imports: Ludovane %6.1f ms, Scrivane %6.1f ms; "
+                "bare start with a window %6.1f ms\n",
+                b.nome.c_str(), giro, e.avvio, e.fine, coppia, b.rapporti.back(), ludovane, scrivane, finestra);
 
     const Esito l = Giro(b.trleLog->Percorso(), true);
     if (!l.giocato || !l.tappe) {
@@ -360,6 +369,8 @@ void Stampa(const Build& b) {
     Riassunto("bare start, Ludovane's imports", b.importLudovane);
     Riassunto("bare start, Scrivane's imports", b.importScrivane);
     Riassunto("start / (both bare starts with imports)", b.rapportiImport, "");
+    Riassunto("bare start with one hidden window", b.finestre);
+    Riassunto("three such starts / two bare starts", b.rapportiFinestre, "");
     std::printf("where the start goes, runs with the log forced:\n");
     const char* nomi[8] = {"  Ludovane start -> its log begins",   "  our steps -> logger started",
                            "  logger started -> its first line",   "  logger first line -> handshake",
@@ -387,7 +398,7 @@ int main(int argc, char** argv) {
         build[1].programmi = argv[2];
     }
     for (Build& b : build) {
-        const std::string errore = Prepara(b, CartellaProgrammi() + "\\BareProcess.exe");
+        const std::string errore = Prepara(b);
         if (!errore.empty()) {
             std::fprintf(stderr, "RunBench: %s: %s\n", b.nome.c_str(), errore.c_str());
             return 2;
