@@ -25,6 +25,9 @@ constexpr UINT IdClasse = 109;
 constexpr UINT IdMenu = 109;
 constexpr UINT ComandoApriLog = 33;
 constexpr UINT ComandoEsci = 105;
+// Posted to itself: the sounds load when nothing of the start waits on them.
+constexpr UINT MessaggioCaricaSuoni = WM_APP + 1;
+bool CaricamentoSuoniChiesto = false;
 
 char Titolo[101] = "DBLog Server";
 char Classe[101] = "DBLogWindowClass";
@@ -43,6 +46,15 @@ std::string Formato(const char* formato, unsigned long valore) {
 }
 
 void PostaUscita() { PostQuitMessage(0); }
+
+// The main program hands over its process handle as the last step of its
+// start of the logger, after the handshake; the game's first message comes
+// only once the game runs. Either way the start no longer waits, and the
+// first sound, which follows a game event, finds them loaded.
+void ChiediCaricamentoSuoni() {
+    if (CaricamentoSuoniChiesto || SuoniCaricati()) return;
+    CaricamentoSuoniChiesto = PostMessageA(FinestraLogger, MessaggioCaricaSuoni, 0, 0) != 0;
+}
 
 // The desktop's mode through the run's own seam, so that a test desktop sees
 // the logger's restore as it sees the main program's.
@@ -100,6 +112,7 @@ void EseguiComando(WPARAM comando, LPARAM argomento) {
             if (MediaModuleHandle) CloseHandle(MediaModuleHandle);
             MediaModuleHandle = reinterpret_cast<HANDLE>(argomento);
             LogWrite(Formato("Received process handle of media module=0x%X", static_cast<unsigned long>(argomento)));
+            ChiediCaricamentoSuoni();
             break;
         case CmdTombProcessHandle:
             if (TombProcessHandle) CloseHandle(TombProcessHandle);
@@ -229,6 +242,10 @@ LRESULT CALLBACK LoggerWndProc(HWND finestra, UINT messaggio, WPARAM wp, LPARAM 
                 return 0;
             }
             LeggiMessaggiTomb(VistaTomb, VistaTomb ? DimensioneMappaTomb : 0, static_cast<uint32_t>(lp));
+            ChiediCaricamentoSuoni();
+            return 0;
+        case MessaggioCaricaSuoni:
+            CaricaSuoniSeServe();
             return 0;
         case WM_CLOSE:
             LogWrite("Received message WM_CLOSE: destroywindow");
@@ -324,7 +341,8 @@ int LoggerWinMain(HINSTANCE istanza, const char* rigaComando) {
         return 0;
     }
     if (!CreateLoggerWindow(istanza)) return 0;
-    LoadSoundEffects(FinestraLogger, Cartella);
+    CaricamentoSuoniChiesto = false;
+    PreparaSuoni(FinestraLogger, Cartella);
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -12,8 +12,12 @@ IDirectSound* OggettoDirectSound = nullptr;
 OggettoSuono* Effetti[NumeroEffetti] = {};
 OggettoSuono* SuonoSpeciale = nullptr;
 std::string UltimoPercorsoSpeciale;
+HRESULT(WINAPI* ApriDispositivoSuono)(LPCGUID, IDirectSound**, IUnknown*) = DirectSoundCreate;
 
 namespace {
+bool Caricati = false;
+HWND FinestraSuoni = nullptr;
+std::string CartellaSuoni;
 std::string Formato(const char* formato, const std::string& testo) {
     std::vector<char> riga(testo.size() + 200);
     std::snprintf(riga.data(), riga.size(), formato, testo.c_str());
@@ -145,11 +149,25 @@ bool StopSoundObject(OggettoSuono* suono) {
     return true;
 }
 
+void PreparaSuoni(HWND finestra, const std::string& cartella) {
+    FinestraSuoni = finestra;
+    CartellaSuoni = cartella;
+    Caricati = false;
+}
+
+bool SuoniCaricati() { return Caricati; }
+
+void CaricaSuoniSeServe() {
+    if (Caricati || !FinestraSuoni) return;
+    Caricati = true;
+    LoadSoundEffects(FinestraSuoni, CartellaSuoni);
+}
+
 bool LoadSoundEffects(HWND finestra, const std::string& cartella) {
     SuonoSpeciale = nullptr;
     UltimoPercorsoSpeciale.clear();
     LogWrite("Load sound effects");
-    if (FAILED(DirectSoundCreate(nullptr, &OggettoDirectSound, nullptr)) || !OggettoDirectSound) {
+    if (FAILED(ApriDispositivoSuono(nullptr, &OggettoDirectSound, nullptr)) || !OggettoDirectSound) {
         OggettoDirectSound = nullptr;
         LogWrite("ERROR truing to create DirectSound object");
         return false;
@@ -177,9 +195,11 @@ void FreeAllSounds() {
     SuonoSpeciale = nullptr;
     if (OggettoDirectSound) OggettoDirectSound->Release();
     OggettoDirectSound = nullptr;
+    FinestraSuoni = nullptr;
 }
 
 void ComandoEffetto(int32_t numero) {
+    CaricaSuoniSeServe();
     if (numero < 0 || numero >= NumeroEffetti) {
         char riga[100];
         std::snprintf(riga, sizeof riga, "ERROR: sound effect number to play out of range: %ld",
@@ -196,6 +216,7 @@ void ComandoFermaSuoni() {
 }
 
 void ComandoSuonoSpeciale(const std::string& percorso, bool ciclo) {
+    CaricaSuoniSeServe();
     LogWrite(Formato("Play special sound:%s", percorso));
     if (percorso != UltimoPercorsoSpeciale) {
         StopSoundObject(SuonoSpeciale);

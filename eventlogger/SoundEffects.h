@@ -11,6 +11,7 @@
 
 struct IDirectSound;
 struct IDirectSoundBuffer;
+struct IUnknown;
 
 struct OggettoSuono {
     std::vector<uint8_t> Immagine;  // the whole file; the samples point into it
@@ -28,7 +29,16 @@ extern OggettoSuono* Effetti[NumeroEffetti];
 extern OggettoSuono* SuonoSpeciale;
 extern std::string UltimoPercorsoSpeciale;
 
+// The default device's opening (DirectSoundCreate); tests put their own here.
+extern HRESULT(WINAPI* ApriDispositivoSuono)(LPCGUID dispositivo, IDirectSound** ds, IUnknown* esterno);
+
 bool LoadSoundEffects(HWND finestra, const std::string& cartella);
+// The sounds are loaded once, by the first command that needs them or when
+// the logger asks for them after its start (LoggerProgram.cpp), never before
+// its message loop: opening the device is no part of its start-up.
+void PreparaSuoni(HWND finestra, const std::string& cartella);
+bool SuoniCaricati();
+void CaricaSuoniSeServe();
 OggettoSuono* CreateSound(IDirectSound* ds, const std::string& percorso, int quantiBuffer);
 IDirectSoundBuffer* CreateSoundBuffer(IDirectSound* ds, const std::string& percorso);
 bool FillSoundBuffer(IDirectSoundBuffer* buffer, const uint8_t* dati, uint32_t dimensione);

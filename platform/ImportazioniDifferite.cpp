@@ -4,6 +4,7 @@
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <mmreg.h>
+#include <dsound.h>
 #include <msacm.h>
 #include <objbase.h>
 #include <olectl.h>
@@ -83,3 +84,17 @@ DIFFERITA("msacm32.dll", acmStreamOpen, 32, MMSYSERR_ERROR)
 DIFFERITA("msacm32.dll", acmStreamPrepareHeader, 12, MMSYSERR_ERROR)
 DIFFERITA("msacm32.dll", acmStreamSize, 16, MMSYSERR_ERROR)
 DIFFERITA("msacm32.dll", acmStreamUnprepareHeader, 12, MMSYSERR_ERROR)
+DIFFERITA("dsound.dll", DirectSoundCreate, 12, DSERR_GENERIC)
+DIFFERITA("winmm.dll", joyGetPosEx, 8, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", mciGetErrorStringA, 12, FALSE)
+DIFFERITA("winmm.dll", mciSendStringA, 16, MCIERR_CANNOT_LOAD_DRIVER)
+DIFFERITA("winmm.dll", waveOutClose, 4, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutGetNumDevs, 0, 0)
+DIFFERITA("winmm.dll", waveOutOpen, 24, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutPause, 4, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutPrepareHeader, 12, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutReset, 4, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutRestart, 4, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutSetVolume, 8, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutUnprepareHeader, 12, MMSYSERR_NODRIVER)
+DIFFERITA("winmm.dll", waveOutWrite, 12, MMSYSERR_NODRIVER)

@@ -7,6 +7,9 @@
 //
 // A function is bound here when its library is heavy to load and no
 // program needs it to start: ole32, oleaut32, shell32, comdlg32, wininet,
-// msacm32, msimg32. A library that cannot be loaded, or a function it
-// lacks, makes the call fail as the function fails (a null, FALSE, E_FAIL or
-// MMSYSERR_ERROR result) with the system's error in GetLastError.
+// msacm32, msimg32, dsound (the logger opens it only after its start) and
+// winmm (under Wine it loads ole32 and msacm32 in turn). A library that
+// cannot be loaded, or a function it lacks, makes the call fail as the
+// function fails (a null, FALSE, 0, E_FAIL, DSERR_GENERIC, MMSYSERR_ERROR,
+// MMSYSERR_NODRIVER or MCIERR_CANNOT_LOAD_DRIVER result) with the system's
+// error in GetLastError.

@@ -3,7 +3,11 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "core/FileUtils.h"
 #include "core/MediaLog.h"
@@ -82,45 +86,112 @@ bool TastiAzioneDaImpostazioni(int16_t& tasto, int16_t& predefinito) {
 
 }  // namespace
 
-int64_t LeggiValoreRegistro(const std::string& percorso) {
-    std::string sottochiave, nome;
-    DividiPercorso(percorso, sottochiave, nome);
+LONG(WINAPI* EnumeraValoreRegistro)(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD) = RegEnumValueA;
+
+namespace {
+
+// One value of a subkey as the search for any name meets it.
+struct VoceRegistro {
+    LONG esito = ERROR_SUCCESS;
+    // After ERROR_MORE_DATA: the call for the name alone.
+    LONG esitoNome = ERROR_SUCCESS;
+    std::string nome;
+    bool nomeIntegro = false;
+    BYTE dati[4] = {};
+};
+
+// The values of a subkey from index 0 up to the one that ends the search
+// whatever the name sought (the end of the values, a failure, a name
+// without its NUL).
+struct ValoriSottochiave {
+    bool aperta = false;
+    std::vector<VoceRegistro> voci;
+};
+
+ValoriSottochiave LeggiValoriSottochiave(const std::string& sottochiave) {
+    ValoriSottochiave valori;
     HKEY chiave = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, sottochiave.c_str(), 0, KEY_READ, &chiave) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, sottochiave.c_str(), 0, KEY_READ, &chiave) != ERROR_SUCCESS) return valori;
+    valori.aperta = true;
+    for (DWORD indice = 0;; ++indice) {
+        VoceRegistro v;
+        char nomeValore[513] = {};
+        DWORD lunghezzaNome = 512;
+        DWORD lunghezzaDati = sizeof v.dati;
+        DWORD tipo = 0;
+        v.esito = EnumeraValoreRegistro(chiave, indice, nomeValore, &lunghezzaNome, nullptr, &tipo, v.dati,
+                                        &lunghezzaDati);
+        v.esitoNome = v.esito;
+        if (v.esito == ERROR_MORE_DATA) {
+            // A value too big for a number: only its name matters here.
+            lunghezzaNome = 512;
+            v.esitoNome =
+                EnumeraValoreRegistro(chiave, indice, nomeValore, &lunghezzaNome, nullptr, nullptr, nullptr, nullptr);
+        }
+        v.nomeIntegro = lunghezzaNome < 512 && nomeValore[lunghezzaNome] == '\0';
+        v.nome = nomeValore;
+        const bool fine = v.esitoNome != ERROR_SUCCESS || (v.esito == ERROR_SUCCESS && !v.nomeIntegro);
+        valori.voci.push_back(std::move(v));
+        if (fine) break;
+    }
+    RegCloseKey(chiave);
+    return valori;
+}
+
+int64_t CercaValore(const ValoriSottochiave& valori, const std::string& sottochiave, const std::string& nome) {
+    if (!valori.aperta) {
         StampaLog("Missing registery key: " + sottochiave);
         return -1;
     }
-    int64_t risultato = -1;
-    for (DWORD indice = 0;; ++indice) {
-        char nomeValore[513] = {};
-        DWORD lunghezzaNome = 512;
-        BYTE dati[4] = {};
-        DWORD lunghezzaDati = sizeof dati;
-        DWORD tipo = 0;
-        LONG r = RegEnumValueA(chiave, indice, nomeValore, &lunghezzaNome, nullptr, &tipo, dati, &lunghezzaDati);
+    for (const VoceRegistro& v : valori.voci) {
+        LONG r = v.esito;
         if (r == ERROR_MORE_DATA) {
-            // A value too big for a number: only its name matters here.
-            lunghezzaNome = 512;
-            r = RegEnumValueA(chiave, indice, nomeValore, &lunghezzaNome, nullptr, nullptr, nullptr, nullptr);
-            if (r == ERROR_SUCCESS && UgualeSenzaCaso(nomeValore, nome)) r = ERROR_MORE_DATA;
+            r = v.esitoNome;
+            if (r == ERROR_SUCCESS && UgualeSenzaCaso(v.nome, nome)) r = ERROR_MORE_DATA;
             else if (r == ERROR_SUCCESS) continue;
         }
         if (r != ERROR_SUCCESS) {
             StampaLog("ERROR reading value for registery key : " + sottochiave + "\\" + nome, true);
-            break;
+            return -1;
         }
-        if (lunghezzaNome >= 512 || nomeValore[lunghezzaNome] != '\0') {
+        if (!v.nomeIntegro) {
             StampaLog("ERROR reading value for registry key : " + sottochiave + "\\" + nome, true);
-            break;
+            return -1;
         }
-        if (UgualeSenzaCaso(nomeValore, nome)) {
-            risultato = static_cast<int64_t>(dati[0]) | (static_cast<int64_t>(dati[1]) << 8) |
-                        (static_cast<int64_t>(dati[2]) << 16) | (static_cast<int64_t>(dati[3]) << 24);
-            break;
-        }
+        if (UgualeSenzaCaso(v.nome, nome))
+            return static_cast<int64_t>(v.dati[0]) | (static_cast<int64_t>(v.dati[1]) << 8) |
+                   (static_cast<int64_t>(v.dati[2]) << 16) | (static_cast<int64_t>(v.dati[3]) << 24);
     }
-    RegCloseKey(chiave);
-    return risultato;
+    return -1;
+}
+
+// While the settings are read: each subkey's values as read once. The
+// search walks every value before the one it seeks, and the read seeks
+// forty of them: a walk each took hundreds of calls to the registry
+// (each a round trip to the Wine server), for the same answers.
+std::map<std::string, ValoriSottochiave>* ValoriLetti = nullptr;
+
+class LetturaUnica {
+public:
+    LetturaUnica() { ValoriLetti = &valori_; }
+    ~LetturaUnica() { ValoriLetti = nullptr; }
+    LetturaUnica(const LetturaUnica&) = delete;
+    LetturaUnica& operator=(const LetturaUnica&) = delete;
+
+private:
+    std::map<std::string, ValoriSottochiave> valori_;
+};
+
+}  // namespace
+
+int64_t LeggiValoreRegistro(const std::string& percorso) {
+    std::string sottochiave, nome;
+    DividiPercorso(percorso, sottochiave, nome);
+    if (!ValoriLetti) return CercaValore(LeggiValoriSottochiave(sottochiave), sottochiave, nome);
+    auto trovati = ValoriLetti->find(sottochiave);
+    if (trovati == ValoriLetti->end())
+        trovati = ValoriLetti->emplace(sottochiave, LeggiValoriSottochiave(sottochiave)).first;
+    return CercaValore(trovati->second, sottochiave, nome);
 }
 
 bool ScriviValoreRegistro(const std::string& percorso, int32_t valore) {
@@ -173,8 +244,10 @@ bool ReadTombSettings() {
         TastiAzioneGioco = TastiAzioneDaImpostazioni;
         ControlloGiocoPremuto = TastoGiocoPremuto;
         ImpostazioniTomb& imp = ImpostazioniTombCorrenti;
+        std::optional<LetturaUnica> lettura(std::in_place);
         const int64_t tasto0 = LeggiValoreRegistro("Game\\Key0");
         if (tasto0 == -1) {
+            lettura.reset();
             StampaLog("Missing Level Editor settings in windows registry (first execution)");
             StampaLog("Write default settings in windows registry");
             CambiaTabulatoreLog(1);

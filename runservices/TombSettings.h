@@ -2,6 +2,8 @@
 // The game's settings in the current user's registry, and the copy kept in
 // Old_Settings.trg while a run lasts, so that a run after a crash gives back
 // the settings of before the crash.
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -18,6 +20,8 @@ bool ReadTombSettings();
 // (0 to 4294967295), or -1 when it cannot be read.
 int64_t LeggiValoreRegistro(const std::string& percorso);
 bool ScriviValoreRegistro(const std::string& percorso, int32_t valore);
+// RegEnumValueA, through which every value is read; tests count the calls.
+extern LONG(WINAPI* EnumeraValoreRegistro)(HKEY, DWORD, LPSTR, LPDWORD, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
 bool ScriviSettingsTomb(const ImpostazioniTomb& imp, bool SoloSistema);
 bool CreaChiaviRegistroTomb();
 bool CreaChiaveRegistro(const std::string& sottochiave);

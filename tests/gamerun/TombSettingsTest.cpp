@@ -107,6 +107,38 @@ TEST_F(TombSettings, AValueThatIsNoNumberDoesNotHideTheOthers) {
     EXPECT_EQ(LeggiValoreRegistro("Game\\AAAComment"), -1);
 }
 
+int ChiamateEnumerazione = 0;
+LONG WINAPI EnumerazioneContata(HKEY h, DWORD i, LPSTR n, LPDWORD ln, LPDWORD r, LPDWORD t, LPBYTE d, LPDWORD ld) {
+    ++ChiamateEnumerazione;
+    return RegEnumValueA(h, i, n, ln, r, t, d, ld);
+}
+
+// Each subkey's values are walked once for the whole read, not once for
+// each of the forty values sought, and answer as a walk per value
+// does: a value missing from the middle still gives its error line and -1.
+TEST_F(TombSettings, TheReadWalksEachSubkeyOnce) {
+    RegistroDelGioco();
+    HKEY h = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, (radice + "\\Game").c_str(), 0, KEY_ALL_ACCESS, &h), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueA(h, "SoundQuality"), ERROR_SUCCESS);
+    RegCloseKey(h);
+    ChiamateEnumerazione = 0;
+    EnumeraValoreRegistro = EnumerazioneContata;
+    const bool letto = ReadTombSettings();
+    EnumeraValoreRegistro = RegEnumValueA;
+    ASSERT_TRUE(letto);
+    // 24 values of Game and 15 of System, each walk ended by the end of its values.
+    EXPECT_EQ(ChiamateEnumerazione, 24 + 1 + 15 + 1);
+    EXPECT_EQ(ImpostazioniTombCorrenti.SoundQuality, -1);
+    EXPECT_TRUE(HaRiga("ERROR reading value for registery key : " + radice + "\\Game\\SoundQuality"));
+    EXPECT_EQ(ImpostazioniTombCorrenti.Tasti[17], 317);
+    EXPECT_EQ(ImpostazioniTombCorrenti.WindowY, 70000);
+    EXPECT_EQ(ImpostazioniTombCorrenti.D3D, 200);
+    // Outside the read every value is sought in the registry as it is now.
+    ASSERT_TRUE(MettiValoreRegistro(radice, "Game", "SoundQuality", 3));
+    EXPECT_EQ(LeggiValoreRegistro("Game\\SoundQuality"), 3);
+}
+
 TEST_F(TombSettings, AByteValueItCannotHoldFailsTheRead) {
     RegistroDelGioco();
     Metti("System", "VMode", 256);

@@ -439,6 +439,45 @@ TEST_F(LoggerChain, SoundEffectsLoadOrTheLoggerRunsOnWithoutThem) {
     EXPECT_EQ(c.logger.Attendi(10000), 0);
 }
 
+// The logger with a device that opens only when the test lets it: the
+// handshake is answered while the device has not even been asked for, and
+// once the main program has handed over its process handle the sounds load
+// and play, each with its error line.
+TEST_F(LoggerChain, TheHandshakeWaitsOnNoSoundDeviceAndTheSoundsStillPlay) {
+    ASSERT_TRUE(CopyFileA((CartellaProgrammi() + "\\ScrivaneSuono.exe").c_str(), (c.trle / "Scrivane.exe").c_str(),
+                          FALSE));
+    ScriviFileProva(c.trle / "effect0.wav", WavAMano());
+    ASSERT_TRUE(c.AvviaLogger("-L"));
+    const std::string nome = "ScrivaneSuono_" + std::to_string(GetProcessId(c.logger.handle));
+    HANDLE sblocca = CreateEventA(nullptr, TRUE, FALSE, nome.c_str());
+    ASSERT_NE(sblocca, nullptr);
+
+    DWORD_PTR risultato = 0;
+    EXPECT_NE(SendMessageTimeoutA(c.finestra, MessaggioComando, CmdSendReceived, 0, SMTO_NORMAL, 10000, &risultato),
+              0)
+        << "the handshake waited on the sound device";
+    EXPECT_EQ(c.vista->ReceivedCount, 1u);
+    EXPECT_EQ(LeggiFileProva(c.trle / "suono_log.txt"), "");
+
+    SetEvent(sblocca);
+    c.Comando(CmdMediaModuleHandle, reinterpret_cast<LPARAM>(c.DuplicaNelLogger(GetCurrentProcess())));
+    c.Comando(CmdPlayEffect, 0);
+    c.Comando(CmdPlayEffect, 1);
+    c.Comando(CmdWriteLog);
+    EXPECT_EQ(LeggiFileProva(c.trle / "suono_log.txt"), "open\nplay 2205\n");
+    const std::string log = c.LogLogger();
+    const size_t handshake = log.find("LOGGER: Received message WM_USER:1 Send 'received' code");
+    const size_t suoni = log.find("LOGGER: Load sound effects");
+    ASSERT_NE(handshake, std::string::npos);
+    ASSERT_NE(suoni, std::string::npos);
+    EXPECT_LT(handshake, suoni);
+    EXPECT_TRUE(HaRiga(log, "LOGGER: ERROR opening wav sound file: " + (c.trle / "effect1.wav")));
+    EXPECT_TRUE(HaRiga(log, "LOGGER: Error loading sound: " + (c.trle / "effect1.wav")));
+    c.Comando(CmdCloseLogger);
+    EXPECT_EQ(c.logger.Attendi(10000), 0);
+    CloseHandle(sblocca);
+}
+
 }  // namespace
 
 namespace {

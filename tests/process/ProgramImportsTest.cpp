@@ -65,7 +65,7 @@ TEST(ProgramImports, NoDeliverableLoadsAHeavyLibraryAtItsStart) {
         // Every program imports the kernel at least: the table was read.
         EXPECT_NE(std::find(librerie.begin(), librerie.end(), "kernel32.dll"), librerie.end()) << programma;
         for (const char* pesante : {"ole32.dll", "oleaut32.dll", "shell32.dll", "comdlg32.dll", "wininet.dll",
-                                    "msacm32.dll", "msimg32.dll"})
+                                    "msacm32.dll", "msimg32.dll", "dsound.dll", "winmm.dll"})
             EXPECT_EQ(std::find(librerie.begin(), librerie.end(), pesante), librerie.end())
                 << programma << " imports " << pesante;
     }

@@ -7,19 +7,26 @@
 // by far), and the ratio tells our share. Beside them it times a start of
 // each of our programs with nothing of ours run: copies of Ludovane.exe and
 // Scrivane.exe whose entry point only returns, so that the system loads and
-// starts every library they import and no more.
+// starts every library they import and no more, and a program that only
+// makes one hidden window: the least that each of the start's three
+// processes (Ludovane, the logger, the game, each with a window) costs.
 //
 // Each round also runs the level once with its log forced, and reads from
 // the two logs where that start went: before the run's log began, our steps
 // up to the logger's start (its Logger.bin written), the logger from there
-// to its own first line and on to the handshake (and when its sounds began),
+// to its own first line and on to the handshake (and when its sounds began,
+// from the handshake: negative when the handshake waited for them),
 // our steps from the handshake to the game's launch, and the game's start;
 // then the longest waits between two lines of the run's log. Both logs stamp the
 // system tick in milliseconds (Logger.bin carries the run's base); the
 // bench puts them on the performance counter by the tick it reads after the
 // run (on Windows the tick moves in steps of about 16 ms).
 //
-// Usage: RunBench [runs]   (default 5)
+// Usage: RunBench [runs [other-programs-folder]]   (default 5 runs)
+// With a folder of another build's programs (Ludovane.exe, Scrivane.exe,
+// GameSim.exe, McfWriter.exe and the rest, as a build's bin folder holds
+// them), both builds are timed round by round, taking turns at going first,
+// and each prints its figures: a before and an after under one load.
 // It builds a game folder under the temporary folder (the stand-in as
 // tomb4.exe, script.dat, a language file, media.mcf, a cached video list in
 // the store folder), runs Ludovane.exe there with no options as a player's
@@ -33,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -262,112 +270,149 @@ Esito Giro(const std::string& cartella, bool conLog) {
                  g = l0 + lancioGioco;
     e.tappe = true;
     e.attese = AttesePiuLunghe(media.substr(0, media.find("Start Tomb Raider program")), 8);
-    e.t = {l0, s - l0, li - s, h - li, g - h, e.avvio - g, e.avvio, ls - li};
+    e.t = {l0, s - l0, li - s, h - li, g - h, e.avvio - g, e.avvio, ls - h};
     return e;
+}
+
+// One build's game folders and figures.
+struct Build {
+    std::string nome, programmi;
+    std::unique_ptr<CartellaProva> trle, trleLog;
+    std::string ludovaneNudo, scrivaneNudo;
+    int libLudovane = 0, libScrivane = 0;
+    std::vector<double> avvio, fine, nudi, rapporti, importLudovane, importScrivane, rapportiImport, finestre,
+        rapportiFinestre;
+    std::vector<double> tappe[8];
+    std::vector<std::pair<long long, std::string>> attese;
+};
+
+// The game folders of the build in <programmi>; empty text when made.
+std::string Prepara(Build& b) {
+    b.trle = std::make_unique<CartellaProva>("runbench");
+    b.trleLog = std::make_unique<CartellaProva>("runbenchlog");
+    OpzioniCartellaGioco opzioni;
+    opzioni.scriptGioco = "boot 1024 768\nload title.tr4 50\ncd 97\nquit\n";
+    std::string errore;
+    if (!CostruisciCartellaGioco(b.trle->Percorso(), b.programmi, opzioni, errore)) return errore;
+    // The configuration's ForceLogFile option.
+    opzioni.altreOpzioni = 0x8;
+    if (!CostruisciCartellaGioco(b.trleLog->Percorso(), b.programmi, opzioni, errore)) return errore;
+    for (const char* nudo : {"BareProcess.exe", "BareWindow.exe"})
+        if (!CopyFileA((CartellaProgrammi() + "\\" + nudo).c_str(), (*b.trle / nudo).c_str(), FALSE))
+            return std::string("cannot copy ") + nudo;
+    // Beside the programs, so that they find the same libraries.
+    b.ludovaneNudo = *b.trle / "LudovaneImports.exe";
+    b.scrivaneNudo = *b.trle / "store\\ScrivaneImports.exe";
+    for (const auto& [origine, copia, librerie] :
+         {std::tuple{*b.trle / "Ludovane.exe", b.ludovaneNudo, &b.libLudovane},
+          std::tuple{*b.trle / "store\\Scrivane.exe", b.scrivaneNudo, &b.libScrivane}}) {
+        errore = CopiaSenzaCodice(origine, copia, *librerie);
+        if (!errore.empty()) return origine + ": " + errore;
+    }
+    return {};
+}
+
+// One round of <b>: the bare starts, a run, a run with its log. False when
+// a run did not play the game.
+bool Giro(Build& b, int giro) {
+    const std::string nudo = *b.trle / "BareProcess.exe";
+    const double primo = AvvioNudo(nudo), secondo = AvvioNudo(nudo);
+    const double ludovane = AvvioNudo(b.ludovaneNudo), scrivane = AvvioNudo(b.scrivaneNudo);
+    const double finestra = AvvioNudo(*b.trle / "BareWindow.exe");
+    if (primo < 0 || secondo < 0 || ludovane < 0 || scrivane < 0 || finestra < 0) {
+        std::printf("%s run %d: cannot start a bare program\n", b.nome.c_str(), giro);
+        return false;
+    }
+    const double coppia = primo + secondo;
+    const Esito e = Giro(b.trle->Percorso(), false);
+    if (!e.giocato) {
+        std::printf("%s run %d: %s\n", b.nome.c_str(), giro, e.perche.c_str());
+        return false;
+    }
+    b.avvio.push_back(e.avvio);
+    b.fine.push_back(e.fine);
+    b.nudi.push_back(coppia);
+    b.rapporti.push_back(e.avvio / coppia);
+    b.importLudovane.push_back(ludovane);
+    b.importScrivane.push_back(scrivane);
+    b.rapportiImport.push_back(e.avvio / (ludovane + scrivane));
+    b.finestre.push_back(finestra);
+    b.rapportiFinestre.push_back(3 * finestra / coppia);
+    std::printf("%s run %d: start to game %8.1f ms, game end to end %8.1f ms, two bare starts %8.1f ms, "
+                "start ratio %5.2f; bare starts with our imports: Ludovane %6.1f ms, Scrivane %6.1f ms; "
+                "bare start with a window %6.1f ms\n",
+                b.nome.c_str(), giro, e.avvio, e.fine, coppia, b.rapporti.back(), ludovane, scrivane, finestra);
+
+    const Esito l = Giro(b.trleLog->Percorso(), true);
+    if (!l.giocato || !l.tappe) {
+        std::printf("%s run %d with its log: %s\n", b.nome.c_str(), giro,
+                    l.giocato ? "a stamp is missing from the logs" : l.perche.c_str());
+        return false;
+    }
+    const double v[8] = {l.t.primaRiga,     l.t.finoAlLogger, l.t.avvioLogger, l.t.loggerFinoHandshake,
+                         l.t.dopoHandshake, l.t.avvioGioco,   l.t.totale,      l.t.inizioSuoni};
+    for (int k = 0; k < 8; ++k) b.tappe[k].push_back(v[k]);
+    b.attese = l.attese;
+    std::printf("%s run %d with its log: log begins %6.1f, ours to the logger %6.1f, logger start %6.1f, logger to "
+                "handshake %6.1f, ours to the game %6.1f, game start %6.1f, whole %7.1f ms; the logger's sounds "
+                "began %6.1f ms after the handshake\n",
+                b.nome.c_str(), giro, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    return true;
+}
+
+void Stampa(const Build& b) {
+    std::printf("%s (%s):\n", b.nome.c_str(), b.programmi.c_str());
+    Riassunto("Ludovane start -> game start", b.avvio);
+    Riassunto("game exit -> Ludovane exit", b.fine);
+    Riassunto("two bare process starts", b.nudi);
+    Riassunto("start / two bare starts", b.rapporti, "");
+    Riassunto("bare start, Ludovane's imports", b.importLudovane);
+    Riassunto("bare start, Scrivane's imports", b.importScrivane);
+    Riassunto("start / (both bare starts with imports)", b.rapportiImport, "");
+    Riassunto("bare start with one hidden window", b.finestre);
+    Riassunto("three such starts / two bare starts", b.rapportiFinestre, "");
+    std::printf("where the start goes, runs with the log forced:\n");
+    const char* nomi[8] = {"  Ludovane start -> its log begins",   "  our steps -> logger started",
+                           "  logger started -> its first line",   "  logger first line -> handshake",
+                           "  our steps handshake -> game launch", "  game launch -> game start",
+                           "  whole start (log forced)",           "  (handshake -> logger sounds begin)"};
+    for (int k = 0; k < 8; ++k) Riassunto(nomi[k], b.tappe[k]);
+    std::printf("the longest waits between two lines of the last such run's log, up to the game's launch:\n");
+    for (const auto& [ms, riga] : b.attese) std::printf("  %5lld ms before %s\n", ms, riga.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int giri = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const std::string programmi = CartellaProgrammi();
     ChiaveGiocoSalvata chiave;
     ScriviRegistroDelGioco(ChiaveGiocoRegistro);
 
-    CartellaProva trle("runbench"), trleLog("runbenchlog");
-    OpzioniCartellaGioco opzioni;
-    opzioni.scriptGioco = "boot 1024 768\nload title.tr4 50\ncd 97\nquit\n";
-    std::string errore;
-    if (!CostruisciCartellaGioco(trle.Percorso(), programmi, opzioni, errore)) {
-        std::fprintf(stderr, "RunBench: %s\n", errore.c_str());
-        return 2;
+    // This build, and another one's programs to time beside it round by
+    // round, so that both meet the same load of the machine.
+    std::vector<Build> build(argc > 2 ? 2 : 1);
+    build[0].nome = "this build";
+    build[0].programmi = CartellaProgrammi();
+    if (argc > 2) {
+        build[1].nome = "other build";
+        build[1].programmi = argv[2];
     }
-    // The configuration's ForceLogFile option.
-    opzioni.altreOpzioni = 0x8;
-    if (!CostruisciCartellaGioco(trleLog.Percorso(), programmi, opzioni, errore)) {
-        std::fprintf(stderr, "RunBench: %s\n", errore.c_str());
-        return 2;
-    }
-    const std::string nudo = trle / "BareProcess.exe";
-    if (!CopyFileA((programmi + "\\BareProcess.exe").c_str(), nudo.c_str(), FALSE)) {
-        std::fprintf(stderr, "RunBench: cannot copy BareProcess.exe\n");
-        return 2;
-    }
-    // Beside the programs, so that they find the same libraries.
-    const std::string ludovaneNudo = trle / "LudovaneImports.exe";
-    const std::string scrivaneNudo = trle / "store\\ScrivaneImports.exe";
-    int libLudovane = 0, libScrivane = 0;
-    for (const auto& [origine, copia, librerie] :
-         {std::tuple{trle / "Ludovane.exe", ludovaneNudo, &libLudovane},
-          std::tuple{trle / "store\\Scrivane.exe", scrivaneNudo, &libScrivane}}) {
-        errore = CopiaSenzaCodice(origine, copia, *librerie);
+    for (Build& b : build) {
+        const std::string errore = Prepara(b);
         if (!errore.empty()) {
-            std::fprintf(stderr, "RunBench: %s: %s\n", origine.c_str(), errore.c_str());
+            std::fprintf(stderr, "RunBench: %s: %s\n", b.nome.c_str(), errore.c_str());
             return 2;
         }
+        std::printf("%s: game folder %s, %d runs; Ludovane.exe imports %d libraries, Scrivane.exe %d\n",
+                    b.nome.c_str(), b.trle->Percorso().c_str(), giri, b.libLudovane, b.libScrivane);
     }
-    std::printf("game folder %s, %d runs; Ludovane.exe imports %d libraries, Scrivane.exe %d\n",
-                trle.Percorso().c_str(), giri, libLudovane, libScrivane);
-
-    std::vector<double> avvio, fine, nudi, rapporti, importLudovane, importScrivane, rapportiImport;
-    std::vector<double> tappe[8];
     bool tutti = true;
-    std::vector<std::pair<long long, std::string>> attese;
-    for (int giro = 1; giro <= giri; ++giro) {
-        const double primo = AvvioNudo(nudo), secondo = AvvioNudo(nudo);
-        const double ludovane = AvvioNudo(ludovaneNudo), scrivane = AvvioNudo(scrivaneNudo);
-        if (primo < 0 || secondo < 0 || ludovane < 0 || scrivane < 0) {
-            std::fprintf(stderr, "RunBench: cannot start a bare program\n");
-            return 2;
+    for (int giro = 1; giro <= giri; ++giro)
+        for (size_t k = 0; k < build.size(); ++k) {
+            // The two builds take turns at going first.
+            Build& b = build[(k + static_cast<size_t>(giro)) % build.size()];
+            tutti = Giro(b, giro) && tutti;
         }
-        const double coppia = primo + secondo;
-
-        const Esito e = Giro(trle.Percorso(), false);
-        if (!e.giocato) {
-            std::printf("run %d: %s\n", giro, e.perche.c_str());
-            tutti = false;
-            continue;
-        }
-        avvio.push_back(e.avvio);
-        fine.push_back(e.fine);
-        nudi.push_back(coppia);
-        rapporti.push_back(e.avvio / coppia);
-        importLudovane.push_back(ludovane);
-        importScrivane.push_back(scrivane);
-        rapportiImport.push_back(e.avvio / (ludovane + scrivane));
-        std::printf("run %d: start to game %8.1f ms, game end to end %8.1f ms, two bare starts %8.1f ms, "
-                    "start ratio %5.2f; bare starts with our imports: Ludovane %6.1f ms, Scrivane %6.1f ms\n",
-                    giro, e.avvio, e.fine, coppia, rapporti.back(), ludovane, scrivane);
-
-        const Esito l = Giro(trleLog.Percorso(), true);
-        if (!l.giocato || !l.tappe) {
-            std::printf("run %d with its log: %s\n", giro, l.giocato ? "a stamp is missing from the logs" : l.perche.c_str());
-            tutti = false;
-            continue;
-        }
-        const double v[8] = {l.t.primaRiga,     l.t.finoAlLogger, l.t.avvioLogger, l.t.loggerFinoHandshake,
-                             l.t.dopoHandshake, l.t.avvioGioco,   l.t.totale,      l.t.inizioSuoni};
-        for (int k = 0; k < 8; ++k) tappe[k].push_back(v[k]);
-        attese = l.attese;
-        std::printf("run %d with its log: log begins %6.1f, ours to the logger %6.1f, logger start %6.1f, logger to "
-                    "handshake %6.1f, ours to the game %6.1f, game start %6.1f, whole %7.1f ms; the logger's sounds "
-                    "began %6.1f ms after its first line\n",
-                    giro, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-    }
-    Riassunto("Ludovane start -> game start", avvio);
-    Riassunto("game exit -> Ludovane exit", fine);
-    Riassunto("two bare process starts", nudi);
-    Riassunto("start / two bare starts", rapporti, "");
-    Riassunto("bare start, Ludovane's imports", importLudovane);
-    Riassunto("bare start, Scrivane's imports", importScrivane);
-    Riassunto("start / (both bare starts with imports)", rapportiImport, "");
-    std::printf("where the start goes, runs with the log forced:\n");
-    const char* nomi[8] = {"  Ludovane start -> its log begins",     "  our steps -> logger started",
-                           "  logger started -> its first line", "  logger first line -> handshake",
-                           "  our steps handshake -> game launch",   "  game launch -> game start",
-                           "  whole start (log forced)",             "  (logger first line -> its sounds begin)"};
-    for (int k = 0; k < 8; ++k) Riassunto(nomi[k], tappe[k]);
-    std::printf("the longest waits between two lines of the last such run's log, up to the game's launch:\n");
-    for (const auto& [ms, riga] : attese) std::printf("  %5lld ms before %s\n", ms, riga.c_str());
+    for (const Build& b : build) Stampa(b);
     return tutti ? 0 : 1;
 }
