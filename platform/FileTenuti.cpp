@@ -8,10 +8,19 @@
 
 namespace {
 
+// A file as its handles tell it: its number on its volume, its size and
+// its last write. Two files of two volumes that share all three are not met.
 struct Identita {
-    DWORD volume = 0, alto = 0, basso = 0;
+    LONGLONG numero = 0, dimensione = 0, scrittura = 0;
     bool operator==(const Identita&) const = default;
 };
+
+struct StatoIo {
+    void* stato;
+    ULONG_PTR informazione;
+};
+using InterrogaFile = LONG(WINAPI*)(HANDLE, StatoIo*, void*, ULONG, ULONG);
+constexpr ULONG ClasseBase = 4, ClasseStandard = 5, ClasseInterna = 6;
 
 // One entry of the system's extended handle list (information class 64).
 struct VoceManiglia {
@@ -42,11 +51,21 @@ thread_local bool ElencoPronto = false;
 thread_local uint32_t ElencoPid = 0;
 thread_local std::vector<Identita> Elenco;
 
+// From the file's own records only: the volume's serial would cost a look
+// at the volume for every handle.
 bool IdentitaDi(HANDLE h, Identita& id) {
-    if (GetFileType(h) != FILE_TYPE_DISK) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h, &info)) return false;
-    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    static const auto interroga = reinterpret_cast<InterrogaFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    if (!interroga || GetFileType(h) != FILE_TYPE_DISK) return false;
+    StatoIo io{};
+    LONGLONG interna = 0;
+    LONGLONG base[5] = {};      // creation, access, write, change, attributes
+    LONGLONG standard[3] = {};  // allocated, end of file, links and flags
+    if (interroga(h, &io, &interna, sizeof interna, ClasseInterna) < 0 ||
+        interroga(h, &io, base, sizeof base, ClasseBase) < 0 ||
+        interroga(h, &io, standard, sizeof standard, ClasseStandard) < 0)
+        return false;
+    id = {interna, standard[1], base[2]};
     return true;
 }
 
