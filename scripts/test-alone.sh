@@ -51,7 +51,8 @@ if ! wine_start "$limite_avvio"; then
 fi
 avvio=$((SECONDS - inizio))
 [ "$avvio" -ge 60 ] && echo "The Wine prefix took $avvio s to copy and boot." >&2
-timeout -k 30 "$limite_prova" wine "$programma" "$@" </dev/null
+# In the script's own process group, which ctest ends as a last resort.
+timeout --foreground -k 30 "$limite_prova" wine "$programma" "$@" </dev/null
 esito=$?
 [ "$esito" = 124 ] && echo "The test program outlasted its $limite_prova s." >&2
 exit "$esito"

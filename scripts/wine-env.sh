@@ -52,7 +52,7 @@ fi
 wine_start() {
   wineserver -p </dev/null >/dev/null 2>&1
   if [ -n "${1:-}" ]; then
-    timeout -k 10 "$1" wine cmd /c exit </dev/null >/dev/null 2>&1
+    timeout --foreground -k 10 "$1" wine cmd /c exit </dev/null >/dev/null 2>&1
   else
     wine cmd /c exit </dev/null >/dev/null 2>&1
   fi
