@@ -122,6 +122,9 @@ void AttendiCaricamentoLivello() {
         }
     }
     StampaLog("Wait for end loading of level: " + NomeFileDaPercorso(PercorsoFileTr4(LivelloCorrente)));
+    // A load may last, and the wait logs nothing: what it waits for is
+    // written out now.
+    if (LogAbilitato) ScriviBufferLog(true);
     while (RichiestaAbort() && IsLoadingMode()) {
         SegnaTempo();
         AttendiDaSegno(100);

@@ -36,7 +36,23 @@ schermo=$(head -1 "$lavoro/display" 2>/dev/null)
 export DISPLAY=:$schermo
 unset XAUTHORITY
 
+# The copy's boot is the machine's time, not the test's: a loaded emulated
+# run may take minutes over it. It has a bound of its own, and the test
+# program then has the whole of its own (ctest's bound of the entry holds
+# both, see tests/CMakeLists.txt).
+limite_avvio=${ALONE_BOOT_LIMIT:-600}
+limite_prova=${ALONE_LIMIT:-900}
 export WINEPREFIX=$lavoro/prefix
+inizio=$SECONDS
 wine_copy "$wine_base" "$WINEPREFIX" || { echo "The Wine prefix could not be copied." >&2; exit 1; }
-wine_start
-wine "$programma" "$@" </dev/null
+if ! wine_start "$limite_avvio"; then
+  echo "The Wine prefix did not boot within $limite_avvio s." >&2
+  exit 1
+fi
+avvio=$((SECONDS - inizio))
+[ "$avvio" -ge 60 ] && echo "The Wine prefix took $avvio s to copy and boot." >&2
+# In the script's own process group, which ctest ends as a last resort.
+timeout --foreground -k 30 "$limite_prova" wine "$programma" "$@" </dev/null
+esito=$?
+[ "$esito" = 124 ] && echo "The test program outlasted its $limite_prova s." >&2
+exit "$esito"

@@ -47,9 +47,15 @@ if [ ! -f "$wine_base/.ready" ] || [ ! -f "$WINEPREFIX/.ready" ]; then
   wine_copy "$wine_base" "$WINEPREFIX" || return 1
 fi
 
+# Boots the prefix's services and desktop; with <seconds>, fails once the
+# boot has taken that long.
 wine_start() {
   wineserver -p </dev/null >/dev/null 2>&1
-  wine cmd /c exit </dev/null >/dev/null 2>&1
+  if [ -n "${1:-}" ]; then
+    timeout --foreground -k 10 "$1" wine cmd /c exit </dev/null >/dev/null 2>&1
+  else
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+  fi
 }
 
 wine_stop() {

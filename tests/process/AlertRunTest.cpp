@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,21 +179,44 @@ protected:
     // screen open (its log line, which the screen's own lines bring out),
     // the save made (the alert back on the screen, which the program shows
     // only once it has left the screen and taken the save), the load
-    // screen open.
+    // screen open, and the load itself, which holds its level file until
+    // the program waits for its end.
     static std::string SalvaECarica() {
         return "press f5 100\n" + TappeGioco::Attendi("salva") + "press enter 100\nwait 200\npress enter 100\n" +
                TappeGioco::Attendi("salvato") + "press f6 100\n" + TappeGioco::Attendi("carica") +
-               "press enter 100\nwait 200\npress enter 100\nwait 200\n";
+               TappeGioco::AttendiNelCaricamento("caricato") + "press enter 100\nwait 200\npress enter 100\nwait 200\n";
     }
     // The stops of a whole save and load: the alert seen, the steps of
-    // SalvaECarica, the alert back after the load, its time told out.
+    // SalvaECarica, the alert back after the load, its time told out. The
+    // load goes on once the program has logged one more wait for a level's
+    // end than when the load screen opened (a line written out at once).
     std::vector<TappeGioco::Tappa> TappeSalvaECarica(const OsservatoreBlu& osservatore) const {
+        auto primaDelCaricamento = std::make_shared<std::atomic<int>>(-1);
+        const auto attese = ContaNelLog(AttesaFineCaricamento);
         return {{"visto", osservatore.Visto(1)},
                 {"salva", RigheNelLog(InizioInventario, 1)},
                 {"salvato", osservatore.Visto(1)},
-                {"carica", RigheNelLog(InizioInventario, 2)},
+                {"carica",
+                 [aperta = RigheNelLog(InizioInventario, 2), attese, primaDelCaricamento] {
+                     if (!aperta()) return false;
+                     *primaDelCaricamento = attese();
+                     return true;
+                 }},
+                {"caricato", [attese, primaDelCaricamento] {
+                     return *primaDelCaricamento >= 0 && attese() > *primaDelCaricamento;
+                 }},
                 {"ritorno", osservatore.Visto(1)},
                 {"finito", FineNelLog()}};
+    }
+    static constexpr const char* AttesaFineCaricamento = "Wait for end loading of level: ";
+    // How many lines of the log start with <inizio>.
+    std::function<int()> ContaNelLog(const std::string& inizio) const {
+        return [log = trle / "store\\media_log.txt", inizio] {
+            int visti = 0;
+            for (const std::string& r : TestiRigheLog(LeggiFileProva(log)))
+                if (r.rfind(inizio, 0) == 0) ++visti;
+            return visti;
+        };
     }
     // A state for the game's stops: the log holds <n> lines <riga>.
     std::function<bool()> RigheNelLog(const std::string& riga, int n) const {
@@ -296,6 +320,8 @@ TEST_F(AlertRun, AnAlertSavedWithTheGameResumesWhenThePlayerLoadsItAndLeavesNoth
     tappe.Ferma();
     osservatore.Ferma();
     VerificaTappe();
+    // The load stood until the program waited for its end.
+    EXPECT_EQ(tappe.Passate("caricato"), 1) << LogGioco();
     const std::string log = Log();
     EXPECT_TRUE(GiocoHaScritto("title after the alert")) << LogGioco();
     // While its track sounds on, the alert may start again after its end.
@@ -349,6 +375,8 @@ TEST_F(AlertRun, AFullScreenCountdownSavedInTheInventoryResumesFromItsTimeAfterT
     tappe.Ferma();
     osservatore.Ferma();
     VerificaTappe();
+    // The load stood until the program waited for its end.
+    EXPECT_EQ(tappe.Passate("caricato"), 1) << LogGioco();
     const std::string log = Log();
     EXPECT_TRUE(GiocoHaScritto("title after the alert")) << LogGioco();
     // The time shown when the player entered the save screen, kept in the

@@ -50,6 +50,11 @@ public:
     // The script line of the stop; its bound only keeps a run whose state
     // never comes from hanging, and the test then fails on its checks.
     static std::string Attendi(const std::string& nome) { return "checkpoint " + Evento(nome) + " 60000\n"; }
+    // The script line that makes the next load from the game's load screen
+    // hold its level file at the stop <nome>, as Attendi's.
+    static std::string AttendiNelCaricamento(const std::string& nome) {
+        return "loadstop " + Evento(nome) + " 60000\n";
+    }
     // The times the game was let on from the stop <nome>.
     int Passate(const std::string& nome) const {
         for (size_t i = 0; i < tappe_.size(); ++i)

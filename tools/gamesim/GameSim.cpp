@@ -28,8 +28,10 @@
 //   altenter            the player's Alt+Enter: toggles windowed/full screen
 //   boot [w h]          the boot screen in the mode the registry asks for,
 //                       at w x h (default 640 x 480), then TIME_Init
-//   load <file> [ms]    a level load: data\<file> held open from
-//                       S_LoadLevelFile to CreateD3DLights, ms apart (100)
+//   load <file> [ms [<name> <limit>]] a level load: data\<file> held open
+//                       from S_LoadLevelFile to CreateD3DLights, ms apart
+//                       (100); with a name, then held on at the checkpoint
+//                       <name> <limit> too
 //   cd <n>              CD track n: audio\<nnn>.wav held open, a clock
 //                       line "cd <n> clock", its record
 //   inventory open      the inventory: a mid-grey band over the top rows of
@@ -68,6 +70,9 @@
 //   savekeys on|off     whether the save and load keys are obeyed (on)
 //   loadcd on|off       whether a load on the keys then plays the CD track
 //                       the savegame holds (off), as the game resumes it
+//   loadstop <name> <ms> the next load on the keys holds its level file
+//                       at the checkpoint <name> <ms> (after 100 ms) instead of
+//                       its own 1500 ms
 //   trace <traces>      the next save carries the cheats' traces, a
 //                       '+'-joined list of medipacks (-1 at 400), ammo (-1
 //                       at 408) and editor (1 at 15953); logs "trace <n>"
@@ -149,6 +154,9 @@ int InvioNelMenu = 0;
 bool NuovoSlot = false;
 bool TastiSalvataggio = true;
 bool CdDelCaricamento = false;
+// The stop the next load from the load screen stands at while it holds its
+// level file ("<name> <ms>"); empty: the load holds it its own time.
+std::string FermataCaricamento;
 int TracceProssimo = 0;  // the traces of the next save
 int Salvataggi = 0;
 bool OrologioTasti = false;
@@ -331,7 +339,9 @@ void Carica() {
     }
     Scrivi(valori);
     LivelloAttuale = livello;
-    Esegui("load " + Livelli[static_cast<size_t>(livello)] + " 1500");
+    const std::string fermata = FermataCaricamento;
+    FermataCaricamento.clear();
+    Esegui("load " + Livelli[static_cast<size_t>(livello)] + (fermata.empty() ? " 1500" : " 100 " + fermata));
     if (CdDelCaricamento) Esegui("cd " + std::to_string(static_cast<unsigned char>(dati[714])));
 }
 
@@ -718,6 +728,9 @@ void Esegui(const std::string& riga) {
         Registra("S_LoadLevelFile", true);
         Registra("FileOpen - DATA\\" + file, true);
         Attendi(static_cast<DWORD>(ms));
+        std::string fermata;
+        unsigned long limite = 0;
+        if (in >> fermata >> limite) Esegui("checkpoint " + fermata + " " + std::to_string(limite));
         Registra("CreateD3DLights", true);
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         Scrivi("loaded " + percorso);
@@ -870,6 +883,12 @@ void Esegui(const std::string& riga) {
         const bool ok = Finestra && SetForegroundWindow(Finestra);
         if (Finestra) SetFocus(Finestra);
         Scrivi(ok ? "focus" : "focus-failed");
+    } else if (comando == "loadstop") {
+        std::string nome;
+        unsigned long limite = 0;
+        in >> nome >> limite;
+        FermataCaricamento = nome.empty() ? "" : nome + " " + std::to_string(limite);
+        Scrivi("loadstop " + FermataCaricamento);
     } else if (comando == "loadcd") {
         CdDelCaricamento = argomento == "on";
         Scrivi(std::string("loadcd ") + (CdDelCaricamento ? "on" : "off"));
