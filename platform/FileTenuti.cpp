@@ -42,9 +42,11 @@ using InterrogaSistema = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
 constexpr ULONG ClasseManiglieEstese = 64;
 constexpr LONG LunghezzaErrata = static_cast<LONG>(0xC0000004);
 constexpr size_t ListaMassima = size_t{256} << 20;
-// The rights a synchronous named pipe is opened with: a query on one with a
-// read pending waits for that read, so such a handle is never asked.
-constexpr ULONG AccessoTuboSincrono = 0x0012019F;
+// The game reads its tracks and levels. A handle it can write or delete
+// through is never copied: a copy alive at the instant the game closed it
+// would keep its sharing, and the game's next open to write could fail.
+// (A synchronous pipe's handle has write rights too.)
+constexpr ULONG AccessoScrittura = FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE;
 
 thread_local int Viste = 0;
 thread_local bool ElencoPronto = false;
@@ -52,7 +54,8 @@ thread_local uint32_t ElencoPid = 0;
 thread_local std::vector<Identita> Elenco;
 
 // From the file's own records only: the volume's serial would cost a look
-// at the volume for every handle.
+// at the volume for every handle. The kind comes first: the device query
+// never waits on a read pending on the handle, as a pipe's can.
 bool IdentitaDi(HANDLE h, Identita& id) {
     static const auto interroga = reinterpret_cast<InterrogaFile>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
@@ -113,7 +116,7 @@ bool ElencaFileProcesso(uint32_t pid, HANDLE processo, HANDLE propria, std::vect
     for (size_t i = 0; i < quante; ++i) {
         const VoceManiglia& v = voci[i];
         if (v.pid != pid || (tipoFile >= 0 && v.tipo != tipoFile)) continue;
-        if ((stesso && v.maniglia == valore) || v.accesso == AccessoTuboSincrono) continue;
+        if ((stesso && v.maniglia == valore) || (v.accesso & AccessoScrittura)) continue;
         // The copy is the holder's own open, with its own sharing: it adds
         // no open that another could conflict with.
         HANDLE copia = nullptr;

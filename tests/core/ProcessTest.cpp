@@ -331,6 +331,13 @@ TEST(FileOccupatoTest, TrackAndLevelFilesAndTheLoggerSeam) {
     CloseHandle(traccia);
     CloseHandle(livello);
     EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
+    // A file the game holds to write is never looked into: it plays and
+    // loads only what it reads.
+    HANDLE scritto = CreateFileA((trle / "audio\\012.wav").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(scritto, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
+    CloseHandle(scritto);
     GiocoInQuestoProcesso = false;
     FileLivelli.clear();
     NumLivelli = 0;
