@@ -16,6 +16,7 @@
 #include "core/TextUtils.h"
 #include "platform/Clock.h"
 #include "platform/FileTenuti.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 
@@ -284,15 +285,28 @@ TEST_F(AvvioTest, OpenedDocumentRunsInItsOwnFolder) {
     EXPECT_FALSE(ApriDocumento(cartella + "\\missing.exe", "", false, ""));
 }
 
-TEST(FileOccupatoTest, TrackAndLevelFilesAndTheLoggerSeam) {
+// A game folder with track 12 and one level (the title's file missing).
+class FileOccupatoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CartellaTrle = trle.Percorso();
+        ASSERT_TRUE(CreateDirectoryA((trle / "audio").c_str(), nullptr));
+        ASSERT_TRUE(ScriviFileProva(trle / "audio\\012.wav", "RIFF"));
+        ASSERT_TRUE(ScriviFileProva(trle / "level.tr4", "tr4"));
+        FileLivelli = {trle / "title.tr4", trle / "level.tr4"};
+        NumLivelli = 2;
+    }
+    void TearDown() override {
+        GiocoInQuestoProcesso = false;
+        RispostaLoggerFileOccupato = nullptr;
+        FileLivelli.clear();
+        NumLivelli = 0;
+        CartellaTrle.clear();
+    }
     CartellaProva trle;
-    CartellaTrle = trle.Percorso();
-    ASSERT_TRUE(CreateDirectoryA((trle / "audio").c_str(), nullptr));
-    ASSERT_TRUE(ScriviFileProva(trle / "audio\\012.wav", "RIFF"));
-    ASSERT_TRUE(ScriviFileProva(trle / "level.tr4", "tr4"));
-    FileLivelli = {trle / "title.tr4", trle / "level.tr4"};
-    NumLivelli = 2;
+};
 
+TEST_F(FileOccupatoTest, TrackAndLevelFilesAndTheLoggerSeam) {
     EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
     HANDLE traccia = CreateFileA((trle / "audio\\012.wav").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
@@ -338,10 +352,6 @@ TEST(FileOccupatoTest, TrackAndLevelFilesAndTheLoggerSeam) {
     ASSERT_NE(scritto, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
     CloseHandle(scritto);
-    GiocoInQuestoProcesso = false;
-    FileLivelli.clear();
-    NumLivelli = 0;
-    CartellaTrle.clear();
 }
 
 // The game opens a track or a level file at the instant the program looks at
@@ -368,41 +378,13 @@ HANDLE WINAPI ApriNelloSguardo(LPCSTR nome, DWORD accesso, DWORD condivisione, L
 
 // This program's import of CreateFileA, which the core library calls through.
 bool Aggancia() {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
-    const auto* nt =
-        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& tabella = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    bool fatto = false;
-    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + tabella.VirtualAddress); d->Name; ++d) {
-        if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), "kernel32.dll") != 0) continue;
-        const auto* nomi = reinterpret_cast<const IMAGE_THUNK_DATA*>(
-            base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
-        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-        for (; nomi->u1.AddressOfData; ++nomi, ++slot) {
-            if (IMAGE_SNAP_BY_ORDINAL(nomi->u1.Ordinal)) continue;
-            const auto* voce = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + nomi->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(voce->Name), "CreateFileA") != 0) continue;
-            DWORD prima = 0;
-            if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &prima)) continue;
-            if (!vera) vera = reinterpret_cast<Apri>(slot->u1.Function);
-            slot->u1.Function = reinterpret_cast<decltype(slot->u1.Function)>(&ApriNelloSguardo);
-            VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, prima, &prima);
-            fatto = true;
-        }
-    }
-    return fatto;
+    return SostituisciImport(GetModuleHandleA(nullptr), "kernel32.dll", "CreateFileA",
+                             reinterpret_cast<void*>(&ApriNelloSguardo), reinterpret_cast<void**>(&vera));
 }
 }  // namespace apertura
 
-TEST(FileOccupatoTest, TheGamesOpenAtTheInstantOfTheLookSucceeds) {
+TEST_F(FileOccupatoTest, TheGamesOpenAtTheInstantOfTheLookSucceeds) {
     ASSERT_TRUE(apertura::Aggancia());
-    CartellaProva trle;
-    CartellaTrle = trle.Percorso();
-    ASSERT_TRUE(CreateDirectoryA((trle / "audio").c_str(), nullptr));
-    ASSERT_TRUE(ScriviFileProva(trle / "audio\\012.wav", "RIFF"));
-    ASSERT_TRUE(ScriviFileProva(trle / "level.tr4", "tr4"));
-    FileLivelli = {trle / "title.tr4", trle / "level.tr4"};
-    NumLivelli = 2;
     // This process plays the game: its opens are the game's.
     GiocoInQuestoProcesso = true;
     struct Caso {
@@ -432,10 +414,6 @@ TEST(FileOccupatoTest, TheGamesOpenAtTheInstantOfTheLookSucceeds) {
         CloseHandle(apertura::gioco);
         EXPECT_FALSE(IsFileOccupato(c.numero, c.tipo, true));
     }
-    GiocoInQuestoProcesso = false;
-    FileLivelli.clear();
-    NumLivelli = 0;
-    CartellaTrle.clear();
 }
 
 TEST(AttesaTest, SleepAndBusyWaits) {
