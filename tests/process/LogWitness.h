@@ -123,8 +123,11 @@ inline std::string QuadroTestimone() { return ComponiBmp24(2, 1, std::string(6, 
 
 // Each "checkpoint <evento>" of the stand-in's script followed by a whole
 // tick of the run: the run lowers the game's priority for each tick and
-// gives it back after it, and three changes seen after the checkpoint hold
-// at least one lowering and the giving back after it. The game goes on
+// gives it back after it. At a checkpoint the stand-in marks its class with
+// one the run never gives, and logs each class the run writes over the mark
+// before marking it again, so that even the shortest lowering stays until
+// it is seen: three such lines are three writes after the checkpoint, which
+// hold at least one lowering and the giving back after it. The game goes on
 // only once the run's timer has followed it past that point.
 class TestimoneTick : public Testimone {
 public:
@@ -132,6 +135,8 @@ public:
         : Testimone(
               evento,
               [log = std::move(logGioco), punto = "checkpoint " + evento] {
+                  static_assert(BELOW_NORMAL_PRIORITY_CLASS == 0x4000, "the stand-in's mark");
+                  const std::string segno = "priority class 0x4000 ";
                   const std::string testo = LeggiFileProva(log);
                   int n = 0;
                   int cambi = -1;
@@ -140,7 +145,8 @@ public:
                       if (a == std::string::npos) break;
                       const std::string riga = testo.substr(da, a - da);
                       if (riga == punto) cambi = 0;
-                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && ++cambi == 3) {
+                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && riga.rfind(segno, 0) != 0 &&
+                          ++cambi == 3) {
                           ++n;
                           cambi = -1;
                       }
