@@ -389,22 +389,34 @@ TEST_F(FinestraFilmato, ARepeatedMovieIsNotCutShortByOnePlaysLimit) {
     EXPECT_EQ(c.Sequenza(), "RBRBRB");
 }
 
+// Paused as soon as it plays, the movie plays again by the time the window
+// has answered the pause's own notice.
 TEST_F(FinestraFilmato, APausedMoviePlaysOnAtOnce) {
     Poni("clip.avi", filmati::AviDueColori(Rosso, Blu, 0.5));
+    MediaPlayer& p = DialogMovie().MediaPlayer1;
+    const std::function<void(int32_t, int32_t)> finestra = p.PlayStateChange;
+    struct Rimetti {
+        MediaPlayer& p;
+        std::function<void(int32_t, int32_t)> f;
+        ~Rimetti() { p.PlayStateChange = f; }
+    } rimetti{p, finestra};
     int32_t statoDopo = -1;
-    int passi = 0;
-    Ripetuto pausa(150, [&] {
-        MediaPlayer& p = DialogMovie().MediaPlayer1;
-        if (passi++ == 0) {
+    bool messaInPausa = false;
+    p.PlayStateChange = [&](int32_t vecchio, int32_t nuovo) {
+        if (finestra) finestra(vecchio, nuovo);
+        if (nuovo == MediaPlayer::InRiproduzione && !messaInPausa) {
+            messaInPausa = true;
             p.Pause();
-            return true;
+        } else if (vecchio == MediaPlayer::InRiproduzione && nuovo == MediaPlayer::InPausa) {
+            statoDopo = p.PlayState();
+            // A movie left paused would hold the window for ever.
+            if (statoDopo != MediaPlayer::InRiproduzione) PostMessageA(DialogMovie().hWnd(), WM_CLOSE, 0, 0);
         }
-        statoDopo = p.PlayState();
-        return false;
-    });
+    };
     Campionatore c;
     ASSERT_TRUE(c.Pronto());
     EXPECT_TRUE(Mostra());
+    EXPECT_TRUE(messaInPausa);
     EXPECT_EQ(statoDopo, MediaPlayer::InRiproduzione);
     EXPECT_EQ(c.Sequenza(), "RB");
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/process/LogWitness.h"
 #include "tests/process/LoggerFixture.h"
 #include "tests/support/TestRegistry.h"
 
@@ -468,6 +469,28 @@ TEST(GameSim, WaitsForTheEventATestSets) {
               std::string::npos)
         << log;
     CloseHandle(evento);
+}
+
+// A run's tick lowers the game's priority and gives it back within a few
+// microseconds, far inside the stand-in's looks: held at a checkpoint, it
+// still sees three ticks, goes on, and keeps the class the run wrote last.
+TEST(GameSim, ACheckpointSeesTicksShorterThanItsLooks) {
+    CatenaLogger c;
+    const std::string nome = "GameSimTick" + std::to_string(GetCurrentProcessId());
+    TestimoneTick tick(nome, c.trle / "gamesim_log.txt");
+    Fasi fasi("GameSimDopoTick");
+    ASSERT_TRUE(c.AvviaGioco("checkpoint " + nome + " 20000\n" + fasi.Attendi() + "exit 0\n"));
+    ASSERT_TRUE(c.GiocoHaScritto("checkpoint " + nome)) << c.LogGioco();
+    // The run's timer, until the game has gone on.
+    while (!c.GiocoHaScritto("event " + nome, 0) && !c.GiocoHaScritto("event-missing " + nome, 0)) {
+        SetPriorityClass(c.gioco.handle, IDLE_PRIORITY_CLASS);
+        SetPriorityClass(c.gioco.handle, NORMAL_PRIORITY_CLASS);
+        WaitForSingleObject(c.gioco.handle, 50);
+    }
+    EXPECT_TRUE(c.GiocoHaScritto("event " + nome, 0)) << c.LogGioco();
+    EXPECT_EQ(GetPriorityClass(c.gioco.handle), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+    fasi.Avanti();
+    EXPECT_EQ(c.gioco.Attendi(20000), 0);
 }
 
 }  // namespace

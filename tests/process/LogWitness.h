@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -75,20 +76,57 @@ public:
 
 // Each time a media window of the program has come and gone. A negative
 // case ends on such a witness: a trigger that must fire, seen, proves that
-// the run watched the track the case played.
+// the run watched the track the case played. The program raises its own
+// thread's priority for the whole of each media window and gives it back
+// after it: the witness marks that thread with a priority the program never
+// gives itself, so that each write of the program's stays until it is seen,
+// and counts the givings back, marking the thread again after each look
+// that found a write.
 class TestimoneMedia : public Testimone {
 public:
     explicit TestimoneMedia(const std::string& evento)
         : Testimone(
               evento,
-              [aperta = false, n = 0]() mutable {
-                  HWND h = FindWindowA("LudovaneTitoli", nullptr);
-                  const bool ora = h && IsWindowVisible(h);
-                  if (aperta && !ora) ++n;
-                  aperta = ora;
+              [filo = std::make_shared<FiloProgramma>(), n = 0]() mutable {
+                  const int priorita = filo->Priorita();
+                  if (priorita == THREAD_PRIORITY_ERROR_RETURN || priorita == Segno) return n;
+                  if (priorita == THREAD_PRIORITY_NORMAL) ++n;
+                  filo->Segna();
                   return n;
               },
               20) {}
+
+private:
+    static constexpr int Segno = THREAD_PRIORITY_ABOVE_NORMAL;
+    // The main thread of the program's run, found by its main window, and
+    // marked once found.
+    class FiloProgramma {
+    public:
+        ~FiloProgramma() {
+            if (filo_) CloseHandle(filo_);
+        }
+        int Priorita() {
+            if (filo_ && WaitForSingleObject(filo_, 0) == WAIT_OBJECT_0) {
+                CloseHandle(filo_);
+                filo_ = nullptr;
+            }
+            if (!filo_) {
+                HWND principale = FindWindowA("LudovaneMain", nullptr);
+                const DWORD id = principale ? GetWindowThreadProcessId(principale, nullptr) : 0;
+                filo_ = id ? OpenThread(THREAD_QUERY_INFORMATION | THREAD_SET_INFORMATION | SYNCHRONIZE, FALSE, id)
+                           : nullptr;
+                if (!filo_) return THREAD_PRIORITY_ERROR_RETURN;
+                // The state as found is no write of the program's.
+                Segna();
+                return Segno;
+            }
+            return GetThreadPriority(filo_);
+        }
+        void Segna() { SetThreadPriority(filo_, Segno); }
+
+    private:
+        HANDLE filo_ = nullptr;
+    };
 };
 
 // Each line of the game stand-in's own log (written out line by line, so
@@ -123,8 +161,11 @@ inline std::string QuadroTestimone() { return ComponiBmp24(2, 1, std::string(6, 
 
 // Each "checkpoint <evento>" of the stand-in's script followed by a whole
 // tick of the run: the run lowers the game's priority for each tick and
-// gives it back after it, and three changes seen after the checkpoint hold
-// at least one lowering and the giving back after it. The game goes on
+// gives it back after it. At a checkpoint the stand-in marks its class with
+// one the run never gives, and logs each class the run writes over the mark
+// before marking it again, so that even the shortest lowering stays until
+// it is seen: three such lines are three writes after the checkpoint, which
+// hold at least one lowering and the giving back after it. The game goes on
 // only once the run's timer has followed it past that point.
 class TestimoneTick : public Testimone {
 public:
@@ -132,6 +173,8 @@ public:
         : Testimone(
               evento,
               [log = std::move(logGioco), punto = "checkpoint " + evento] {
+                  static_assert(BELOW_NORMAL_PRIORITY_CLASS == 0x4000, "the stand-in's mark");
+                  const std::string segno = "priority class 0x4000 ";
                   const std::string testo = LeggiFileProva(log);
                   int n = 0;
                   int cambi = -1;
@@ -140,7 +183,8 @@ public:
                       if (a == std::string::npos) break;
                       const std::string riga = testo.substr(da, a - da);
                       if (riga == punto) cambi = 0;
-                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && ++cambi == 3) {
+                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && riga.rfind(segno, 0) != 0 &&
+                          ++cambi == 3) {
                           ++n;
                           cambi = -1;
                       }

@@ -46,10 +46,11 @@ bool CambiCartella::Attendi(const std::function<bool(DWORD, const std::string&)>
             resto_.erase(0, c->NextEntryOffset ? c->NextEntryOffset : resto_.size());
             if (scelta(azione, nome)) return true;
         }
+        // Out of time, the changes already come are still read.
         const DWORD passati = GetTickCount() - inizio;
-        if (passati >= limiteMs) return false;
         HANDLE eventi[] = {attesa_.hEvent, altro};
-        const DWORD esito = WaitForMultipleObjects(altro ? 2 : 1, eventi, FALSE, limiteMs - passati);
+        const DWORD esito =
+            WaitForMultipleObjects(altro ? 2 : 1, eventi, FALSE, passati >= limiteMs ? 0 : limiteMs - passati);
         if (esito != WAIT_OBJECT_0) return false;
         DWORD n = 0;
         if (!GetOverlappedResult(cartella_, &attesa_, &n, FALSE)) return false;

@@ -26,7 +26,8 @@ public:
     // Waits for the next change for which <scelta>(action, name relative to
     // the folder) holds: true then, false when <altro> (a process, or
     // nullptr) ended first or <limiteMs> passed. Changes before the one
-    // chosen are passed over.
+    // chosen are passed over; with no time left, only those already come
+    // are looked at.
     bool Attendi(const std::function<bool(DWORD, const std::string&)>& scelta, HANDLE altro = nullptr,
                  DWORD limiteMs = 60000);
 

@@ -24,7 +24,13 @@
 //                       "event <name>" or "event-missing <name>"
 //   checkpoint <name> <ms> logs "checkpoint <name>", then waits as
 //                       waitevent does: whoever drives the game knows
-//                       where it stands before letting it go on
+//                       where it stands before letting it go on. While it
+//                       waits, its priority class carries a mark no run
+//                       gives (below normal): each change of the class the
+//                       run makes stays until it is seen, is logged as a
+//                       "priority class" line and marked again, so that
+//                       no write of the run's, however short, is missed.
+//                       The class the run wrote last is put back after it.
 //   altenter            the player's Alt+Enter: toggles windowed/full screen
 //   boot [w h]          the boot screen in the mode the registry asks for,
 //                       at w x h (default 640 x 480), then TIME_Init
@@ -181,6 +187,12 @@ void Scrivi(const std::string& riga) {
     std::fflush(Registro);
 }
 
+// A class the run never gives the game: a checkpoint's mark.
+constexpr DWORD ClasseSegno = BELOW_NORMAL_PRIORITY_CLASS;
+bool Segnato = false;
+// The class the run wrote last while the mark was on.
+DWORD ClasseSottoSegno = 0;
+
 void ControllaPriorita() {
     const DWORD classe = GetPriorityClass(GetCurrentProcess());
     const int thread = GetThreadPriority(GetCurrentThread());
@@ -190,6 +202,26 @@ void ControllaPriorita() {
     char riga[80];
     std::snprintf(riga, sizeof riga, "priority class 0x%lX thread %d", classe, thread);
     Scrivi(riga);
+    if (Segnato && classe != ClasseSegno) {
+        ClasseSottoSegno = classe;
+        if (SetPriorityClass(GetCurrentProcess(), ClasseSegno)) UltimaClasse = ClasseSegno;
+    }
+}
+
+// A write of the run's after the last look and before the mark is not
+// logged: it may come before the checkpoint's line.
+void Segna() {
+    ClasseSottoSegno = GetPriorityClass(GetCurrentProcess());
+    Segnato = SetPriorityClass(GetCurrentProcess(), ClasseSegno) != 0;
+    if (Segnato) UltimaClasse = ClasseSegno;
+}
+
+void TogliSegno() {
+    ControllaPriorita();
+    if (!Segnato) return;
+    Segnato = false;
+    if (UltimaClasse == ClasseSegno && SetPriorityClass(GetCurrentProcess(), ClasseSottoSegno))
+        UltimaClasse = ClasseSottoSegno;
 }
 
 void Registra(const std::string& testo, bool segnala);
@@ -685,8 +717,11 @@ void Esegui(const std::string& riga) {
         std::string nome;
         unsigned long limite = 0;
         in >> nome >> limite;
+        ControllaPriorita();
         Scrivi("checkpoint " + nome);
+        Segna();
         Esegui("waitevent " + nome + " " + std::to_string(limite));
+        TogliSegno();
     } else if (comando == "altenter") {
         CambiaModo();
     } else if (comando == "boot") {

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
+#include "tests/support/TestWaits.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
@@ -45,6 +48,32 @@ std::vector<std::string> Righe(const std::string& testo) {
         i = fine + 1;
     }
     return righe;
+}
+
+// Whether a 24-bit bitmap shows only black on its middle row and middle
+// column, as the program judges its capture; true too for anything else.
+bool BmpNera(const std::string& b) {
+    auto u32 = [&b](size_t o) {
+        uint32_t v = 0;
+        if (o + 4 <= b.size()) std::memcpy(&v, b.data() + o, 4);
+        return v;
+    };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (u32(28) & 0xFFFF) != 24) return true;
+    const size_t dati = u32(10);
+    const auto w = static_cast<int32_t>(u32(18)), alto = static_cast<int32_t>(u32(22));
+    const int32_t h = alto < 0 ? -alto : alto;
+    const size_t passo = (static_cast<size_t>(w) * 3 + 3) / 4 * 4;
+    if (w <= 0 || h <= 0 || dati + passo * static_cast<size_t>(h) > b.size()) return true;
+    // y from the top; a positive height stores the rows from the bottom.
+    auto acceso = [&](int32_t x, int32_t y) {
+        const char* p = b.data() + dati + passo * static_cast<size_t>(alto > 0 ? h - 1 - y : y) + static_cast<size_t>(x) * 3;
+        return p[0] != 0 || p[1] != 0 || p[2] != 0;
+    };
+    for (int32_t x = 0; x < w; ++x)
+        if (acceso(x, h / 2)) return false;
+    for (int32_t y = 0; y < h; ++y)
+        if (acceso(w / 2, y)) return false;
+    return true;
 }
 
 std::string SenzaFineRiga(std::string s) {
@@ -189,6 +218,41 @@ private:
         CloseHandle(h);
         return true;
     }
+    // From here on the witness's next capture is looked for: the names that
+    // come and go in the store are watched from this moment.
+    void SegnaCattura() {
+        catturaPrima_ = TempoCattura();
+        cambiStore_ = std::make_unique<CambiCartella>(File("store"));
+        catturaNuova_ = catturaTolta_ = false;
+    }
+    // The witness's capture made since the mark, and over. Each media list
+    // takes the last capture away as it starts, so the witness's makes its
+    // file anew; the program tries again on a black picture, and takes the
+    // file away after a second one (over a windowed game a starved game may
+    // show no picture yet, and its error line is expected): the capture is
+    // over once its file is closed with a picture that is not black, or taken
+    // away after it was made.
+    bool CatturaFatta() {
+        if (!cambiStore_ || !cambiStore_->Pronta()) {
+            const ULONGLONG ora = TempoCattura();
+            return ora != 0 && ora != catturaPrima_ && CatturaChiusa();
+        }
+        cambiStore_->Attendi(
+            [this](DWORD azione, const std::string& nome) {
+                if (lstrcmpiA(nome.c_str(), "tr_capture_screen.bmp") != 0) return false;
+                if (azione == FILE_ACTION_ADDED || azione == FILE_ACTION_RENAMED_NEW_NAME) {
+                    catturaNuova_ = true;
+                    catturaTolta_ = false;
+                } else if (azione == FILE_ACTION_REMOVED || azione == FILE_ACTION_RENAMED_OLD_NAME) {
+                    catturaTolta_ = catturaNuova_;
+                }
+                return false;
+            },
+            nullptr, 0);
+        if (!catturaNuova_) return false;
+        return catturaTolta_ ||
+               (CatturaChiusa() && !BmpNera(LeggiFileProva(File("store\\tr_capture_screen.bmp"))));
+    }
     // The index of the game's line <riga>, -1 when not yet.
     static long IndiceRiga(const std::vector<std::string>& righe, const std::string& riga) {
         for (size_t i = 0; i < righe.size(); ++i)
@@ -228,6 +292,9 @@ private:
     bool uccisoNellaSequenza_ = false;   // Ludovane.exe killed on a file event of a sequence
     std::vector<std::string> righeTracce_;  // the guardian's lines on the traces it found
     ULONGLONG catturaPrima_ = 0;         // the witness's capture as the step began
+    std::unique_ptr<CambiCartella> cambiStore_;  // the store's names since the mark (SegnaCattura)
+    bool catturaNuova_ = false;          // a capture's file made since the mark
+    bool catturaTolta_ = false;          // and taken away after it
     OpzioniCartellaGioco cartellaGioco_;
     ProcessoProva ludovane_;
     // The beginnings of the error lines the model expects, each with the
@@ -268,7 +335,7 @@ std::string Sessione::Prepara() {
     // A splash drives the game's own screens only beside the game's window.
     o.condiviso = SessioneInFinestra(caso_);
     // Beside a windowed game a capture of the screen may find it black; the
-    // witness's file is written all the same.
+    // witness sees it made and taken away all the same (CatturaFatta).
     if (o.condiviso) AttendiErrore("ERROR: Failed game screen capture", -1);
     for (int cd = 1; cd <= 40; ++cd)
         if (cd != 3) o.tracce.push_back(cd);
@@ -598,15 +665,11 @@ std::string Sessione::Passo(size_t k) {
             if (!guasto.empty() || !testimone) break;
             // The witness: the program reaches the next track only once it
             // has done with this one, and its capture then is new.
-            const ULONGLONG prima = TempoCattura();
+            SegnaCattura();
             SetEvent(eventiTraccia_[k]);
             const bool visto = AttendiCondizione(
                 trle_, ludovane_.handle, AttesaPasso,
-                [&] {
-                    const ULONGLONG ora = TempoCattura();
-                    return ora != 0 && ora != prima && IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaChiusa();
-                },
-                true);
+                [&] { return IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaFatta(); }, true);
             if (!visto)
                 return "the program never reached the witness's track after cd " + std::to_string(p.Valore) +
                        " (no new capture of the screen)";
@@ -621,11 +684,7 @@ std::string Sessione::Passo(size_t k) {
             // the program has read the game's leaving any screen.
             if (!AttendiCondizione(
                     trle_, ludovane_.handle, AttesaPasso,
-                    [&] {
-                        const ULONGLONG ora = TempoCattura();
-                        return ora != 0 && ora != catturaPrima_ && CatturaChiusa();
-                    },
-                    true))
+                    [&] { return CatturaFatta(); }, true))
                 return "the program never reached the witness's track before the cheat (no new capture of the screen)";
             modello_.Cd(CdPrimaTestimoneSessione);
             modello_.Cd(CdTestimoneSessione);
@@ -744,7 +803,7 @@ std::string Sessione::PassoTracciaLunga(size_t k) {
         std::string guasto = SalvataggioGiocatore(righe, i, zona->NuovoSlot);
         if (guasto.empty()) guasto = ControllaSlot("after the save on the zone's track");
         if (!guasto.empty()) return guasto;
-        catturaPrima_ = TempoCattura();
+        SegnaCattura();
         SetEvent(eventiZona_[k]);
     } else {
         // The save while the alert shows.
@@ -761,11 +820,7 @@ std::string Sessione::PassoTracciaLunga(size_t k) {
     // with the track's media.
     if (!AttendiCondizione(
             trle_, ludovane_.handle, AttesaPasso + 60000,
-            [&] {
-                const ULONGLONG ora = TempoCattura();
-                return ora != 0 && ora != catturaPrima_ && IndiceCheckpoint(righe = LogGioco(), k) >= 0 && CatturaChiusa();
-            },
-            true))
+            [&] { return IndiceCheckpoint(righe = LogGioco(), k) >= 0 && CatturaFatta(); }, true))
         return "the program never reached the witness's track after the lasting cd " + std::to_string(cd) +
                " (no new capture of the screen)";
     if (!zona) {
@@ -857,7 +912,7 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
     }
     if (guasto.empty()) guasto = ControllaSlot("after the player's act while the backup was held");
     if (!guasto.empty()) return guasto;
-    catturaPrima_ = TempoCattura();
+    SegnaCattura();
     SetEvent(eventiZona_[k]);
     if (s.Codice >= 0 && m->Uccidi == 4) {
         if (!AttendiCondizione(File("Old_Savegames"), ludovane_.handle, AttesaPasso + m->Durata * 1000,
@@ -870,11 +925,7 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
     // with the sequence, its alert and its restore.
     if (!AttendiCondizione(
             trle_, ludovane_.handle, AttesaPasso + m->Durata * 1000,
-            [&] {
-                const ULONGLONG ora = TempoCattura();
-                return ora != 0 && ora != catturaPrima_ && IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaChiusa();
-            },
-            true))
+            [&] { return IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaFatta(); }, true))
         return "the program never reached the witness's track after the " + media +
                " (no new capture of the screen)";
     modello_.FineSequenza(s);
@@ -1454,7 +1505,7 @@ std::string Sessione::Esegui() {
                     ucciso = true;
                     break;
                 }
-                catturaPrima_ = TempoCattura();
+                SegnaCattura();
                 SetEvent(eventi_[k]);
             }
             if (guasto.empty() && !ucciso && caso_.Uccidi == static_cast<int>(caso_.Passi.size())) {
