@@ -79,6 +79,12 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
         trigger_.push_back({m.CodiceAvviso, m.CdAvviso, -1});
         opzioni_[m.CodiceAvviso] = 0;
     }
+    for (const MediaAvvisoSeguito& m : caso.AvvisiConSeguito) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = 0;
+        trigger_.push_back({m.CodiceAvviso, m.CdAvviso, -1});
+        opzioni_[m.CodiceAvviso] = 0;
+    }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
     for (const MediaGuardiano& m : caso.Guardiani) {
@@ -312,7 +318,7 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         }
         return s;
     }
-    if (!BackupDelCd(cd, s)) SplashDelCd(cd, s);
+    if (!BackupDelCd(cd, s) && !AvvisoConSeguitoDelCd(cd, s)) SplashDelCd(cd, s);
     return s;
 }
 
