@@ -472,6 +472,10 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
     }
     for (const MediaSwitch& m : caso_.Switch)
         if (m.Codice == s.Switch) CambiaTrigger(m);
+    // A check media that stores its results writes each variable it tests
+    // back, unchanged: a write all the same, which its load stamps in.
+    for (const MediaControllo& m : caso_.Controlli)
+        if (m.Codice == s.Codice && (m.Flags & 0x10) && !m.Condizioni.empty()) impostate_ = true;
     for (const MediaEquipaggiamento& m : caso_.Media) {
         if (m.Codice != s.Ramo) continue;
         // A byte of the savegame needs one: with none the media runs no
