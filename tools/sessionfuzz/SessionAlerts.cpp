@@ -20,6 +20,8 @@ void AggiungiAvvisiConSeguito(CasoSessione& c) {
     // the kill of the sequence comes.
     if (!c.Zone.empty() || !c.Avvisi.empty() || !c.Digitate.empty() || c.PassoTraccia >= 0) return;
     std::set<int> cdUsati = CdUsati(c);
+    // A held backup's tracks too: its alert fires on its own track.
+    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) cdUsati.insert({b.Cd, b.CdAvviso});
     MediaAvvisoSeguito m;
     m.Cd = CdLibero(n, cdUsati);
     m.CdAvviso = CdLibero(n, cdUsati);
@@ -69,7 +71,11 @@ void AggiungiAvvisiConSeguito(CasoSessione& c) {
     // a run that ends has checked.
     if (c.Uccidi < 0 && n.Moneta(30) && !AvvioPrevisto(c).Avviso) m.Uccidi = n.Tra(1, 5);
     c.AvvisiConSeguito.push_back(m);
-    const int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
+    // Never between a splash's way back to the titles and the new game
+    // the player starts there: the titles fire no media.
+    int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
+    while (dove < static_cast<int>(c.Passi.size()) && c.Passi[static_cast<size_t>(dove)].Tipo == Passo::NuovaPartitaDaiTitoli)
+        ++dove;
     c.Passi.insert(c.Passi.begin() + dove, {Passo::TracciaAvviso, m.Cd});
     if (c.Uccidi >= dove) ++c.Uccidi;
     if (c.PassoTraccia >= dove) ++c.PassoTraccia;

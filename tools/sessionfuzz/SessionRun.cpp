@@ -1469,9 +1469,18 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
-    for (const BoxRegistrato& b : boxes)
-        if (!marcaLasciata || b.testo.rfind(InizioAvvisoConservati, 0) != 0)
-            guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    // A movie's codec check at the next start asks what the killed run's
+    // asked, or what is left of it: the killed run may not have written
+    // VideoCodec.bin.
+    std::vector<std::string> filmato;
+    if (!caso_.Filmati.empty())
+        for (const int32_t stato : {caso_.Filmati[0].StatoCodec, modello_.Filmato().StatoDopo})
+            for (const std::string& t : BoxFilmato(VerificaAllAvvio(caso_.Filmati[0], stato))) filmato.push_back(t);
+    for (const BoxRegistrato& b : boxes) {
+        bool atteso = marcaLasciata && b.testo.rfind(InizioAvvisoConservati, 0) == 0;
+        for (const std::string& t : filmato) atteso = atteso || b.testo.rfind(t, 0) == 0;
+        if (!atteso) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    }
     return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
 }
 
