@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "tests/support/TestFolders.h"
+#include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionRun.h"
 #include "tools/sessionfuzz/SessionStart.h"
@@ -240,4 +241,68 @@ TEST(SessionFuzz, TheStartPutsRightTheFolderAnEarlierRunOrAnotherLevelLeft) {
     EseguiCasi(118, {26});
     EseguiCasi(147, {48});
     EseguiCasi(257, {64});
+}
+
+// A check media that backs the savegames up, saves and performs an alert
+// with follow-ups, the game going on while it runs. In the first session a
+// countdown and a life bar in the cover over a windowed game: the player
+// saves over the newest slot, a break track stops the alert and its
+// #STOP_PERFORM# media runs; in the second a countdown, the player saves
+// into a free slot, the break track's media changes the variables and has
+// the game load the newest savegame, the player's, stamped with them. At
+// the sequence's end the backup goes back and the player's save is kept.
+TEST(SessionFuzz, AnAlertWithFollowUpsHoldsTheBackupWhileThePlayerSaves) {
+    const auto interrotto = [](const CasoSessione& c, int azione, int32_t flags, bool carica) {
+        return Alcuno(c.AvvisiConSeguito, [&](const MediaAvvisoSeguito& m) {
+                   return m.Finestra && m.Azione == azione && (m.Flags & flags) == flags && m.Uccidi == 0 &&
+                          FineDellAvviso(m) == FineAvvisoSeguito::Interrotto && m.MediaInterruzione >= 0 &&
+                          SeguitoCarica(c, m.MediaInterruzione) == carica;
+               }) &&
+               HaPasso(c, Passo::TracciaAvviso);
+    };
+    const CasoSessione a = GeneraCasoSessione(1, 60);
+    ASSERT_TRUE(interrotto(a, 0, 0x20A, false)) << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(11, 149);
+    const MediaEquipaggiamento* stop = MediaDi(b, 103);
+    ASSERT_TRUE(interrotto(b, 1, 0x202, true) && stop && ImpostaVariabili(*stop)) << DescriviCasoSessione(b);
+    EseguiCasi(1, {60});
+    EseguiCasi(11, {149});
+}
+
+// Alerts with follow-ups that end without the player: a life bar over the
+// full-screen game is refused, its sequence puts the backup back at once
+// and the player then saves over the newest slot; a countdown in the cover
+// runs out while the player saves into a free slot, its #END_PERFORM#
+// media sets the variables and loads the newest savegame, and Ludovane.exe
+// is killed the moment they are stamped into it: the next run finds every
+// savegame. In the third the player's load aborts a countdown with a life
+// bar, and no follow-up runs.
+TEST(SessionFuzz, AnAlertWithFollowUpsRefusedOutOfTimeOrAbortedKeepsThePlayersSaves) {
+    const CasoSessione a = GeneraCasoSessione(2, 159);
+    ASSERT_TRUE(Alcuno(a.AvvisiConSeguito,
+                       [](const MediaAvvisoSeguito& m) {
+                           return FineDellAvviso(m) == FineAvvisoSeguito::Rifiutato && m.Azione == 0 && m.Uccidi == 0;
+                       }) &&
+                HaPasso(a, Passo::TracciaAvviso))
+        << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(7, 85);
+    const MediaEquipaggiamento* fine = MediaDi(b, 102);
+    ASSERT_TRUE(Alcuno(b.AvvisiConSeguito,
+                       [&](const MediaAvvisoSeguito& m) {
+                           return FineDellAvviso(m) == FineAvvisoSeguito::Tempo && (m.Flags & 0x2) && m.Azione == 1 &&
+                                  m.Uccidi == 5 && m.MediaFine >= 0 && SeguitoCarica(b, m.MediaFine);
+                       }) &&
+                fine && ImpostaVariabili(*fine) && HaPasso(b, Passo::TracciaAvviso))
+        << DescriviCasoSessione(b);
+    const CasoSessione c = GeneraCasoSessione(1, 40);
+    ASSERT_TRUE(Alcuno(c.AvvisiConSeguito,
+                       [](const MediaAvvisoSeguito& m) {
+                           return FineDellAvviso(m) == FineAvvisoSeguito::Caricamento && (m.Flags & 0xA) == 0xA &&
+                                  m.Finestra;
+                       }) &&
+                HaPasso(c, Passo::TracciaAvviso))
+        << DescriviCasoSessione(c);
+    EseguiCasi(2, {159});
+    EseguiCasi(7, {85});
+    EseguiCasi(1, {40});
 }

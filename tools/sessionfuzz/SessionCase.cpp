@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/sessionfuzz/SessionZones.h"
+#include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
@@ -179,6 +180,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiUccisioneAllaStampa(c);
     AggiungiCartellaIniziale(c);
     AggiungiSenzaStoreResults(c);
+    AggiungiAvvisiConSeguito(c);
     return c;
 }
 
@@ -191,6 +193,7 @@ std::set<int> CdUsati(const CasoSessione& c) {
     for (const MediaAvviso& m : c.Avvisi) cdUsati.insert(m.Cd);
     for (const MediaFilmato& m : c.Filmati) cdUsati.insert(m.Cd);
     for (const MediaSplash& m : c.Splash) cdUsati.insert(m.Cd);
+    for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) cdUsati.insert({m.Cd, m.CdAvviso, m.CdInterruzione});
     return cdUsati;
 }
 
@@ -416,6 +419,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     d += DescrizioneSplash(caso, opzioni);
     d += DescrizioneBackupTrattenuto(caso, opzioni);
+    d += DescrizioneAvvisiConSeguito(caso, opzioni);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -501,6 +505,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::TracciaBackup:
                 s += ScriptBackupTrattenuto(caso, i, prefisso);
                 break;
+            case Passo::TracciaAvviso:
+                s += ScriptAvvisoConSeguito(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -523,6 +530,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
         case Passo::Digita: return "type word " + std::to_string(p.Valore + 1);
         case Passo::TracciaBackup: return "cd " + std::to_string(p.Valore) + " holding a backup, the player acts";
+        case Passo::TracciaAvviso: return "cd " + std::to_string(p.Valore) + " holding a backup through an alert with follow-ups, the player acts";
     }
     return "?";
 }
@@ -570,6 +578,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviDigitate(caso);
     d += DescriviTracce(caso);
     d += DescriviBackupTrattenuto(caso);
+    d += DescriviAvvisiConSeguito(caso);
     d += DescriviCartellaIniziale(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";

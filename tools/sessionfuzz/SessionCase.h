@@ -187,6 +187,33 @@ struct MediaBackupTrattenuto {
     int Uccidi = 0;
 };
 
+// A check media that backs the savegames up, saves and performs an alert
+// with follow-ups (SessionAlerts.h): a countdown, a life bar, beeps, a
+// break track; #END_PERFORM# when its time is complete, #STOP_PERFORM#
+// when the break track stops it, none when the player's load aborts it.
+// The follow-ups are equipment media of the case on tracks never played.
+// <Azione>: 0 the player saves into the newest slot, 1 into a free slot,
+// 2 loads the newest savegame, 3 does nothing. <Uccidi>: as
+// MediaBackupTrattenuto, and 5 the stamp before the follow-up's load.
+struct MediaAvvisoSeguito {
+    int32_t Codice = 100;
+    int32_t CodiceAvviso = 101;
+    int32_t Cd = 0;
+    int32_t CdAvviso = 0;
+    int32_t Livello = -1;
+    int32_t Durata = 8;             // seconds
+    int32_t Flags = 0;              // ALERT #FLAGS#: 0x1 beeps, 0x2 countdown, 0x8 life bar, 0x200 break track
+    int32_t ContatoreInizio = 0, ContatoreFine = 0, FlagsContatore = 0;
+    int32_t DurataBarra = 0, FlagsBarra = 6409;
+    int32_t CdInterruzione = -1;    // the break track, played while the alert runs
+    int32_t MediaFine = -1;         // #END_PERFORM#
+    int32_t MediaInterruzione = -1; // #STOP_PERFORM#
+    bool Finestra = false;          // the run in shared (windowed) video mode
+    int Azione = 0;
+    int Attesa = 1500;
+    int Uccidi = 0;
+};
+
 // Letters the player types in a level, one key at a time, in the
 // inventory or out of it: whole cheat words, a few of their letters, other
 // words; each pause before a letter is short, or longer than the 2 s after
@@ -212,6 +239,7 @@ enum class Passo {
     NuovaPartitaDaiTitoli,  // a new game from the titles a splash led to, a while after them
     Digita,          // the player types letters (Digitate[Valore])
     TracciaBackup,   // a track whose check media holds a backup while its alert shows; the player acts meanwhile
+    TracciaAvviso,   // a track whose check media holds a backup while its alert with follow-ups runs; the player acts meanwhile
 };
 
 struct PassoSessione {
@@ -251,6 +279,7 @@ struct CasoSessione {
     std::vector<MediaSplash> Splash;
     std::vector<ParolaDigitata> Digitate;
     std::vector<MediaBackupTrattenuto> BackupTrattenuti;
+    std::vector<MediaAvvisoSeguito> AvvisiConSeguito;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

@@ -79,6 +79,12 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
         trigger_.push_back({m.CodiceAvviso, m.CdAvviso, -1});
         opzioni_[m.CodiceAvviso] = 0;
     }
+    for (const MediaAvvisoSeguito& m : caso.AvvisiConSeguito) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        opzioni_[m.Codice] = 0;
+        trigger_.push_back({m.CodiceAvviso, m.CdAvviso, -1});
+        opzioni_[m.CodiceAvviso] = 0;
+    }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
     for (const MediaGuardiano& m : caso.Guardiani) {
@@ -312,7 +318,7 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         }
         return s;
     }
-    if (!BackupDelCd(cd, s)) SplashDelCd(cd, s);
+    if (!BackupDelCd(cd, s) && !AvvisoConSeguitoDelCd(cd, s)) SplashDelCd(cd, s);
     return s;
 }
 
@@ -466,6 +472,10 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
     }
     for (const MediaSwitch& m : caso_.Switch)
         if (m.Codice == s.Switch) CambiaTrigger(m);
+    // A check media that stores its results writes each variable it tests
+    // back, unchanged: a write all the same, which its load stamps in.
+    for (const MediaControllo& m : caso_.Controlli)
+        if (m.Codice == s.Codice && (m.Flags & 0x10) && !m.Condizioni.empty()) impostate_ = true;
     for (const MediaEquipaggiamento& m : caso_.Media) {
         if (m.Codice != s.Ramo) continue;
         // A byte of the savegame needs one: with none the media runs no

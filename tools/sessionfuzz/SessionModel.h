@@ -82,6 +82,9 @@ public:
     // A check media that holds a backup while its alert shows
     // (SessionBackup.cpp): false when the track fires none.
     bool BackupDelCd(int cd, SequenzaAttesa& s) const;
+    // A check media that holds a backup through an alert with follow-ups
+    // (SessionAlerts.cpp): false when the track fires none.
+    bool AvvisoConSeguitoDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
 

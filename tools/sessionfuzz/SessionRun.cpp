@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "tests/support/TestProcesses.h"
 #include "tests/support/TestRegistry.h"
 #include "tests/support/TestWaits.h"
+#include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
@@ -156,6 +158,7 @@ private:
     std::string PassoTracciaLunga(size_t k);
     std::string PassoDigita(size_t k);
     std::string PassoBackupTrattenuto(size_t k);
+    std::string PassoAvvisoConSeguito(size_t k);
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
     // "" when the program's log tells of the cheat <messaggio> detected.
@@ -580,7 +583,8 @@ std::string Sessione::Passo(size_t k) {
     // A track with media stops the game once before the witness's track;
     // the cheat once after it.
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
-                           p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup;
+                           p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup ||
+                           p.Tipo == Passo::TracciaAvviso;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -725,6 +729,10 @@ std::string Sessione::Passo(size_t k) {
             break;
         case Passo::TracciaBackup:
             guasto = PassoBackupTrattenuto(k);
+            if (uccisoNellaSequenza_) return guasto;
+            break;
+        case Passo::TracciaAvviso:
+            guasto = PassoAvvisoConSeguito(k);
             if (uccisoNellaSequenza_) return guasto;
             break;
     }
@@ -931,6 +939,190 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
     modello_.FineSequenza(s);
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
+    std::string persi;
+    for (const Salvataggio& p : Persi(modello_.DaConservare()))
+        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
+    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
+}
+
+// A check media that backs the savegames up, saves and performs an alert
+// with follow-ups: the player acts while it runs; its end performs the
+// follow-up its reason names, which may change the variables and have the
+// game load the newest savegame, and the sequence's end puts the backup
+// back, keeping the player's save. A kill on one of the sequence's file
+// events leaves the next run to find every savegame.
+std::string Sessione::PassoAvvisoConSeguito(size_t k) {
+    const int cd = caso_.Passi[k].Valore;
+    const MediaAvvisoSeguito* m = AvvisoConSeguitoDelCd(caso_, cd);
+    if (!m) return "the case has no alert with follow-ups on cd " + std::to_string(cd);
+    const std::string media = "check media " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
+    const std::string marca = File("Old_Savegames\\Normalized.txt");
+    const std::string richiesta = "Required to perform media code=";
+    const auto seguitiEseguiti = [&] {
+        std::vector<std::string> r;
+        for (const std::string& t : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+            if (t.rfind(richiesta, 0) == 0) r.push_back(t.substr(richiesta.size()));
+        return r;
+    };
+    // The follow-ups of the run so far: this step's come after them.
+    const size_t seguitiPrima = seguitiEseguiti().size();
+    std::vector<std::string> righe = LogGioco();
+    const long inizio = k == 0 ? 0 : IndiceRipresa(righe, k - 1);
+    const auto leggiSalvataggio = [&](long i, int& slot, unsigned& numero) {
+        int livello = -1;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "savegame savegame.%d number %u level %d", &slot, &numero,
+                    &livello);
+    };
+    const auto restoreFinito = [&](DWORD ms) {
+        return AttendiCondizione(trle_, ludovane_.handle, ms, [&] { return !EsisteFileProva(marca); }, true);
+    };
+    modello_.Cd(cd);
+    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    const FineAvvisoSeguito fine = FineDellAvviso(*m);
+    const DWORD durata = static_cast<DWORD>(DurataDellAvviso(*m)) * 1000;
+    bool sequenzaFinita = s.Codice < 0;
+    std::string guasto;
+    if (s.Codice >= 0) {
+        modello_.InizioSequenza(s);
+        if (m->Uccidi == 1) {
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return EsisteFileProva(marca); }, true))
+                return "the " + media + " wrote no backup mark";
+            return UccidiNellaSequenza(k, 1);
+        }
+        long i = -1;
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso,
+                               [&] { return (i = Cerca(righe = LogGioco(), inizio, "savegame savegame.")) >= 0; }))
+            return "the " + media + " did not have the game save";
+        int slot = -1;
+        unsigned numero = 0;
+        leggiSalvataggio(i, slot, numero);
+        guasto = modello_.Salvato(slot, numero, false);
+        if (!guasto.empty()) return "in the " + media + ": " + guasto;
+        modello_.SalvataggioDellaSequenza(slot);
+        if (m->Uccidi == 2) return UccidiNellaSequenza(k, 2);
+        guasto = ControllaSlot("after the " + media + "'s save");
+        if (!guasto.empty()) return guasto;
+        if (fine == FineAvvisoSeguito::Rifiutato) {
+            // Refused at once: the sequence ends and puts its backup back
+            // before the game goes on.
+            AttendiErrore(RigaBarraRifiutata, static_cast<int>(k));
+            if (!restoreFinito(AttesaPasso)) return "the " + media + " never put its backup back after its alert was refused";
+            modello_.FineSequenza(s);
+            sequenzaFinita = true;
+            if (m->Uccidi == 4) return UccidiNellaSequenza(k, 4);
+            guasto = ControllaSlot("after the " + media + "'s restore, its alert refused");
+            if (!guasto.empty()) return guasto;
+        }
+    }
+    // The player acts while the alert runs.
+    SetEvent(eventiTraccia_[k]);
+    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))
+        return "the game did not reach the end of the player's act while the " + media + "'s alert ran";
+    const long fineAtto = IndiceRiga(righe, fermata);
+    if (m->Azione == 2) {
+        bool nessuno = false;
+        guasto = CaricamentoGiocatore(righe, IndiceRiga(righe, ripresa), fineAtto, " while the alert ran", nessuno);
+        if (nessuno && modello_.SlotPiuRecente() >= 0) return "the game found no savegame to load while the alert ran";
+        // The load aborts the alert, which performs no follow-up, and with
+        // it the sequence, whose end puts the backup back.
+        if (!sequenzaFinita) modello_.FineSequenza(s);
+        sequenzaFinita = true;
+    } else if (m->Azione != 3) {
+        const long i = Cerca(righe, IndiceRiga(righe, ripresa), "savegame savegame.");
+        if (i < 0 || i > fineAtto) return "the game did not save on the player's keys while the alert ran";
+        int slot = -1;
+        unsigned numero = 0;
+        leggiSalvataggio(i, slot, numero);
+        guasto = modello_.Salvato(slot, numero, m->Azione == 1);
+        if (guasto.empty() && !sequenzaFinita && m->Uccidi == 3) return UccidiNellaSequenza(k, 3);
+    }
+    if (guasto.empty()) guasto = ControllaSlot("after the player's act while the alert ran");
+    if (!guasto.empty()) return guasto;
+    catturaPrima_ = TempoCattura();
+    SetEvent(eventiZona_[k]);
+    if (m->Flags & 0x200) modello_.Cd(m->CdInterruzione);
+
+    // The follow-up its end performs.
+    const int32_t seguito = sequenzaFinita ? -1 : SeguitoDellAvviso(*m);
+    bool carica = false;
+    if (seguito >= 0) {
+        SequenzaAttesa f;
+        f.Codice = f.Ramo = seguito;
+        modello_.EseguiMedia(f);
+        carica = SeguitoCarica(caso_, seguito);
+    }
+    const std::string nomeSeguito = "the follow-up " + std::to_string(seguito) + " of the " + media;
+    if (carica && modello_.Impostate() && m->Uccidi == 5) {
+        // Killed once the program has stamped what the follow-up set into
+        // the savegame the game is to load.
+        const int recente = modello_.SlotPiuRecente();
+        const std::string file = File("savegame." + std::to_string(recente));
+        const std::array<int32_t, 4> attese = modello_.Variabili();
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + durata, [&] {
+                const std::array<int32_t, 6> v = VariabiliImmagine(LeggiFileProva(file));
+                return std::array<int32_t, 4>{v[0], v[1], v[2], v[3]} == attese;
+            }))
+            return nomeSeguito + " never stamped what it set into savegame." + std::to_string(recente) + " before its load";
+        return UccidiNellaSequenza(k, 5);
+    }
+    // The load at the end of the sequence, after the alert's end and before its restore.
+    const auto caricamentoDelSeguito = [&]() -> std::string {
+        long i = -1, vars = -1;
+        const bool finito = AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
+            righe = LogGioco();
+            i = Cerca(righe, IndiceRiga(righe, "event " + prefisso_ + "z" + std::to_string(k)), "loadgame");
+            if (i < 0) return false;
+            if (righe[static_cast<size_t>(i)] == "loadgame-failed") return true;
+            vars = Cerca(righe, i, "loadgame vars ");
+            return vars >= 0 && Cerca(righe, i, "loaded data\\") >= 0;
+        });
+        if (!finito) return nomeSeguito + " did not have the game load the newest savegame";
+        if (righe[static_cast<size_t>(i)] == "loadgame-failed") return nomeSeguito + " had the game load with no savegame";
+        int slot = -1, livello = -1;
+        std::sscanf(righe[static_cast<size_t>(i)].c_str(), "loadgame savegame.%d level %d", &slot, &livello);
+        std::array<int32_t, 6> v{};
+        std::sscanf(righe[static_cast<size_t>(vars)].c_str(), "loadgame vars %d %d %d %d %d %d", &v[0], &v[1], &v[2],
+                    &v[3], &v[4], &v[5]);
+        const std::string g = modello_.SavegameCaricato(slot, livello, v, true);
+        return g.empty() ? "" : "in " + nomeSeguito + "'s load: " + g;
+    };
+    if (!sequenzaFinita && m->Uccidi == 4) {
+        if (!restoreFinito(AttesaPasso + durata)) return "the " + media + " never put its backup back (its mark stays)";
+        if (carica && !(guasto = caricamentoDelSeguito()).empty()) return guasto;
+        modello_.FineSequenza(s);
+        return UccidiNellaSequenza(k, 4);
+    }
+    // The witness's capture, newer than the one before: the program is done
+    // with the sequence, its alert, its follow-up and its restore.
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso + durata,
+            [&] {
+                const ULONGLONG ora = TempoCattura();
+                return ora != 0 && ora != catturaPrima_ && IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaChiusa();
+            },
+            true))
+        return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
+    if (carica && !(guasto = caricamentoDelSeguito()).empty()) return guasto;
+    if (!sequenzaFinita) modello_.FineSequenza(s);
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
+    // The follow-up the program asked for, as the alert's end names it.
+    std::vector<std::string> eseguiti;
+    AttendiCondizione(File("store"), ludovane_.handle, seguito >= 0 ? AttesaPasso / 4 : 0, [&] {
+        eseguiti = seguitiEseguiti();
+        return eseguiti.size() > seguitiPrima;
+    });
+    eseguiti.erase(eseguiti.begin(), eseguiti.begin() + static_cast<long>(std::min(seguitiPrima, eseguiti.size())));
+    const std::vector<std::string> attesi =
+        seguito >= 0 ? std::vector<std::string>{std::to_string(seguito)} : std::vector<std::string>{};
+    if (eseguiti != attesi) {
+        std::string d;
+        for (const std::string& e : eseguiti) d += " " + e;
+        return "the alert of the " + media + " had the program perform media" + (d.empty() ? " none" : d) +
+               " at its end, the model " + (seguito >= 0 ? std::to_string(seguito) : std::string("none"));
+    }
     std::string persi;
     for (const Salvataggio& p : Persi(modello_.DaConservare()))
         persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
@@ -1328,9 +1520,18 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
-    for (const BoxRegistrato& b : boxes)
-        if (!marcaLasciata || b.testo.rfind(InizioAvvisoConservati, 0) != 0)
-            guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    // A movie's codec check at the next start asks what the killed run's
+    // asked, or what is left of it: the killed run may not have written
+    // VideoCodec.bin.
+    std::vector<std::string> filmato;
+    if (!caso_.Filmati.empty())
+        for (const int32_t stato : {caso_.Filmati[0].StatoCodec, modello_.Filmato().StatoDopo})
+            for (const std::string& t : BoxFilmato(VerificaAllAvvio(caso_.Filmati[0], stato))) filmato.push_back(t);
+    for (const BoxRegistrato& b : boxes) {
+        bool atteso = marcaLasciata && b.testo.rfind(InizioAvvisoConservati, 0) == 0;
+        for (const std::string& t : filmato) atteso = atteso || b.testo.rfind(t, 0) == 0;
+        if (!atteso) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    }
     return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionModel.h"
 
 namespace {
@@ -102,7 +103,7 @@ std::string DescrizioneMcfZone(const CasoSessione& caso, const std::map<int32_t,
 }
 
 bool SessioneInFinestra(const CasoSessione& caso) {
-    return (!caso.Avvisi.empty() && caso.Avvisi[0].Finestra) || !caso.Splash.empty();
+    return (!caso.Avvisi.empty() && caso.Avvisi[0].Finestra) || !caso.Splash.empty() || AvvisiConSeguitoInFinestra(caso);
 }
 
 const MediaZona* ZonaDellaTraccia(const CasoSessione& caso, int cd) {
