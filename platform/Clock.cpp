@@ -20,6 +20,8 @@ std::atomic<uint32_t> riposo{0};
 // The seam's thread and work; unset, a read of the tick pays one load.
 std::atomic<uint32_t> lavoroPerLettura{0};
 std::atomic<uint32_t> threadLento{0};
+// The rests' observer of a run, unset outside one.
+std::atomic<void (*)(const void*, const void*, uint32_t)> osservatoreRiposi{nullptr};
 // The timer-step seam. The system timer ticks every 15.625 ms and a sleep
 // ends at the first tick after what it asked; the manual clock keeps the
 // eighths of a millisecond it is past its tick, so that the steps add up.
@@ -185,6 +187,8 @@ void ClockLavoroPerLettura(uint32_t ms) {
 void ClockSleep(uint32_t ms) {
     // A yield lets no time pass.
     if (ms > 0) {
+        if (const auto osserva = osservatoreRiposi.load())
+            osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
         ++attese;
         riposo += ms;
     }
@@ -198,6 +202,10 @@ void ClockSleep(uint32_t ms) {
 #else
     std::this_thread::sleep_for(std::chrono::milliseconds(durata));
 #endif
+}
+
+void ClockOsservaRiposi(void (*osserva)(const void* chiamante, const void* cornice, uint32_t ms)) {
+    osservatoreRiposi = osserva;
 }
 
 void ClockPassoTimer(bool acceso) {
@@ -242,6 +250,8 @@ void ClockAttendiInput(uint32_t ms) {
         ClockSleep(ms);
         return;
     }
+    if (const auto osserva = osservatoreRiposi.load(); osserva && ms > 0)
+        osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
     const DWORD inizio = GetTickCount();
     // Only the player's keys and clicks end it early: a timer or a repaint
     // due again after a long drawing would end every rest at once.
@@ -260,6 +270,8 @@ void ClockRiposaRispondendo(uint32_t ms) {
         ClockSleep(ms);
         return;
     }
+    if (const auto osserva = osservatoreRiposi.load(); osserva && ms > 0)
+        osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
     const DWORD inizio = GetTickCount();
     ClockAttendiOggetto(nullptr, DurataSonno(ms));
     if (ms > 0) {
