@@ -24,6 +24,7 @@ int32_t NumeroCopiaLog = 0;
 std::string PercorsoCopiaLog;
 bool AvvisoLogNonScrivibile = false;
 bool BoxErroriSospesi = false;
+bool NessunBox = false;
 std::vector<std::string> RigheErroreLog;
 
 namespace {
@@ -80,8 +81,8 @@ std::string StampaTempoLog(int32_t millisecondi, char separatoreDecimale) {
 }
 
 namespace {
-void ScriviRigaLog(const std::string& testo, bool errore, bool box) {
-    if (!errore && !LogAbilitato) return;
+void ScriviRigaLog(const std::string& testo, bool errore, bool box, bool sempre = false) {
+    if (!errore && !sempre && !LogAbilitato) return;
     if (errore) {
         ErroreLoggato = true;
         ++NumErroriLog;
@@ -108,7 +109,7 @@ void ScriviRigaLog(const std::string& testo, bool errore, bool box) {
     BufferLog += stampa + ":  " + tab + corpo + "\r\n";
     if (ScritturaLogFallita) LimitaBufferLog();
 
-    if (box && errore && ProcessoGioco.hProcess == nullptr && !BoxErroriSospesi)
+    if (box && errore && ProcessoGioco.hProcess == nullptr && !BoxErroriSospesi && !NessunBox)
         Messaggio(testo, StileErroreCritico, "");
     if (tabNegativo) ScriviRigaLog("ERROR: in StampaLog() function tabultator was negative", true, box);
     ScriviBufferLog(false);
@@ -116,6 +117,8 @@ void ScriviRigaLog(const std::string& testo, bool errore, bool box) {
 }  // namespace
 
 void StampaLog(const std::string& testo, bool errore) { ScriviRigaLog(testo, errore, true); }
+
+void StampaLogSempre(const std::string& testo) { ScriviRigaLog(testo, false, false, true); }
 
 void RiportaRigheErrore(std::vector<std::string> righe) {
     for (const std::string& riga : righe) ScriviRigaLog(riga, true, false);
@@ -133,8 +136,9 @@ void CambiaTabulatoreLog(int32_t passo) { LivelloTab += passo; }
 
 bool ScriviBufferLog(bool forza) {
     if (BufferLog.empty()) return true;
-    // While the log is off only error lines are kept; they reach the file
-    // on a forced write, so that a copy made for an error holds it.
+    // While the log is off only error lines (and the texts of boxes not
+    // shown) are kept; they reach the file on a forced write, so that a
+    // copy made for an error holds it.
     if (!LogAbilitato && !forza) return true;
     if (!forza && ClockTick() - TickUltimaScritturaLog < IntervalloScritturaLog) return true;
     const int64_t scritti = AccodaFileLog(PercorsoFileLog, BufferLog);

@@ -27,6 +27,11 @@ constexpr size_t MassimoBufferLog = 1u << 20;
 // error line there raises no box, which would hold the unwinding (and the
 // end a log-off waits for) until the player answers. The log keeps it.
 extern bool BoxErroriSospesi;
+// While the session ends (WM_ENDSESSION) no box of any kind is shown:
+// nobody reads it, and it would hold the end the log-off waits for. What it
+// would have said goes to the log instead (Messaggio), also while the log
+// is off.
+extern bool NessunBox;
 // The user has been told once that the log file cannot be written.
 extern bool AvvisoLogNonScrivibile;
 // Appends <dati> to the file: the bytes that reached it, which may be fewer,
@@ -45,6 +50,9 @@ void RiportaRigheErrore(std::vector<std::string> righe);
 // while the log is on: "<routine>: not performed yet".
 void StampaNonCostruito(const char* routine);
 void StampaLog(const std::string& testo, bool errore = false);
+// A line kept also while the log is off, as an error line is, yet not
+// counted as one: what the player was to be told in a box not shown.
+void StampaLogSempre(const std::string& testo);
 void CambiaTabulatoreLog(int32_t passo);
 // A failure of a loader, writer or parser: the text goes to UltimoErrore and
 // is written as an error line; False, for the caller to return. The text is

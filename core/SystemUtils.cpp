@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "core/FileUtils.h"
+#include "core/MediaLog.h"
 #include "core/PassaggioCondiviso.h"
 #include "core/TextUtils.h"
 #include "platform/Clock.h"
@@ -274,6 +275,10 @@ std::string DialogoFile(const std::string& titolo, const std::string& filtro, co
 }
 
 int32_t Messaggio(const std::string& testo, uint32_t stile, std::string titolo) {
+    if (NessunBox) {
+        StampaLogSempre(testo);
+        return 0;
+    }
     if (titolo.empty()) titolo = TitoloProgramma;
     return MessageBoxA(nullptr, testo.c_str(), titolo.c_str(), stile | MB_SETFOREGROUND);
 }

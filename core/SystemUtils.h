@@ -92,7 +92,9 @@ std::string DialogoFile(const std::string& titolo, const std::string& filtro, co
                         bool salva);
 
 // A message box with the program's caption when the title is empty; the
-// code of the button pressed.
+// code of the button pressed. While the session ends (NessunBox) none is
+// shown: its text goes to the log, and the answer is 0, as for a box the
+// system could not show.
 int32_t Messaggio(const std::string& testo, uint32_t stile, std::string titolo = "");
 
 // The modeless notice window.

@@ -294,8 +294,10 @@ bool EndGameConfig(bool sessione) {
     }
     FineInCorso = true;
     // The end's own errors are the player's to see again, but while the
-    // session ends (a resumption is always the session's).
+    // session ends (a resumption is always the session's), when no box of
+    // any kind is shown.
     BoxErroriSospesi = sessione || RipresaFine;
+    if (sessione || RipresaFine) NessunBox = true;
     bool risultato = true;
     int32_t indice = 0;
     const auto esegui = [&indice](bool ripetibile, auto&& azione) {

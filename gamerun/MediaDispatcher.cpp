@@ -622,12 +622,15 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
         // A frame, or half the round's own work when that was longer: on a
         // slow machine a round can work for seconds, and a chain nobody
         // drives keeps no player waiting, so the half has no cap. The
-        // round's own rests are no work.
+        // round's own rests are no work. What other programs send the
+        // windows is answered meanwhile: a chain of many rounds keeps none of
+        // them hung.
         if (!seguito.delGiocatore) {
             const uint32_t passati = ClockTick() - inizioGiro;
             const uint32_t riposati = ClockRiposo() - riposoGiro;
             const uint32_t lavoro = passati > riposati ? passati - riposati : 0;
-            ClockSleep(std::max({RiposoTraSeguiti - std::min(passati, RiposoTraSeguiti), (lavoro + 1) / 2, 1u}));
+            ClockRiposaRispondendo(
+                std::max({RiposoTraSeguiti - std::min(passati, RiposoTraSeguiti), (lavoro + 1) / 2, 1u}));
         }
         inizioGiro = ClockTick();
         riposoGiro = ClockRiposo();

@@ -41,6 +41,8 @@ bool ChiusuraDaFuori(Form& form, int16_t modo) {
 // or step of the end runs: the player gets back settings, slots and display
 // now, and nothing left on the stack runs on to write after them.
 void FineSessione() {
+    // Windows is ending: no box of the end is read, and one would hold it.
+    NessunBox = true;
     if (FineRunInCorso()) {
         StampaLog("WARNING: Windows session ends while the end of the run runs: finish it now");
         RiprendiFineRun();

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -20,6 +21,8 @@ std::atomic<uint32_t> riposo{0};
 // The seam's thread and work; unset, a read of the tick pays one load.
 std::atomic<uint32_t> lavoroPerLettura{0};
 std::atomic<uint32_t> threadLento{0};
+// The rests' observer of a run, unset outside one.
+std::atomic<void (*)(const void*, const void*, uint32_t)> osservatoreRiposi{nullptr};
 // The timer-step seam. The system timer ticks every 15.625 ms and a sleep
 // ends at the first tick after what it asked; the manual clock keeps the
 // eighths of a millisecond it is past its tick, so that the steps add up.
@@ -81,6 +84,35 @@ uint64_t ProcessoreThread() {
 }
 #endif
 
+// The calling thread's last rests, each with the tick it ended at and what
+// the thread had rested before it: the rests inside a pass (a nested
+// media's, the inventory's) are no work of the pass.
+struct RiposoFatto {
+    uint32_t fine = 0;
+    uint32_t prima = 0;
+};
+constexpr size_t RiposiRicordati = 64;
+thread_local std::array<RiposoFatto, RiposiRicordati> riposiFatti;
+thread_local size_t numeroRiposi = 0;
+thread_local uint32_t riposatoDalThread = 0;
+
+void RicordaRiposo(uint32_t durata) {
+    riposiFatti[numeroRiposi++ % RiposiRicordati] = RiposoFatto{Lettura(), riposatoDalThread};
+    riposatoDalThread += durata;
+}
+
+// What the thread rested since <inizio>: all the rests it remembers that
+// ended after it (a pass of more rests than it remembers counts the newest).
+int64_t RiposatoDa(uint32_t inizio) {
+    uint32_t prima = riposatoDalThread;
+    for (size_t k = 0; k < std::min(numeroRiposi, RiposiRicordati); ++k) {
+        const RiposoFatto& r = riposiFatti[(numeroRiposi - 1 - k) % RiposiRicordati];
+        if (static_cast<int32_t>(r.fine - inizio) <= 0) break;
+        prima = r.prima;
+    }
+    return static_cast<int64_t>(riposatoDalThread - prima);
+}
+
 void Lavora(uint32_t ms) {
     if (manuale) {
         tickManuale += ms;
@@ -109,8 +141,8 @@ namespace {
 // most RiposoLavoroMassimo, and 1 ms.
 int64_t RiposoMinimo(uint32_t adesso, uint32_t inizio) {
     // Signed, so that the wrap of the tick is no step of days; a start
-    // ahead of the clock counts as no work yet.
-    const int64_t lavoro = std::max<int64_t>(static_cast<int32_t>(adesso - inizio), 0);
+    // ahead of the clock counts as no work yet, and the rests since it none.
+    const int64_t lavoro = std::max<int64_t>(static_cast<int32_t>(adesso - inizio) - RiposatoDa(inizio), 0);
     return std::max<int64_t>(std::min<int64_t>((lavoro + 1) / 2, RiposoLavoroMassimo), 1);
 }
 
@@ -185,19 +217,28 @@ void ClockLavoroPerLettura(uint32_t ms) {
 void ClockSleep(uint32_t ms) {
     // A yield lets no time pass.
     if (ms > 0) {
+        if (const auto osserva = osservatoreRiposi.load())
+            osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
         ++attese;
         riposo += ms;
     }
     const uint32_t durata = DurataSonno(ms);
     if (manuale) {
         tickManuale += durata;
+        if (ms > 0) RicordaRiposo(durata);
         return;
     }
+    const uint32_t inizio = Lettura();
 #ifdef _WIN32
     Sleep(durata);
 #else
     std::this_thread::sleep_for(std::chrono::milliseconds(durata));
 #endif
+    if (ms > 0) RicordaRiposo(Lettura() - inizio);
+}
+
+void ClockOsservaRiposi(void (*osserva)(const void* chiamante, const void* cornice, uint32_t ms)) {
+    osservatoreRiposi = osserva;
 }
 
 void ClockPassoTimer(bool acceso) {
@@ -242,6 +283,8 @@ void ClockAttendiInput(uint32_t ms) {
         ClockSleep(ms);
         return;
     }
+    if (const auto osserva = osservatoreRiposi.load(); osserva && ms > 0)
+        osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
     const DWORD inizio = GetTickCount();
     // Only the player's keys and clicks end it early: a timer or a repaint
     // due again after a long drawing would end every rest at once.
@@ -249,6 +292,7 @@ void ClockAttendiInput(uint32_t ms) {
     if (ms > 0) {
         ++attese;
         riposo += static_cast<uint32_t>(GetTickCount() - inizio);
+        RicordaRiposo(static_cast<uint32_t>(GetTickCount() - inizio));
     }
 }
 #endif
@@ -260,11 +304,14 @@ void ClockRiposaRispondendo(uint32_t ms) {
         ClockSleep(ms);
         return;
     }
+    if (const auto osserva = osservatoreRiposi.load(); osserva && ms > 0)
+        osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
     const DWORD inizio = GetTickCount();
     ClockAttendiOggetto(nullptr, DurataSonno(ms));
     if (ms > 0) {
         ++attese;
         riposo += static_cast<uint32_t>(GetTickCount() - inizio);
+        RicordaRiposo(static_cast<uint32_t>(GetTickCount() - inizio));
     }
 #else
     // No window answers for the byte modules' host build.
@@ -273,6 +320,8 @@ void ClockRiposaRispondendo(uint32_t ms) {
 }
 
 void ClockUseManual(bool manual, uint32_t start) {
+    // The rests remembered were of another time.
+    numeroRiposi = 0;
     tickManuale = start;
     ottaviManuali = 0;
     manuale = manual;

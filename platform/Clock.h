@@ -99,3 +99,10 @@ void ClockLavoroPerLettura(uint32_t ms);
 // the timer resolution (and on Windows 11 for one whose windows are
 // hidden, whatever it asks).
 void ClockPassoTimer(bool acceso);
+
+// Test seam: called on the resting thread as each rest the clock counts
+// begins (before ClockAttese and ClockRiposo count it), with where it was
+// asked from: the return address and the frame of the clock's routine, the
+// same for every pass of one loop, so that a run can judge a loop over its
+// own passes. nullptr ends the seam.
+void ClockOsservaRiposi(void (*osserva)(const void* chiamante, const void* cornice, uint32_t ms));

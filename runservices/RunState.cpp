@@ -33,6 +33,7 @@ bool IsPreviewMode() { return FuoriGioco; }
 
 void AzzeraStatoRun() {
     BoxErroriSospesi = false;
+    NessunBox = false;
     CdCorrente = -1;
     CdPrecedente = -1;
     TastoAzioneCorrente = 0;

@@ -97,6 +97,17 @@ protected:
         return ImpostazioniTombCorrenti;
     }
 
+    // How many times the log holds <testo>, a line or, when it has line
+    // ends, the run of lines it is written as.
+    static int VolteTesto(const std::string& testo) {
+        std::string tutte = "\r\n";
+        for (const std::string& r : RigheLog()) tutte += r + "\r\n";
+        const std::string cercato = "\r\n" + testo + "\r\n";
+        int n = 0;
+        for (size_t p = tutte.find(cercato); p != std::string::npos; p = tutte.find(cercato, p + 1)) ++n;
+        return n;
+    }
+
     static int Conta(const std::string& testo) {
         int n = 0;
         for (const std::string& r : RigheLog())
@@ -269,6 +280,10 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
         {"in the wait for a logger that never answered", true, true, 0, 0,
          "WARNING: Scrivane never answered: terminate its process", 1, 0},
         {"in the box of an abnormal end", true, false, 0, AbortSuErrore, nullptr, 0, 1},
+        // The box the end had shown before the session's end came is the
+        // only one: neither the rest of its step nor a later step shows one.
+        {"in the box of an abnormal end, then Alt+Enter's and the screenshots'", true, false, 0,
+         AbortSuErrore | CambioVideoAltEnter | ScreenshotCatturati, nullptr, 0, 1},
         {"called off, in the display mode's restore", false, false, RisoluzioneCambiata | AnimazioniDisattivate, 0,
          "Restore previous screen resolution", 1, 0},
     };
@@ -276,6 +291,8 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         AzzeraLog();
+        // The session's end of a case before would have ended the process.
+        NessunBox = false;
         ImpostazioniTomb salvate, cambiate;
         ASSERT_NO_FATAL_FAILURE(ImpostazioniDiProva(salvate, cambiate));
         OldSettingsDiQuestaRun = true;
@@ -306,7 +323,7 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
             oldSettings = EsisteFileProva(store / "Old_Settings.trg");
             modo = SchermoFinto.corrente == desktop && SchermoFinto.animazioni == 1;
         };
-        Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
+        Osservatore osservatore(store.Percorso(), "OK", 4, GetCurrentProcessId());
         SessioneCheFinisce sessione;
         sessione.finestra = principale.hWnd();
         sessione.finisce = c.finisce;
@@ -936,7 +953,8 @@ TEST_F(FineRun, ARestoreTheGameRefusedIsDoneOnceTheGameIsClosed) {
 
 // The session's end resumes the end of the run while its restore waits for
 // a slot another program holds (as WM_ENDSESSION does): the resumed end does
-// the restore again and tells in one box what both passes kept.
+// the restore again and tells once what both passes kept, in the log: the
+// session's end shows no box.
 struct RipresaNelRipristino {
     HANDLE tenuto = INVALID_HANDLE_VALUE;
     std::string primoTenuto;  // what the first pass keeps before it waits
@@ -954,7 +972,7 @@ LRESULT CALLBACK RiprendeLaFine(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return 0;
 }
 
-TEST_F(FineRun, AnEndResumedWhileItsRestoreWaitsTellsInOneBoxWhatEveryPassKept) {
+TEST_F(FineRun, AnEndResumedWhileItsRestoreWaitsTellsOnceWhatEveryPassKeptInTheLogNotInABox) {
     const auto slot = [this](int n) { return store / ("savegame." + std::to_string(n)); };
     const auto gioco = [](int numero) { return mano::SavegameGioco("Level", numero, 1, 100 + numero); };
     const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
@@ -990,13 +1008,13 @@ TEST_F(FineRun, AnEndResumedWhileItsRestoreWaitsTellsInOneBoxWhatEveryPassKept) 
     EXPECT_FALSE(FineRunInCorso());
     EXPECT_EQ(mano::Differenza(LeggiFileProva(slot(0)), giocatore), -1);
     EXPECT_EQ(mano::Differenza(LeggiFileProva(slot(1)), gioco(3)), -1);
-    std::vector<std::string> detti;
-    for (const BoxRegistrato& b : boxes)
-        if (b.testo.find("The savegames that media changed were put back") != std::string::npos) detti.push_back(b.testo);
-    EXPECT_EQ(detti, (std::vector<std::string>{
-                         "The savegames that media changed were put back. Kept in " + store / "Old_Savegames" +
+    std::vector<std::string> mostrati;
+    for (const BoxRegistrato& b : boxes) mostrati.push_back(b.testo);
+    EXPECT_EQ(mostrati, std::vector<std::string>{});
+    EXPECT_EQ(VolteTesto("The savegames that media changed were put back. Kept in " + store / "Old_Savegames" +
                          ":\r\nsavegame.0.1: the savegame savegame.0 held before; savegame.0 stays as you saved "
-                         "it\r\nsavegame.1.1: what savegame.1 held"}));
+                         "it\r\nsavegame.1.1: what savegame.1 held"),
+              1);
 }
 
 // The session ends and the end runs inside its message: an error of the
@@ -1021,6 +1039,85 @@ TEST_F(FineRun, TheSessionsEndShowsNoBoxForAnErrorOfTheEnd) {
     EXPECT_TRUE(HaRiga("ERROR: the savegames of the backup are not all back: they go back when the game is closed, "
                        "and the saves made from now on stay"));
     EXPECT_EQ(errori, std::vector<std::string>{});
+}
+
+// The session ends and the end runs inside its message: none of the end's
+// boxes is shown either (nobody reads them, and each would hold the end the
+// log-off waits for); what each would have said reaches the log as it
+// stands, also with the log off.
+TEST_F(FineRun, TheSessionsEndShowsNoBoxOfAnyKindAndLogsWhatEachWouldHaveSaid) {
+    struct Caso {
+        const char* nome;
+        int32_t stato;
+        bool conservati;  // a restore the game refused, done by the end
+        bool errore;      // an error line of the run before the end
+        bool logAcceso;
+    };
+    const Caso casi[] = {
+        {"an abnormal end by the player and by Alt+Enter", AbortSuErrore | CambioVideoAltEnter, false, false, true},
+        {"screenshots kept", ScreenshotCatturati, false, false, true},
+        {"errors in the log", 0, false, true, true},
+        {"savegames kept by the restore", 0, true, false, true},
+        {"an abnormal end, the log off", AbortSuErrore, false, false, false},
+        {"savegames kept by the restore, the log off", 0, true, false, false},
+    };
+    int numero = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraStatoRun();
+        CartellaProva cartella("end" + std::to_string(++numero));
+        PercorsoStore = CartellaTrle = HeaderMcf.CartellaMcf = cartella.Percorso();
+        CacheSavegame = SavegameCache{};
+        SavegameCacheBackup = SavegameCache{};
+        AggiornaCacheRichiesto = true;
+        ProcessoGioco.hProcess = reinterpret_cast<void*>(1);
+        LogAbilitato = true;
+        InitMediaLog();
+        std::vector<std::string> detti;
+        if (c.conservati) {
+            // As ARestoreTheGameRefusedIsDoneOnceTheGameIsClosed: the game
+            // held the slot through the sequence's restore.
+            const std::string slot = cartella / "savegame.0";
+            ASSERT_TRUE(ScriviFileProva(slot, mano::SavegameGioco("Level", 2, 1, 102)));
+            BackupSavegames();
+            ASSERT_TRUE(ScriviFileProva(slot, mano::SavegameGioco("Level", 5, 1, 105)));
+            HANDLE tenuto = CreateFileA(slot.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+            RipristinaSavegames();
+            CloseHandle(tenuto);
+            TogliBit(StatoSequenza, RipristinaBackupSavegame);
+            ASSERT_TRUE(ScritturaDopo(slot, cartella / "Old_Savegames\\Normalized.txt", -60));
+            detti.push_back("The savegames that media changed were put back. Kept in " + cartella / "Old_Savegames" +
+                            ":\r\nsavegame.0.1: what savegame.0 held");
+        }
+        if (c.errore) StampaLog("ERROR: of a media of the run", true);
+        ProcessoGioco.hProcess = nullptr;
+        StatoGioco = c.stato;
+        if (HaBit(c.stato, AbortSuErrore))
+            detti.push_back("Tomb Raider game has been terminated because a special effect has been disturbed by user");
+        if (HaBit(c.stato, CambioVideoAltEnter))
+            detti.push_back(
+                "Tomb Raider program has been terminated because you changed video mode using keys: ALT+ENTER");
+        if (HaBit(c.stato, ScreenshotCatturati))
+            detti.push_back("Remember that screenshots (captured game images) have been saved in folder: " +
+                            cartella.Percorso() +
+                            "\\Captured_Images\r\n\r\n(You can capture game screen using PRINT key)");
+        ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
+        LogAbilitato = LogFileRichiesto = c.logAcceso;
+        Osservatore osservatore(cartella.Percorso(), "OK", 4, GetCurrentProcessId());
+        EndGameConfig(true);
+        const std::vector<BoxRegistrato> boxes = osservatore.Boxes();
+        if (c.errore) detti.push_back("WARNING: There are 1 errors in log file: " + PercorsoCopiaLog);
+        std::vector<std::string> mostrati;
+        for (const BoxRegistrato& b : boxes) mostrati.push_back(b.testo);
+        EXPECT_EQ(mostrati, std::vector<std::string>{});
+        EXPECT_FALSE(FineRunInSospeso());
+        for (const std::string& testo : detti) EXPECT_EQ(VolteTesto(testo), 1) << testo;
+    }
+    AzzeraStatoRun();
+    LogAbilitato = true;
+    PercorsoStore = CartellaTrle = HeaderMcf.CartellaMcf = store.Percorso();
+    InitMediaLog();
 }
 
 TEST_F(FineRun, ALoggerThatNeverAnsweredIsEndedWithTheRun) {

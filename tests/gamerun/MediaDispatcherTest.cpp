@@ -662,6 +662,10 @@ struct AnelloDiProva {
     int32_t senzaRiposo = 0;
     // A round's work, as on a slow machine.
     uint32_t lavoro = 0;
+    // Another program sends <finestra> a message during round 5; the round
+    // in which it was answered.
+    HWND finestra = nullptr;
+    int32_t rispostoAlGiro = -1;
 };
 AnelloDiProva Anello;
 
@@ -673,6 +677,8 @@ bool SeguitoAdAnello(bool& TestError) {
     Anello.riposoPrima = riposo;
     ClockAdvance(Anello.lavoro);
     if (++Anello.giri >= Anello.limite) return true;
+    if (Anello.giri == 5 && Anello.finestra)
+        std::thread([] { SendNotifyMessageA(Anello.finestra, WM_APP, 0, 0); }).join();
     const int32_t codice = MediaCorrente.MediaCode;
     Anello.sceltaPrima = Anello.giocatore > 0 && Anello.giri % Anello.giocatore == 0;
     if (Anello.sceltaPrima) return RichiediSceltaGiocatore(codice);
@@ -729,6 +735,40 @@ TEST_F(Dispatcher, AChainNoPlayerDrivesRestsEveryRoundAndEndsAtItsBound) {
         EXPECT_EQ(LivelloAnnidamento, 0);
         EXPECT_EQ(LivelloTab, tab);
     }
+}
+
+LRESULT CALLBACK RispondeAlGiro(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_APP) {
+        Anello.rispostoAlGiro = Anello.giri;
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+// A chain no player drives runs for seconds on a slow machine, the cover
+// shown: what another program sends the program's windows meanwhile is
+// answered in the rest before the next round, so that none of them hangs
+// nor keeps a program that waits on it.
+TEST_F(Dispatcher, AChainNoPlayerDrivesAnswersWhatIsSentBeforeItsNextRound) {
+    EsecutoreSwitch = SeguitoAdAnello;
+    Lista({Media(1, BitSwitch), Media(2, BitAction)});
+    Anello = AnelloDiProva{0, 300};
+    Anello.lavoro = 400;
+    Anello.finestra = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(Anello.finestra, nullptr);
+    SetWindowLongPtrA(Anello.finestra, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RispondeAlGiro));
+    StatoGioco = 0;
+    GiocoVivo();
+    MediaCorrente = Media(99, 0);
+    AzzeraLog();
+    InitGlobalSequence();
+    bool errore = false;
+    Esegui({0, 1}, errore);
+    DoEvents();
+    DestroyWindow(Anello.finestra);
+    EXPECT_EQ(Anello.giri, 65);
+    EXPECT_EQ(Anello.rispostoAlGiro, 5) << "not answered before round 6";
+    Anello = AnelloDiProva{};
 }
 
 // A check's branch, which lists of checks that name each other once nested

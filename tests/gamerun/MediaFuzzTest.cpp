@@ -30,6 +30,25 @@ constexpr uint32_t CasiBrevi = 12;
 
 std::string Programmi(const char* nome) { return CartellaProgrammi() + "\\" + nome; }
 
+// Case <indice> of the fixed seed run by the tool in a process of its own:
+// its exit code.
+DWORD EseguiDaSolo(uint32_t indice) {
+    const std::string programma = Programmi("MediaFuzz.exe");
+    std::string riga = "\"" + programma + "\" " + std::to_string(SemeFisso) + " 1 " + std::to_string(indice) + " - alone";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(programma.c_str(), riga.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 2;
+    WaitForSingleObject(pi.hProcess, 20 * 60 * 1000);
+    DWORD codice = 2;
+    GetExitCodeProcess(pi.hProcess, &codice);
+    TerminateProcess(pi.hProcess, 4);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return codice;
+}
+
 TEST(MediaFuzz, AShortRunOfAFixedSeedPassesEveryCase) {
     // The player steps in sooner than in a long run, which the media that
     // wait for him (menus, input boxes) would otherwise spend.
@@ -39,7 +58,13 @@ TEST(MediaFuzz, AShortRunOfAFixedSeedPassesEveryCase) {
     CartellaProva cartella("mf");
     ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
     for (uint32_t i = 0; i < CasiBrevi; ++i) {
-        const std::string guasto = EseguiCasoFuzz(GeneraCasoFuzz(SemeFisso, i));
+        const CasoFuzz caso = GeneraCasoFuzz(SemeFisso, i);
+        // A session's end ends the process: the tool runs such a case alone.
+        if (CasoInProcessoProprio(caso)) {
+            EXPECT_EQ(EseguiDaSolo(i), 0u) << "case " << i;
+            continue;
+        }
+        const std::string guasto = EseguiCasoFuzz(caso);
         EXPECT_EQ(guasto, "");
         if (!guasto.empty()) break;
     }
@@ -120,6 +145,10 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
         if (caso.Intervento == D::Chiusura)
             interventi.insert(std::string(caso.Messaggio == WM_CLOSE ? "close" : "session end") +
                               (caso.AllaCover ? ", cover" : ", main window"));
+        if (caso.Intervento == D::FineSessione && caso.Savegame > 0 && CasoInProcessoProprio(caso))
+            interventi.insert(std::string("session ended") +
+                              (caso.AllaCover ? ", cover" : caso.AllaFinestraMedia ? ", media window" : ", main window") +
+                              (caso.RitardoFine > 0 ? ", later" : ""));
         const int32_t totale = static_cast<int32_t>(caso.Media.size());
         for (const MediaTrigger& m : caso.Media) {
             if (TipoMediaDaFlags(m.TypeFlags) == TipoAlert) {
@@ -174,7 +203,10 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     }
     EXPECT_EQ(interventi, (std::set<std::string>{"game ends", "scanner", "scanner, long", "hook thread",
                                                   "close, cover", "close, main window", "session end, cover",
-                                                  "session end, main window"}));
+                                                  "session end, main window", "session ended, cover",
+                                                  "session ended, cover, later", "session ended, media window",
+                                                  "session ended, media window, later", "session ended, main window",
+                                                  "session ended, main window, later"}));
     EXPECT_TRUE(stallo);
     EXPECT_TRUE(bordo32);
     EXPECT_TRUE(bordo16);
@@ -324,6 +356,37 @@ bool LavoraACondivisione(bool&) {
     }
     return false;
 }
+// Straight steps of a slow, loaded machine (the log lines of the end of a
+// sequence, a macro): each works long and pauses once, each pause asked
+// from a place of its own, working much more than they rest but less than
+// half the time. No loop: nothing to find.
+void LavoraPer(uint64_t ms) {
+    const uint64_t inizio = ProcessoreFilo();
+    while (ProcessoreFilo() - inizio < ms && !FuzzFermato()) {
+    }
+}
+bool PassiDiFila(bool&) {
+    LavoraPer(250);
+    Sleep(350);
+    ClockSleep(30);
+    LavoraPer(250);
+    Sleep(350);
+    ClockSleep(30);
+    LavoraPer(250);
+    Sleep(350);
+    ClockSleep(30);
+    LavoraPer(250);
+    Sleep(350);
+    ClockSleep(30);
+    LavoraPer(250);
+    Sleep(350);
+    ClockSleep(30);
+    LavoraPer(250);
+    Sleep(350);
+    ClockSleep(30);
+    LavoraPer(250);
+    return true;
+}
 // Waits on the clock in steps, its window answering nothing meanwhile.
 bool FinestraMuta(bool&) {
     HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
@@ -413,6 +476,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"sound performer on the real clock", RiposaAlClock, nullptr, false, true},
         {"works more than it rests", LavoraPiuCheRiposa, "kept the processor busy", false, true},
         {"works more than it rests on a loaded machine", LavoraACondivisione, "kept the processor busy", false, true},
+        {"straight steps that each pause", PassiDiFila, nullptr, false, true},
         {"window that does not answer", FinestraMuta, "did not answer", false, true},
         {"thread left waiting", LasciaThread, "resources left behind"},
         {"watch dropped with its hook", LasciaLaGuardia, "watch for the flying word is off", true},

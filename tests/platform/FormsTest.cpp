@@ -462,6 +462,36 @@ TEST(Clock, APollingLoopRestsItsPauseYetHalfItsPassesWork) {
     ClockUseManual(false);
 }
 
+// A pass whose time went mostly on rests (a nested media's, the
+// inventory's, its own) worked only the rest of it: the wait after it rests
+// half of that, not half of the whole, so that it ends no later past its due
+// time than the work asks.
+TEST(Clock, APassesRestsAreNoWorkOfIts) {
+    struct Caso {
+        const char* nome;
+        uint32_t lavoroPrima, riposo, lavoroDopo, passo;
+        uint32_t resto;   // ClockRestoPasso
+        uint32_t attesa;  // ClockRestoAttesa with a pause of 10
+    };
+    const Caso casi[] = {
+        {"a nested media of three seconds", 4, 3000, 6, 100, 5, 10},
+        {"a nested media on a slow machine", 200, 3000, 400, 100, 300, 300},
+        {"rests inside the pace", 10, 30, 10, 100, 50, 10},
+        {"no rest", 0, 0, 5000, 10, RiposoLavoroMassimo, RiposoLavoroMassimo},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ClockUseManual(true, 1000);
+        const uint32_t inizio = ClockTick();
+        ClockAdvance(c.lavoroPrima);
+        ClockSleep(c.riposo);
+        ClockAdvance(c.lavoroDopo);
+        EXPECT_EQ(ClockRestoPasso(inizio, c.passo), c.resto);
+        EXPECT_EQ(ClockRestoAttesa(inizio, 10), c.attesa);
+    }
+    ClockUseManual(false);
+}
+
 // 1000 ms is a tick of the 15.625 ms timer.
 TEST(Clock, TheTimerStepSeamEndsEverySleepAtTheTimersNextTickAndCountsWhatWasAsked) {
     struct Caso {

@@ -280,7 +280,8 @@ public:
     Generatore(uint32_t seme, uint32_t indice)
         : rng_(seme * 1000003u + indice * 7919u + 17u), altro_(seme * 999983u + indice * 104729u + 31u),
           lento_(seme * 2654435761u + indice * 40503u + 7u), strade_(seme * 2246822519u + indice * 3266489917u + 11u),
-          disturbi_(seme * 3266489917u + indice * 668265263u + 13u) {}
+          disturbi_(seme * 3266489917u + indice * 668265263u + 13u),
+          sessione_(seme * 374761393u + indice * 2246822519u + 19u) {}
 
     CasoFuzz Caso(uint32_t seme, uint32_t indice) {
         CasoFuzz caso;
@@ -305,6 +306,7 @@ public:
         if (Moneta(4)) caso.Ordine.push_back(Tra(1, numero));
         Strade(caso);
         Disturbi(caso);
+        FineSessione(caso);
         return caso;
     }
 
@@ -696,6 +698,25 @@ private:
         std::swap(rng_, disturbi_);
     }
 
+    // The session's end, in one case in five of those that nothing else
+    // disturbs: from a stream of its own, so that every other case stays as
+    // it was.
+    void FineSessione(CasoFuzz& caso) {
+        std::swap(rng_, sessione_);
+        if (caso.Intervento == CasoFuzz::Disturbo::Nessuno && Moneta(5)) {
+            caso.Intervento = CasoFuzz::Disturbo::FineSessione;
+            const int32_t dove = Tra(0, 2);
+            caso.AllaCover = dove == 1;
+            caso.AllaFinestraMedia = dove == 2;
+            // Mostly at once, as the system sends it; else while the run's
+            // end may already run.
+            caso.RitardoFine = Moneta(3) ? static_cast<uint32_t>(Tra(1, 1500)) : 0;
+            caso.Savegame = std::max(caso.Savegame, Tra(1, 2));
+            caso.DoveIntervento = static_cast<size_t>(Tra(0, static_cast<int32_t>(caso.Ordine.size()) - 1));
+        }
+        std::swap(rng_, sessione_);
+    }
+
     // An alert that ends at once into a follow-up: interrupted at its first
     // look (the track it follows is silent, or its break track plays), with
     // no time left, or a cover that ignores the game.
@@ -764,6 +785,7 @@ private:
     std::mt19937 lento_;
     std::mt19937 strade_;
     std::mt19937 disturbi_;
+    std::mt19937 sessione_;
     int32_t allineamento_ = 0;
     int32_t codice_ = 0;
     int32_t totale_ = 0;
@@ -835,6 +857,10 @@ std::string DescriviModo(const CasoFuzz& caso) {
     if (caso.Intervento == D::Chiusura)
         modo += std::string(", ") + (caso.Messaggio == WM_CLOSE ? "WM_CLOSE" : "WM_QUERYENDSESSION") + " sent to the " +
                 (caso.AllaCover ? "cover" : "main window") + dove;
+    if (caso.Intervento == D::FineSessione)
+        modo += std::string(", the session ends (WM_QUERYENDSESSION, then WM_ENDSESSION ") +
+                std::to_string(caso.RitardoFine) + " ms after its answer) through the " +
+                (caso.AllaCover ? "cover" : caso.AllaFinestraMedia ? "media's window" : "main window") + dove;
     return modo;
 }
 

@@ -53,13 +53,21 @@ struct CasoFuzz {
     //   system cancels a journal hook) once the media rest;
     // - Chiusura: once the media rest, another thread sends <Messaggio>
     //   (WM_CLOSE or WM_QUERYENDSESSION) to the main window or, when it is
-    //   shown, to the cover (<AllaCover>), in a configured run.
-    enum class Disturbo { Nessuno, GiocoFinisce, Scanner, FineThreadHook, Chiusura };
+    //   shown, to the cover (<AllaCover>), in a configured run;
+    // - FineSessione: once the media rest, the session ends: another thread
+    //   sends WM_QUERYENDSESSION and, <RitardoFine> ms after its answer,
+    //   WM_ENDSESSION, both to the main window, the cover (<AllaCover>) or
+    //   a media window (<AllaFinestraMedia>), in a game run that has changed
+    //   the player's settings, display and savegames. The process ends in
+    //   the session's end, so such a case runs in a process of its own.
+    enum class Disturbo { Nessuno, GiocoFinisce, Scanner, FineThreadHook, Chiusura, FineSessione };
     Disturbo Intervento = Disturbo::Nessuno;
     uint32_t Presa = 0;
     bool Bersaglio = false;
     uint32_t Messaggio = 0;
     bool AllaCover = false;
+    bool AllaFinestraMedia = false;
+    uint32_t RitardoFine = 0;
     // The performance (index into Ordine) it comes in.
     size_t DoveIntervento = 0;
     // The ms a slow machine stalls before every third key a macro presses

@@ -27,6 +27,7 @@
 #include "gamerun/MediaDispatcher.h"
 #include "gamerun/Principale.h"
 #include "gamerun/Startup.h"
+#include "gamerun/TimerTick.h"
 #include "input/GameOperation.h"
 #include "input/Guardian.h"
 #include "input/KeyMacros.h"
@@ -43,11 +44,14 @@
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "runservices/TombSettings.h"
+#include "runservices/TombSettingsRecord.h"
 #include "savegames/SavegameBackup.h"
 #include "savegames/SavegameCache.h"
 #include "tests/media/KeyPresses.h"
 #include "tests/support/GdiObjects.h"
 #include "tests/support/ProcessThreads.h"
+#include "tests/support/SchermoFinto.h"
+#include "tests/support/TestRegistry.h"
 #include "tools/benchsupport/BenchScreen.h"
 
 void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto) {
@@ -116,6 +120,11 @@ bool AttesoHook = false;
 std::string HookTornato;
 std::string RapportoFermo;
 std::thread Sorvegliante;
+// The session's end: from WM_ENDSESSION on no box may appear, but those the
+// run's end had shown before it went out.
+std::atomic<bool> SessioneInFine{false};
+std::string ComeFineSessione;
+std::set<HWND> BoxPrimaDellaFine;  // under Guardia
 
 // The same for kernel handles, which Wine does not count either.
 int32_t Handle() {
@@ -245,6 +254,27 @@ BOOL CALLBACK TrovaDialogo(HWND h, LPARAM testo) {
     return TRUE;
 }
 
+BOOL CALLBACK RaccogliDialoghi(HWND h, LPARAM insieme) {
+    char classe[16] = {};
+    GetClassNameA(h, classe, sizeof classe);
+    if (std::string(classe) == "#32770" && IsWindowVisible(h)) reinterpret_cast<std::set<HWND>*>(insieme)->insert(h);
+    return TRUE;
+}
+
+// A visible window of a media, which takes the session's end as the main
+// window does.
+BOOL CALLBACK TrovaFinestraMedia(HWND h, LPARAM trovata) {
+    char classe[64] = {};
+    GetClassNameA(h, classe, sizeof classe);
+    const std::string c = classe;
+    if (IsWindowVisible(h) &&
+        (c == "LudovaneTitoli" || c == "LudovaneMovie" || c == "LudovaneForm" || c == "LudovaneLinkDownload")) {
+        *reinterpret_cast<HWND*>(trovata) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The last lines of a log text.
 std::string CodaDi(const std::string& log) {
     size_t inizio = log.size();
@@ -318,6 +348,57 @@ uint64_t TempoProcessore() {
     return (u(kernel) + u(utente)) / 10000;
 }
 
+// The main thread's rests, each with where it was asked from (the same for
+// every pass of one loop) and the processor time and rest count as it
+// began, so that every loop is judged over its own passes.
+struct RiposoVisto {
+    const void* chi = nullptr;
+    const void* cornice = nullptr;
+    DWORD reale = 0;
+    uint64_t processore = 0;
+    uint32_t riposo = 0;
+};
+std::mutex GuardiaRiposi;
+std::deque<RiposoVisto> Riposi;
+
+void OsservaRiposo(const void* chi, const void* cornice, uint32_t) {
+    if (GetCurrentThreadId() != ThreadPrincipale) return;
+    const RiposoVisto r{chi, cornice, GetTickCount(), TempoProcessore(), ClockRiposo()};
+    std::lock_guard<std::mutex> blocco(GuardiaRiposi);
+    Riposi.push_back(r);
+    while (Riposi.size() > 1 && r.reale - Riposi.front().reale > 2 * Limiti.FinestraOccupato) Riposi.pop_front();
+}
+
+// A loop whose passes, from one of its rests to its next, worked more than
+// four times all they rested, over two passes or more and a tenth of the
+// window; "" when none. Straight steps, each with a pause of its own, are
+// no loop: their rests are asked from different places.
+std::string LoopCheRiposaPoco(DWORD adesso) {
+    std::vector<RiposoVisto> visti;
+    {
+        std::lock_guard<std::mutex> blocco(GuardiaRiposi);
+        for (const RiposoVisto& r : Riposi)
+            if (adesso - r.reale <= Limiti.FinestraOccupato) visti.push_back(r);
+    }
+    std::map<std::pair<const void*, const void*>, std::vector<size_t>> passi;
+    for (size_t i = 0; i < visti.size(); ++i) passi[{visti[i].chi, visti[i].cornice}].push_back(i);
+    for (const auto& [dove, indici] : passi) {
+        if (indici.size() < 3) continue;
+        const RiposoVisto& primo = visti[indici.front()];
+        const RiposoVisto& ultimo = visti[indici.back()];
+        const uint64_t lavoro = ultimo.processore - primo.processore;
+        const uint32_t riposo = ultimo.riposo - primo.riposo;
+        if (lavoro * 10 < Limiti.FinestraOccupato || lavoro <= uint64_t{riposo} * 4) continue;
+        char sito[64];
+        std::snprintf(sito, sizeof sito, "%p (frame %p)", dove.first, dove.second);
+        return "a loop of the media (its rests asked at " + std::string(sito) + ") kept the processor busy " +
+               std::to_string(lavoro) + " ms in its last " + std::to_string(indici.size() - 1) + " passes over " +
+               std::to_string(ultimo.reale - primo.reale) + " ms of real time, resting " + std::to_string(riposo) +
+               " ms in them: its passes rest less than they work";
+    }
+    return {};
+}
+
 // A visible window of the program that has not answered for long: its
 // thread waits without handling its events.
 BOOL CALLBACK CercaMuta(HWND h, LPARAM muta) {
@@ -351,6 +432,20 @@ void Sorveglia() {
     while (!FineSorveglianza) {
         Sleep(50);
         const DWORD adesso = GetTickCount();
+        if (SessioneInFine && !Fermato) {
+            std::set<HWND> aperti;
+            EnumThreadWindows(ThreadPrincipale, RaccogliDialoghi, reinterpret_cast<LPARAM>(&aperti));
+            bool nuovo = false;
+            {
+                std::lock_guard<std::mutex> blocco(Guardia);
+                for (HWND h : aperti) nuovo = nuovo || !BoxPrimaDellaFine.count(h);
+            }
+            if (nuovo) {
+                Ferma("a box appeared while the session ends: nobody reads it, and it holds the end of the run the "
+                      "log-off waits for");
+                continue;
+            }
+        }
         if (!InCorso) continue;
         if (Generazione != generazione) {
             generazione = Generazione;
@@ -359,6 +454,10 @@ void Sorveglia() {
             attese = ClockAttese();
             ultimaAttesa = adesso;
             campioni.clear();
+            {
+                std::lock_guard<std::mutex> blocco(GuardiaRiposi);
+                Riposi.clear();
+            }
             mutaDa = 0;
         }
         // Each round of a chain and each media a performer starts has its
@@ -384,17 +483,21 @@ void Sorveglia() {
             const uint64_t occupato = campioni.back().Processore - campioni.front().Processore;
             const uint32_t riposo = campioni.back().Riposo - campioni.front().Riposo;
             const bool occupa = occupato * 100 >= uint64_t{reale} * Limiti.PercentualeOccupato;
-            // Passes that each rest: one rest in a window is a round of work
-            // longer than the window on a slow, loaded machine, whose rest
-            // came before it.
             const uint32_t pause = campioni.back().Attese - campioni.front().Attese;
-            const bool riposaPoco =
-                riposo > 0 && pause >= 2 && occupato * 10 >= reale && occupato > uint64_t{riposo} * 4;
-            if (reale >= FinestraOccupato && (occupa || riposaPoco)) {
+            if (reale >= FinestraOccupato && occupa) {
                 Ferma("the media kept the processor busy " + std::to_string(occupato) + " ms of " +
                       std::to_string(reale) + " ms of real time, resting " + std::to_string(riposo) + " ms in " +
                       std::to_string(pause) + " rests: its passes rest less than they work");
                 continue;
+            }
+            // Each loop over its own passes: a pass longer than the window
+            // on a slow, loaded machine still shows over a few of them.
+            if (reale >= FinestraOccupato) {
+                const std::string loop = LoopCheRiposaPoco(adesso);
+                if (!loop.empty()) {
+                    Ferma(loop);
+                    continue;
+                }
             }
         }
         if (adesso - ultimoControlloMuta >= 1000) {
@@ -872,6 +975,8 @@ struct Intervento {
     uint32_t presa = 0;
     UINT messaggio = 0;
     bool allaCover = false;
+    bool allaFinestraMedia = false;
+    uint32_t ritardoFine = 0;
     std::thread thread;
     HANDLE finito = nullptr;  // set once the performance returned
     HANDLE pronto = nullptr;  // set once the scanner holds its files
@@ -882,6 +987,7 @@ struct Intervento {
     std::atomic<uint32_t> prese{0};
     DWORD threadHook = 0;
     bool cover = false;
+    bool finestraMedia = false;
     bool risposto = false;
     bool dopo = false;
     HANDLE tornato = nullptr;  // set once the thread is done
@@ -928,6 +1034,47 @@ void Disturba(Intervento& i) {
         i.fatto = true;
         WaitForSingleObject(i.finito, 30000);
         for (const std::string& c : CartelleProgramma()) banco::Scrivi(c + "\\go.txt", "go");
+        return;
+    }
+    if (i.tipo == D::FineSessione) {
+        // Once the media rest, or after the performance: the session ends
+        // all the same.
+        const uint32_t attese = ClockAttese();
+        while (ClockAttese() == attese && WaitForSingleObject(i.finito, 5) == WAIT_TIMEOUT) {
+        }
+        HWND h = FinestraPrincipale->hWnd();
+        HWND cover = DialogCover().hWnd();
+        HWND media = nullptr;
+        if (i.allaFinestraMedia) EnumThreadWindows(ThreadPrincipale, TrovaFinestraMedia, reinterpret_cast<LPARAM>(&media));
+        if (i.allaCover && cover && IsWindowVisible(cover)) {
+            h = cover;
+            i.cover = true;
+        } else if (media) {
+            h = media;
+            i.finestraMedia = true;
+        }
+        i.mediaAllaChiusura = static_cast<uint32_t>(MediaAvviati.load());
+        i.fatto = true;
+        DWORD_PTR r = 0;
+        i.risposto = SendMessageTimeoutA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &r) != 0;
+        i.risposta = static_cast<LRESULT>(r);
+        if (i.ritardoFine) Sleep(i.ritardoFine);
+        // The system sends the end to every window: one gone meanwhile
+        // leaves the main window.
+        if (!IsWindow(h)) h = FinestraPrincipale->hWnd();
+        {
+            std::lock_guard<std::mutex> blocco(Guardia);
+            BoxPrimaDellaFine.clear();
+            EnumThreadWindows(ThreadPrincipale, RaccogliDialoghi, reinterpret_cast<LPARAM>(&BoxPrimaDellaFine));
+        }
+        ComeFineSessione = std::string("through the ") +
+                           (i.cover ? "cover" : i.finestraMedia ? "media's window" : "main window") + ", " +
+                           std::to_string(GetTickCount() - inizio) + " ms after the media rested, its query answered " +
+                           (i.risposto ? std::to_string(i.risposta) : "never");
+        SessioneInFine = true;
+        // The process ends inside it; its answer means the process went on.
+        SendMessageTimeoutA(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 300000, &r);
+        i.nota = ComeFineSessione;
         return;
     }
     // The others come once the media rest.
@@ -1029,12 +1176,98 @@ struct PrimaIntervento {
     int32_t modifiche = 0;
 };
 
+// What the session's end must have given back by the time the process
+// ends: the player's settings on a registry key of the case's own, the
+// desktop's display mode and animations, and (when the end restored them)
+// the savegames of the backup.
+struct FineAttesa {
+    ImpostazioniTomb salvate;
+    ModoFinto desktop{1024, 768, 32};
+    std::string chiave;
+};
+FineAttesa Attesa;
+
+std::string GuastoFineSessione() {
+    if (FineRunInCorso() || FineRunInSospeso()) return "the process ends before the end of the run has finished";
+    if (!ReadTombSettings() || BytesOldSettings(ImpostazioniTombCorrenti) != BytesOldSettings(Attesa.salvate))
+        return "the player's settings are not back in the registry as the process ends";
+    if (GetFileAttributesA(PercorsoOldSettings().c_str()) != INVALID_FILE_ATTRIBUTES)
+        return "Old_Settings.trg is still there as the process ends";
+    if (SchermoFinto.corrente != Attesa.desktop) return "the display mode is not the desktop's as the process ends";
+    if (SchermoFinto.animazioni != 1) return "the window animations are not back as the process ends";
+    const std::string log = LeggiLogScritto() + BufferLog;
+    const size_t fine = log.rfind("EndGameConfig()");
+    const bool ripristinati = fine != std::string::npos &&
+                              (log.find("Restore previous savegames backup", fine) != std::string::npos ||
+                               log.find("Put back the savegames of the backup", fine) != std::string::npos);
+    for (int32_t k = 0; ripristinati && k < SavegameCacheBackup.Count; ++k) {
+        const SavegameCacheEntry& e = SavegameCacheBackup.Entries[static_cast<size_t>(k)];
+        if (LeggiFile(e.Path) != e.Bytes)
+            return e.Path + " does not hold the backup's savegame as the process ends: a write landed after the "
+                            "end of the run restored it";
+    }
+    return {};
+}
+
+// In place of the process's end: the verdict, then the end for real.
+void FineProcessoFuzz(uint32_t) {
+    const std::string guasto = GuastoFineSessione();
+    std::string descrizione;
+    {
+        std::lock_guard<std::mutex> blocco(Guardia);
+        descrizione = Descrizione;
+    }
+    if (guasto.empty())
+        std::printf("  the session's end (%s) finished the end of the run before the process ended: settings, "
+                    "display and savegames given back, no box\n",
+                    ComeFineSessione.c_str());
+    else
+        std::fprintf(stderr, "MEDIA FUZZ FAULT: %s\r\n  %s\r\n%s  log:\r\n%s\n", guasto.c_str(), Catena().c_str(),
+                     descrizione.c_str(), CodaLog().c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    CancellaAlberoRegistro(HKEY_CURRENT_USER, Attesa.chiave);
+    FermaGioco();
+    TerminateProcess(GetCurrentProcess(), guasto.empty() ? 0 : 1);
+}
+
+// A game run that has changed the player's settings, the display mode and
+// the window animations, and backed up the savegames as a sequence does.
+void PreparaFineSessione() {
+    FuoriGioco = false;
+    Attesa = FineAttesa{};
+    Attesa.chiave = "Software\\LudovaneFuzz\\" + std::to_string(GetCurrentProcessId());
+    ChiaveRegistroTomb = Attesa.chiave + "\\";
+    Attesa.salvate.MusicVolume = 33;
+    Attesa.salvate.WindowX = 12;
+    ImpostazioniTomb cambiate = Attesa.salvate;
+    cambiate.MusicVolume = 80;
+    cambiate.Window = 1;
+    cambiate.VMode = 4;
+    ScriviSettingsTomb(cambiate, false);
+    ImpostazioniTombSalvate = Attesa.salvate;
+    banco::Scrivi(PercorsoOldSettings(), BytesOldSettings(Attesa.salvate));
+    OldSettingsDiQuestaRun = true;
+    StatoSchermoFinto schermo;
+    schermo.registro = Attesa.desktop;
+    schermo.corrente = ModoFinto{800, 600, 32};
+    schermo.offerti = {schermo.corrente, Attesa.desktop};
+    schermo.animazioni = 0;
+    UsaSchermoFinto(schermo);
+    AnimazioniSalvate = ANIMATIONINFO{sizeof(ANIMATIONINFO), 1};
+    ImpostaBit(ModificheAvvio, GiocoConfigurato | ImpostazioniCambiate | RisoluzioneCambiata | AnimazioniDisattivate);
+    BackupSavegames();
+    FinisciProcesso = FineProcessoFuzz;
+}
+
 void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
     using D = CasoFuzz::Disturbo;
     i.tipo = caso.Intervento;
     i.presa = caso.Presa;
     i.messaggio = caso.Messaggio;
     i.allaCover = caso.AllaCover;
+    i.allaFinestraMedia = caso.AllaFinestraMedia;
+    i.ritardoFine = caso.RitardoFine;
     i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.tornato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -1055,6 +1288,7 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
         FuoriGioco = false;
     }
     if (i.tipo == D::Chiusura) ImpostaBit(ModificheAvvio, GiocoConfigurato);
+    if (i.tipo == D::FineSessione) PreparaFineSessione();
     if (i.tipo == D::FineThreadHook) i.threadHook = ThreadDelHook();
     p.creati = VolteNelLog("Created keyboard hook");
     i.thread = std::thread([&i] {
@@ -1069,6 +1303,25 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
 std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaIntervento& p, bool& fine) {
     using D = CasoFuzz::Disturbo;
     std::string guasto;
+    if (i.tipo == D::FineSessione) {
+        SetEvent(i.finito);
+        // The tick ends the run once the list has unwound, as the program's
+        // does, while the session's end may come.
+        while (!ClockAttendiOggetto(i.tornato, 50)) {
+            if (FineRunRichiesta && !FineRunInCorso()) {
+                AbilitaTimerPrincipale();
+                ControllaFineGioco();
+            }
+        }
+        i.thread.join();
+        // The end of the run had finished before the session's end, which
+        // finds nothing left and leaves the process to the system.
+        if (!FineRunInSospeso() && !FineRunInCorso()) FineProcessoFuzz(0);
+        fine = true;
+        return std::string("the process went on after the session's end (") +
+               (i.risposto ? "its query answered " + std::to_string(i.risposta) : "its query never answered") +
+               "), with the end of the run " + (FineRunInCorso() ? "running" : "not run");
+    }
     // Looked at as the performance returns, before the thread lets go.
     const bool programmaFinito = InUnaCartella("child_end.txt");
     const bool fineRun = FineRunInSospeso() && !RichiestaAbort();
@@ -1175,6 +1428,8 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
 
 bool FuzzFermato() { return Fermato; }
 
+bool CasoInProcessoProprio(const CasoFuzz& caso) { return caso.Intervento == CasoFuzz::Disturbo::FineSessione; }
+
 std::string RiepilogoCasoFuzz() {
     const Sommario& r = Riepilogo;
     std::string testo = std::to_string(r.media) + " media, " + std::to_string(r.round) +
@@ -1240,6 +1495,7 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     if (!AvviaGioco(errore)) return errore;
     FineSorveglianza = false;
     Fermato = false;
+    ClockOsservaRiposi(OsservaRiposo);
     Sorvegliante = std::thread(Sorveglia);
     return {};
 }
@@ -1247,6 +1503,7 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
 void ChiudiFuzz() {
     FineSorveglianza = true;
     if (Sorvegliante.joinable()) Sorvegliante.join();
+    ClockOsservaRiposi(nullptr);
     if (InviaInputVero) DriverTasti.InviaInput = InviaInputVero;
     InviaInputVero = nullptr;
     if (FinestraPrincipale) {

@@ -28,8 +28,10 @@ struct LimitiFuzz {
     uint32_t RealeSenzaAttesa = 20 * 1000;
     // On the real clock, the main thread's share of a core over a window that
     // is a loop resting less than it works, and that window in ms; a loop
-    // that rests on the clock is also caught working a tenth of the window
-    // and four times what it rests there, over two rests or more.
+    // that rests on the clock is also caught over its own passes in the
+    // window (from one of its rests to its next, told by where each rest is
+    // asked from), working a tenth of the window and four times what those
+    // passes rest, over two passes or more.
     uint32_t PercentualeOccupato = 90;
     uint32_t FinestraOccupato = 8000;
     // Real time a visible window of the program may go without answering.
@@ -57,6 +59,10 @@ void ChiudiFuzz();
 // passed, else the report of the first fault with the seed, the index and
 // the offending trigger.
 std::string EseguiCasoFuzz(const CasoFuzz& caso);
+
+// The case ends the process (the session's end does): it runs in a process
+// of its own, which ends with 0 when it passed.
+bool CasoInProcessoProprio(const CasoFuzz& caso);
 
 // The figures of the last case: its media, the follow-up rounds no player
 // drove and the most in a row, the rests, the tick's turns, the threads

@@ -10,6 +10,8 @@
 //
 // Usage: MediaFuzz <seed> <count> [first case [show]]   (run it with
 // mediafuzz.sh); "show" prints each case's triggers before performing it.
+// A case that ends the process (the session's end) runs in a process of
+// its own: MediaFuzz <seed> 1 <case> <show|-> alone.
 // Exit code 0 when every case passed, 1 at a fault, 2 when it cannot start.
 #include <windows.h>
 
@@ -19,6 +21,32 @@
 
 #include "tools/mediafuzz/FuzzConfig.h"
 #include "tools/mediafuzz/FuzzRun.h"
+
+namespace {
+// The case in a process of its own, which prints its lines to the same
+// output: its exit code, 2 when it could not start.
+DWORD EseguiDaSolo(uint32_t seme, uint32_t indice, bool mostra) {
+    char percorso[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, percorso, MAX_PATH);
+    std::string riga = "\"" + std::string(percorso) + "\" " + std::to_string(seme) + " 1 " + std::to_string(indice) +
+                       (mostra ? " show" : " -") + " alone";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(percorso, riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return 2;
+    // Its own watchdog bounds it; this only keeps a run from hanging for good.
+    if (WaitForSingleObject(pi.hProcess, 60 * 60 * 1000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 4);
+    DWORD codice = 2;
+    GetExitCodeProcess(pi.hProcess, &codice);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return codice;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -30,6 +58,7 @@ int main(int argc, char** argv) {
     const uint32_t numero = static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10));
     const uint32_t primo = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 0;
     const bool mostra = argc > 4 && std::string(argv[4]) == "show";
+    const bool daSolo = argc > 5 && std::string(argv[5]) == "alone";
 
     char percorso[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, percorso, MAX_PATH);
@@ -49,6 +78,16 @@ int main(int argc, char** argv) {
     int esito = 0;
     for (uint32_t i = primo; i < primo + numero; ++i) {
         const CasoFuzz caso = GeneraCasoFuzz(seme, i);
+        if (!daSolo && CasoInProcessoProprio(caso)) {
+            const DWORD codice = EseguiDaSolo(seme, i, mostra);
+            if (codice != 0) {
+                std::fprintf(stderr, "seed %u case %u failed in its own process (exit code %lu)\n", seme, i,
+                             static_cast<unsigned long>(codice));
+                esito = 1;
+                break;
+            }
+            continue;
+        }
         std::printf("seed %u case %u: %u media, %s\n", seme, i, static_cast<unsigned>(caso.Media.size()),
                     DescriviModo(caso).c_str());
         if (mostra)
