@@ -179,6 +179,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiUccisioneAllaStampa(c);
     AggiungiCartellaIniziale(c);
     AggiungiSenzaStoreResults(c);
+    AggiungiSplashInAttesa(c);
+    AggiungiOldSettingsIllegibile(c);
     return c;
 }
 
@@ -501,6 +503,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::TracciaBackup:
                 s += ScriptBackupTrattenuto(caso, i, prefisso);
                 break;
+            case Passo::SplashGiocatore:
+                s += ScriptSplashGiocatore(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -523,6 +528,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::NuovaPartitaDaiTitoli: return "new game from the titles";
         case Passo::Digita: return "type word " + std::to_string(p.Valore + 1);
         case Passo::TracciaBackup: return "cd " + std::to_string(p.Valore) + " holding a backup, the player acts";
+        case Passo::SplashGiocatore: return "cd " + std::to_string(p.Valore) + " with a waiting splash, the player acts";
     }
     return "?";
 }

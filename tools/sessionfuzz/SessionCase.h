@@ -165,6 +165,19 @@ struct MediaSplash {
     int32_t Flags = 0;
     int32_t Media = -1;
     int32_t Options = 0;
+    // Modes 4 (wait for the track <CdSuono>) and 8 (wait <Durata> s), met by
+    // the player in a SplashGiocatore step: <TimeOut> s (-1 none); whether
+    // the game plays the awaited track; what the player does while the
+    // cover shows: -1 nothing, 0 saves into the newest slot, 1 into a free
+    // one; Escape pressed then; Ludovane.exe killed on the backup's mark
+    // (1), the player's save (3) or the restore's end (4), 0 never.
+    int32_t Durata = 1;
+    int32_t TimeOut = 120;
+    int32_t CdSuono = -1;
+    bool SuonaTraccia = false;
+    int Azione = -1;
+    bool Escape = false;
+    int Uccidi = 0;
 };
 
 // A check media that backs the savegames up and saves, both of whose
@@ -212,6 +225,7 @@ enum class Passo {
     NuovaPartitaDaiTitoli,  // a new game from the titles a splash led to, a while after them
     Digita,          // the player types letters (Digitate[Valore])
     TracciaBackup,   // a track whose check media holds a backup while its alert shows; the player acts meanwhile
+    SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape
 };
 
 struct PassoSessione {
@@ -280,6 +294,9 @@ struct CasoSessione {
     // store\Old_Settings.trg left by a run that crashed, holding the game's
     // settings of before it; the registry then holds that run's own.
     bool OldSettings = false;
+    // That copy cannot be read: 1 a file of a wrong size, 2 held by
+    // another program through the whole run (SessionStart.h).
+    int OldSettingsGuasto = 0;
     // Variable files another run left: those of Var (the order of Var)
     // that are missing, and leftover files beside them (a cut rewrite's
     // backup or temporary) that no run reads: name in store -> text.
