@@ -8,6 +8,7 @@
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
+#include "tools/sessionfuzz/SessionEquipment.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
@@ -180,6 +181,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiCartellaIniziale(c);
     AggiungiSenzaStoreResults(c);
     AggiungiSplashInAttesa(c);
+    AggiungiComandiEquipaggiamento(c);
     AggiungiOldSettingsIllegibile(c);
     return c;
 }
@@ -369,7 +371,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
     };
     std::string d;
     for (const MediaEquipaggiamento& m : caso.Media) {
-        const size_t record = m.Record.size() + (m.Byte ? 1 : 0);
+        const size_t record = m.Record.size() + (m.Byte ? 1 : 0) + (m.PulisciCd ? 1 : 0) + (m.Volo ? 1 : 0);
         std::string s = "<EQUIPMENT>\\r\\n#FLAGS#=" + std::to_string(m.Flags) +
                         "\\r\\n#MEDIA_TRUE#=-1\\r\\n#MEDIA_FALSE#=-1\\r\\n#TOT_RECORDS#=" + std::to_string(record) + "\\r\\n";
         size_t n = 0;
@@ -381,6 +383,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
         };
         for (const RecordVariabile& v : m.Record) aggiungi(v.Codice, 4, v.Operazione, v.Valore);
         if (m.Byte) aggiungi(m.Byte->first, 1, 7, m.Byte->second);
+        s += RecordComandiSpeciali(m, n);
         s += "<END_EQUIPMENT>";
         d += "[Trigger]\r\nTypeFlags=0x400000\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nSyntax=" + s +
              "\r\nTriggerCd=" + std::to_string(m.Cd) +
@@ -393,6 +396,10 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
         size_t n = 0;
         for (const CondizioneVariabile& v : m.Condizioni) {
             const std::string k = std::to_string(++n);
+            if (v.Tipo != 0) {
+                s += RecordCondizioneSpeciale(v, n);
+                continue;
+            }
             s += "<RECORD" + k + ">\\r\\n#COMMAND_TYPE#=0\\r\\n#PREVIOUS_OPERATOR#=" + std::to_string(v.Precedente) +
                  "\\r\\n#OFFSET#=" + std::to_string(v.Codice) + "\\r\\n#OFFSET_SIZE#=4\\r\\n#OPERATION#=" +
                  std::to_string(v.Operazione) + "\\r\\n#VALUE#=" + std::to_string(v.Valore) + "\\r\\n<END_RECORD" + k +
@@ -547,6 +554,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         for (const RecordVariabile& v : m.Record)
             d += " [" + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) + " " + std::to_string(v.Valore) + "]";
         if (m.Byte) d += " [byte " + std::to_string(m.Byte->first) + " := " + std::to_string(m.Byte->second) + "]";
+        d += DescriviComandiSpeciali(m);
         if (m.Options) d += " options " + std::to_string(m.Options);
     }
     for (const MediaSwitch& m : caso.Switch)
@@ -568,8 +576,9 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
                       static_cast<unsigned>(m.Flags), m.MediaVero, m.MediaFalso);
         d += t;
         for (const CondizioneVariabile& v : m.Condizioni)
-            d += " [" + std::to_string(v.Precedente) + ": " + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) +
-                 " " + std::to_string(v.Valore) + "]";
+            d += v.Tipo ? DescriviCondizioneSpeciale(v)
+                        : " [" + std::to_string(v.Precedente) + ": " + std::to_string(v.Codice) + " op " +
+                              std::to_string(v.Operazione) + " " + std::to_string(v.Valore) + "]";
     }
     d += DescriviZone(caso);
     d += DescriviSplash(caso);

@@ -64,6 +64,11 @@ struct MediaEquipaggiamento {
     // A record writing one byte of the last savegame (offset < 721), or none.
     std::optional<std::pair<int32_t, int32_t>> Byte;
     int32_t Options = 0;  // 0x1000 Disabled, 0x8000 InitiallyDisabled
+    // Records after those (SessionEquipment.h): the used-CD clear of one
+    // track index (-1 all), and the fly cheat's command, 7 set or 8 clear
+    // (0 none), last.
+    std::optional<int32_t> PulisciCd;
+    int32_t Volo = 0;
 };
 
 // A condition of a check media on a level variable (763 Var_D to 766
@@ -74,6 +79,10 @@ struct CondizioneVariabile {
     int32_t Codice = 766;
     int32_t Operazione = 3;
     int32_t Valore = 0;
+    // Command type: 0 the variable <Codice>; 3 whether media <Valore> is
+    // enabled; 13 whether LastInput is <Testo>, case aside.
+    int32_t Tipo = 0;
+    std::string Testo;
 };
 
 // A check media: its conditions choose the media it performs by code,

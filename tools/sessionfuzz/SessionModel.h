@@ -84,6 +84,12 @@ public:
     bool BackupDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
+    // Equipment commands beyond a variable or a byte (SessionEquipment.cpp):
+    // a check's record on a media's state or on LastInput; the used-CD
+    // clear in the newest savegame <recente>; the fly cheat's command.
+    bool CondizioneSpeciale(const CondizioneVariabile& v) const;
+    void PulisciCdUsati(const MediaEquipaggiamento& m, int recente);
+    void ComandoVolo(const MediaEquipaggiamento& m);
 
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }

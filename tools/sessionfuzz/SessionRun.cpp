@@ -1398,9 +1398,17 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     }
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) guasti += "  the game's registry settings are not given back\n";
     if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
-    for (const BoxRegistrato& b : boxes)
-        if (!marcaLasciata || b.testo.rfind(InizioAvvisoConservati, 0) != 0)
-            guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    for (const BoxRegistrato& b : boxes) {
+        bool atteso = marcaLasciata && b.testo.rfind(InizioAvvisoConservati, 0) == 0;
+        // A guardian without its #FLAGS# says so each time it is read, and
+        // the end of the run counts that error line.
+        for (const MediaGuardiano& g : caso_.Guardiani)
+            if (!g.Flags)
+                for (const std::string& a : {"ERROR in Guardian media code = " + std::to_string(g.Codice) + " missing #FLAGS#= field",
+                                            std::string("WARNING: There are 1 errors in log file")})
+                    atteso = atteso || b.testo.rfind(a, 0) == 0;
+        if (!atteso) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
+    }
     return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
 }
 
@@ -1674,6 +1682,8 @@ std::string Sessione::Esegui() {
 std::string EseguiCasoSessione(const CasoSessione& caso, const OpzioniSessione& opzioni) {
     Sessione s(caso, opzioni);
     std::string guasto = s.Esegui();
+    // What the model followed, for a look at a case that passed.
+    if (guasto.empty() && std::getenv("SESSIONFUZZ_DIARIO")) std::printf("%s", s.Diario().c_str());
     if (guasto.empty()) {
         RimuoviAlbero(s.Cartella());
         return "";
