@@ -320,3 +320,37 @@ TEST(SessionFuzz, AnUnreadableOldSettingsLeavesTheRegistryAsFound) {
     EseguiCasi(23, {14});
     EseguiCasi(30, {31});
 }
+
+// Equipment commands beyond a variable or a byte. The fly cheat's command
+// finds no Lara in the savegame and fails its media, with its error line:
+// the savegame stays as the game saved it. A check media's record on the
+// LastInput text, first in its list, chooses its branch (in the first
+// case with StoreResults, which the record does not follow). The used-CD
+// clear of one track index undoes the byte its media wrote there.
+TEST(SessionFuzz, TheFlyCheatsCommandTheLastInputTestAndTheUsedTracksClear) {
+    const CasoSessione a = GeneraCasoSessione(1, 5);
+    ASSERT_TRUE(Alcuno(a.Media, [&](const MediaEquipaggiamento& m) { return m.Volo == 7 && m.Livello == -1 && SuonaCd(a, m.Cd); }))
+        << DescriviCasoSessione(a);
+    for (uint32_t indice : {0u, 32u}) {
+        const CasoSessione b = GeneraCasoSessione(3, indice);
+        ASSERT_TRUE(Alcuno(b.Controlli, [&](const MediaControllo& m) {
+            return m.Condizioni[0].Tipo == 13 && m.MediaVero != m.MediaFalso && SuonaCd(b, m.Cd);
+        })) << DescriviCasoSessione(b);
+    }
+    const CasoSessione c = GeneraCasoSessione(1, 14);
+    ASSERT_TRUE(Alcuno(c.Media, [&](const MediaEquipaggiamento& m) {
+        return m.PulisciCd && *m.PulisciCd >= 0 && m.Byte && m.Byte->first == 586 + *m.PulisciCd && SuonaCd(c, m.Cd);
+    })) << DescriviCasoSessione(c);
+    EseguiCasi(1, {5, 14});
+    EseguiCasi(3, {0, 32});
+}
+
+// A movie that plays, ended by the player's Escape once its window shows:
+// the program tells of one media broken by Escape and the session goes on.
+TEST(SessionFuzz, AMovieEndedByEscapeIsTheOnlyMediaBrokenByIt) {
+    const CasoSessione c = GeneraCasoSessione(4, 48);
+    ASSERT_TRUE(Alcuno(c.Filmati, [&](const MediaFilmato& m) {
+        return m.Escape && m.Giocabile && m.Livello == -1 && SuonaCd(c, m.Cd);
+    })) << DescriviCasoSessione(c);
+    EseguiCasi(4, {48});
+}

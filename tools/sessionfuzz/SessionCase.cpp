@@ -182,6 +182,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiSenzaStoreResults(c);
     AggiungiSplashInAttesa(c);
     AggiungiComandiEquipaggiamento(c);
+    AggiungiEscapeFilmato(c);
     AggiungiOldSettingsIllegibile(c);
     return c;
 }
@@ -480,8 +481,8 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
                 // of it (saves, loads), then plays the witness's track: a
                 // load's end would forget a track already announced.
                 if (TracciaConMedia(caso, p.Valore))
-                    s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\ncd " +
-                         std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
+                    s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\n" + ScriptEscapeFilmato(caso, p.Valore) +
+                         "cd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
                 break;
             case Passo::Inventario:
                 s += "inventory open\nwait 1200\ninventory close\n";
@@ -569,7 +570,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         d += "\n  movie " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " level " +
              std::to_string(m.Livello) + " options " + std::to_string(m.Options) +
              (m.Giocabile ? " plays" : " opened by no codec") + ", VideoCodec.bin state " + std::to_string(m.StatoCodec) +
-             ", answered " + (m.RispostaSi ? "Yes" : "No");
+             ", answered " + (m.RispostaSi ? "Yes" : "No") + (m.Escape ? ", ended by Escape" : "");
     for (const MediaControllo& m : caso.Controlli) {
         char t[128];
         std::snprintf(t, sizeof t, "\n  check %d on cd %d level %d flags 0x%X true %d false %d:", m.Codice, m.Cd, m.Livello,

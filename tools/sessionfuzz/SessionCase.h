@@ -159,6 +159,8 @@ struct MediaFilmato {
     bool Giocabile = true;
     int32_t StatoCodec = 0;
     bool RispostaSi = false;
+    // The player presses Escape while it plays (SessionMovie.h).
+    bool Escape = false;
 };
 
 // A splash screen on a track of its own, with the operation it performs on

@@ -84,6 +84,9 @@ public:
     bool BackupDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
+    // What the savegames those bytes changed were before: a run killed
+    // before the edit reached the slot leaves them so.
+    const std::vector<Salvataggio>& PrimaDeiByte() const { return primaDeiByte_; }
     // Equipment commands beyond a variable or a byte (SessionEquipment.cpp):
     // a check's record on a media's state or on LastInput; the used-CD
     // clear in the newest savegame <recente>; the fly cheat's command.
@@ -212,6 +215,7 @@ private:
     std::optional<ByteSlotModello> byteBackup_;
     bool byteIncerti_ = false;
     bool mediaFallito_ = false;
+    std::vector<Salvataggio> primaDeiByte_;
     std::string tasti_;  // the letters the guardian has captured
     int32_t statoGuardia_ = 0;  // the watch bits of the guardian's last reading
     std::array<int32_t, 4> codiciGuardia_{-1, -1, -1, -1};  // media of DOZY, GUNS, HELP, WEAPONS

@@ -21,6 +21,7 @@
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
+#include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
 #include "tools/sessionfuzz/SessionZones.h"
@@ -257,6 +258,7 @@ private:
     std::optional<std::map<int32_t, int32_t>> opzioniSenzaUltimo_;
     std::vector<std::string> boxAttesi_;
     std::string mcfPrima_;
+    int escapeAttesi_ = 0;          // the media the player's Escape ended
     std::string oldSettingsPrima_;  // store\\Old_Settings.trg before the run
     // The next run, once the copy the run could not read is free: it gives
     // the settings of before the crash back; "" or the fault.
@@ -601,7 +603,18 @@ std::string Sessione::Passo(size_t k) {
         }
         case Passo::Cd: {
             modello_.Cd(p.Valore);
+            const int filmati = modello_.FilmatiEseguiti();
             guasto = SequenzaMedia(k, p.Valore);
+            // The player's Escape comes once the movie shows.
+            if (guasto.empty() && modello_.FilmatiEseguiti() > filmati && FilmatoConEscape(caso_, p.Valore) &&
+                !modello_.Filmato().SenzaCodec &&
+                !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [] {
+                    HWND h = FindWindowA("LudovaneMovie", nullptr);
+                    return h && IsWindowVisible(h);
+                }))
+                return "the movie on cd " + std::to_string(p.Valore) + " never showed its window";
+            if (modello_.FilmatiEseguiti() > filmati && FilmatoConEscape(caso_, p.Valore) && !modello_.Filmato().SenzaCodec)
+                ++escapeAttesi_;
             if (uccisoNellaSequenza_) return guasto;
             if (guasto.empty() && filmatoChiude_) {
                 // The program closes the game and ends its run.
@@ -927,6 +940,7 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
     // those of the game alone.
     const bool splash = s.Splash == m->Codice;
     if (splash) {
+        if (m->Escape) ++escapeAttesi_;
         modello_.InizioSequenza(s);
         for (const std::string& e : ErroriSplashInAttesa(*m)) AttendiErrore(e, static_cast<int>(k));
         if (m->Uccidi == 1) {
@@ -1306,6 +1320,13 @@ std::string Sessione::ControllaFine() {
         guasti += "  media.mcf differs from the one the model expects from byte " + std::to_string(i) + " (" +
                   std::to_string(atteso.size()) + " bytes expected, " + std::to_string(mcf.size()) + " found)\n";
     }
+    // Each media the player's Escape ended says so once.
+    int escape = 0;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r.find("Break with Escape=True") != std::string::npos) ++escape;
+    if (escape != escapeAttesi_)
+        guasti += "  " + std::to_string(escape) + " media were ended by Escape, the player ended " +
+                  std::to_string(escapeAttesi_) + "\n";
     // Error lines: only those the model expects.
     for (const std::string& b : BoxFilmato(modello_.Filmato())) boxAttesi_.push_back(b);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
@@ -1381,7 +1402,15 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     std::string guasti;
     if (codice == -1) guasti += "  the next run did not end (a hang)\n";
 
-    for (const Salvataggio& s : Persi(daTrovare)) guasti += "  " + Descrivi(s) + " is lost\n";
+    for (const Salvataggio& s : Persi(daTrovare)) {
+        // Killed on the stamp, which reaches the slot before the media's
+        // edit of what the savegame is: the sequence's save without it.
+        bool senzaModifica = false;
+        if (caso_.UccidiAllaStampa)
+            for (const Salvataggio& p : modello_.PrimaDeiByte())
+                senzaModifica = senzaModifica || (p.Numero == s.Numero && Persi({p}).empty());
+        if (!senzaModifica) guasti += "  " + Descrivi(s) + " is lost\n";
+    }
     guasti += ConservatiAllAvvio();
     // A variable file holds what the killed run found or what it was to leave.
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
@@ -1415,7 +1444,7 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
 std::string Sessione::PreparaFilmato() {
     if (caso_.Filmati.empty()) return "";
     const MediaFilmato& m = caso_.Filmati[0];
-    const std::string film = m.Giocabile ? filmati::AviDueColori(RGB(255, 0, 0), RGB(0, 0, 255), 1.0)
+    const std::string film = m.Giocabile ? filmati::AviDueColori(RGB(255, 0, 0), RGB(0, 0, 255), SecondiFilmato(m))
                                          : std::string("RIFF\x10\x00\x00\x00" "AVI LIST not a movie", 28);
     if (!ScriviFileProva(File(std::string("store\\") + NomeFilmatoSessione), film)) return "cannot write the movie";
     const std::string tabella = VideoCodecIniziale(caso_);

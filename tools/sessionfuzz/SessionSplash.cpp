@@ -280,6 +280,7 @@ void ModelloSessione::ByteSalvataggio(int32_t offset, int32_t valore) {
     if (recente < 0) return;
     Salvataggio& x = *slot_[static_cast<size_t>(recente)];
     const Salvataggio prima = x;
+    primaDeiByte_.push_back(prima);
     if (offset == 714) x.Cd = valore & 0xFF;
     if (offset == 487) x.Livello = valore & 0xFF;
     if (offset == 0 && !x.Titolo.empty()) {
