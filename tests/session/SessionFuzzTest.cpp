@@ -272,10 +272,11 @@ TEST(SessionFuzz, ASaveUnderAWaitingSplashIsKeptAtItsRestore) {
 
 // Waiting splashes ended otherwise than by their wait: Escape under a splash
 // of some seconds that backs up, after the player saved into a free slot;
-// Escape before the awaited track, after a save into the newest slot; a
-// track never played (its ten seconds' error line); a time-out within the
-// wait (its error line); a track without its sound file (its error line at
-// the start). Each error line is accepted only in its own step.
+// Escape before the awaited track, after a save into a free slot; a track
+// never played, while the player saves into the newest slot (its ten
+// seconds' error line); a time-out within the wait (its error line); a
+// track without its sound file (its error line at the start). Each error
+// line is accepted only in its own step.
 TEST(SessionFuzz, WaitingSplashesEndOnEscapeTheirTimeOutOrAMissingTrack) {
     const auto caso = [](uint32_t seme, uint32_t indice, auto condizione) {
         const CasoSessione c = GeneraCasoSessione(seme, indice);
@@ -283,9 +284,9 @@ TEST(SessionFuzz, WaitingSplashesEndOnEscapeTheirTimeOutOrAMissingTrack) {
         EXPECT_TRUE(m && c.Switch.empty() && m->Uccidi == 0 && condizione(*m)) << DescriviCasoSessione(c);
     };
     caso(13, 53, [](const MediaSplash& m) { return m.Modo == 8 && (m.Flags & 0x800) && m.Escape && m.Azione == 1; });
-    caso(13, 29, [](const MediaSplash& m) { return m.Modo == 4 && m.Escape && m.Azione == 0 && !m.SuonaTraccia; });
+    caso(13, 29, [](const MediaSplash& m) { return m.Modo == 4 && m.Escape && m.Azione == 1 && !m.SuonaTraccia; });
     caso(18, 1, [](const MediaSplash& m) {
-        return m.Modo == 4 && !m.SuonaTraccia && !m.Escape && m.CdSuono != 60 && m.TimeOut == -1;
+        return m.Modo == 4 && !m.SuonaTraccia && !m.Escape && m.CdSuono != 60 && m.TimeOut == -1 && m.Azione == 0;
     });
     caso(21, 53, [](const MediaSplash& m) { return m.Modo == 8 && m.TimeOut >= 0 && m.TimeOut < m.Durata; });
     caso(16, 45, [](const MediaSplash& m) { return m.Modo == 4 && m.CdSuono == 60; });
