@@ -481,7 +481,7 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
                 // of it (saves, loads), then plays the witness's track: a
                 // load's end would forget a track already announced.
                 if (TracciaConMedia(caso, p.Valore))
-                    s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\n" + ScriptEscapeFilmato(caso, p.Valore) +
+                    s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\n" + ScriptEscapeFilmato(caso, p.Valore, prefisso + "e" + std::to_string(i)) +
                          "cd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
                 break;
             case Passo::Inventario:

@@ -99,6 +99,6 @@ bool FilmatoConEscape(const CasoSessione& caso, int cd) {
     return false;
 }
 
-std::string ScriptEscapeFilmato(const CasoSessione& caso, int cd) {
-    return FilmatoConEscape(caso, cd) ? "press escape 400\n" : "";
+std::string ScriptEscapeFilmato(const CasoSessione& caso, int cd, const std::string& evento) {
+    return FilmatoConEscape(caso, cd) ? "hold escape " + evento + " 60000\n" : "";
 }

@@ -44,6 +44,7 @@ void AggiungiEscapeFilmato(CasoSessione& caso);
 // The movie's length in seconds of each of its two colours.
 double SecondiFilmato(const MediaFilmato& m);
 // The game's keys after the stop on track <cd>: Escape when its movie is
-// ended by it, once the runner has seen the movie's window.
-std::string ScriptEscapeFilmato(const CasoSessione& caso, int cd);
+// ended by it, held from the runner's sight of the movie's window until it
+// sets <evento>.
+std::string ScriptEscapeFilmato(const CasoSessione& caso, int cd, const std::string& evento);
 bool FilmatoConEscape(const CasoSessione& caso, int cd);

@@ -107,6 +107,26 @@ bool Retrodata(const std::string& percorso, int minuti) {
     return ok;
 }
 
+// A named auto-reset event the game's "hold" waits on, set once (or at
+// the end of its scope, so that the game never holds a key for long).
+class EventoNominato {
+public:
+    explicit EventoNominato(const std::string& nome)
+        : h_(nome.empty() ? nullptr : CreateEventA(nullptr, FALSE, FALSE, nome.c_str())) {}
+    ~EventoNominato() {
+        Imposta();
+        if (h_) CloseHandle(h_);
+    }
+    void Imposta() {
+        if (h_ && !impostato_) SetEvent(h_);
+        impostato_ = true;
+    }
+
+private:
+    HANDLE h_;
+    bool impostato_ = false;
+};
+
 class Sessione {
 public:
     Sessione(const CasoSessione& caso, const OpzioniSessione& opzioni)
@@ -604,6 +624,8 @@ std::string Sessione::Passo(size_t k) {
         case Passo::Cd: {
             modello_.Cd(p.Valore);
             const int filmati = modello_.FilmatiEseguiti();
+            // The player's Escape is held until the runner lets it go.
+            EventoNominato escape(FilmatoConEscape(caso_, p.Valore) ? prefisso_ + "e" + std::to_string(k) : "");
             guasto = SequenzaMedia(k, p.Valore);
             // The player's Escape comes once the movie shows.
             if (guasto.empty() && modello_.FilmatiEseguiti() > filmati && FilmatoConEscape(caso_, p.Valore) &&
@@ -613,8 +635,19 @@ std::string Sessione::Passo(size_t k) {
                     return h && IsWindowVisible(h);
                 }))
                 return "the movie on cd " + std::to_string(p.Valore) + " never showed its window";
-            if (modello_.FilmatiEseguiti() > filmati && FilmatoConEscape(caso_, p.Valore) && !modello_.Filmato().SenzaCodec)
+            std::optional<ULONGLONG> primaTestimone;
+            if (modello_.FilmatiEseguiti() > filmati && FilmatoConEscape(caso_, p.Valore) && !modello_.Filmato().SenzaCodec) {
                 ++escapeAttesi_;
+                // Let go once the movie has gone; the witness's capture
+                // comes only after.
+                primaTestimone = TempoCattura();
+                SetEvent(eventiTraccia_[k]);
+                AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [] {
+                    HWND h = FindWindowA("LudovaneMovie", nullptr);
+                    return !h || !IsWindowVisible(h);
+                });
+            }
+            escape.Imposta();
             if (uccisoNellaSequenza_) return guasto;
             if (guasto.empty() && filmatoChiude_) {
                 // The program closes the game and ends its run.
@@ -627,7 +660,7 @@ std::string Sessione::Passo(size_t k) {
             if (!guasto.empty() || !testimone) break;
             // The witness: the program reaches the next track only once it
             // has done with this one, and its capture then is new.
-            const ULONGLONG prima = TempoCattura();
+            const ULONGLONG prima = primaTestimone ? *primaTestimone : TempoCattura();
             SetEvent(eventiTraccia_[k]);
             const bool visto = AttendiCondizione(
                 trle_, ludovane_.handle, AttesaPasso,
@@ -953,7 +986,14 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
                                       [&] { return copertura() && (!s.Backup || EsisteFileProva(marca)); }, true))
             return "the " + media + " never showed its cover" + (s.Backup ? " with its backup held" : "");
     }
+    // The player's Escape is held until the splash has ended on it.
+    EventoNominato escape(m->Escape ? prefisso_ + "e" + std::to_string(k) : "");
     SetEvent(eventiTraccia_[k]);
+    if (m->Escape && splash &&
+        !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000,
+                           [&] { return !copertura(); }))
+        return "the " + media + " did not end on the player's Escape";
+    escape.Imposta();
     const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
     const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
     if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))

@@ -207,7 +207,9 @@ std::string ScriptSplashGiocatore(const CasoSessione& caso, size_t i, const std:
     if (m->Azione >= 0)
         s += std::string("focus\npress f5 100\nwait 300\n") + (m->Azione == 1 ? "press vk40 100\n" : "") +
              "press enter 100\npress enter 100\n";
-    if (m->Escape) s += "press escape 400\n";
+    // Held until the runner has seen the splash end: a press while the
+    // cover waits for its picture comes before the splash reads the keys.
+    if (m->Escape) s += "hold escape " + prefisso + "e" + n + " 60000\n";
     // The awaited track sounds on while the game stops at "z".
     if (m->SuonaTraccia) s += "cd " + std::to_string(m->CdSuono) + "\n";
     return s + "checkpoint " + prefisso + "z" + n + " 600000\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
