@@ -306,3 +306,117 @@ TEST(SessionFuzz, AnAlertWithFollowUpsRefusedOutOfTimeOrAbortedKeepsThePlayersSa
     EseguiCasi(7, {85});
     EseguiCasi(1, {40});
 }
+
+namespace {
+const MediaSplash* SplashInAttesa(const CasoSessione& c) {
+    for (const MediaSplash& m : c.Splash)
+        if ((m.Modo == 4 || m.Modo == 8) && HaPasso(c, Passo::SplashGiocatore) && m.Livello == -1) return &m;
+    return nullptr;
+}
+}  // namespace
+
+// A splash that backs the savegames up and waits for a track the game plays
+// a while later: the player saves over the newest slot under its cover, and
+// the restore at its end keeps his save as a copy. In the second the
+// player saves into a free slot under a splash that waits some seconds,
+// and Ludovane.exe is killed as his save is written: the next run finds
+// every savegame.
+TEST(SessionFuzz, ASaveUnderAWaitingSplashIsKeptAtItsRestore) {
+    const CasoSessione a = GeneraCasoSessione(32, 19);
+    const MediaSplash* m = SplashInAttesa(a);
+    ASSERT_TRUE(m && m->Modo == 4 && (m->Flags & 0x800) && m->SuonaTraccia && m->Azione == 0 && m->Uccidi == 0 &&
+                a.Switch.empty())
+        << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(137, 45);
+    m = SplashInAttesa(b);
+    ASSERT_TRUE(m && m->Modo == 8 && (m->Flags & 0x800) && m->Azione == 1 && m->Uccidi == 3 && b.Switch.empty())
+        << DescriviCasoSessione(b);
+    EseguiCasi(32, {19});
+    EseguiCasi(137, {45});
+}
+
+// Waiting splashes ended otherwise than by their wait: Escape under a splash
+// of some seconds that backs up, after the player saved into a free slot;
+// Escape before the awaited track, after a save into a free slot; a track
+// never played, while the player saves into the newest slot (its ten
+// seconds' error line); a time-out within the wait (its error line); a
+// track without its sound file (its error line at the start). Each error
+// line is accepted only in its own step.
+TEST(SessionFuzz, WaitingSplashesEndOnEscapeTheirTimeOutOrAMissingTrack) {
+    const auto caso = [](uint32_t seme, uint32_t indice, auto condizione) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        const MediaSplash* m = SplashInAttesa(c);
+        EXPECT_TRUE(m && c.Switch.empty() && m->Uccidi == 0 && condizione(*m)) << DescriviCasoSessione(c);
+    };
+    caso(13, 53, [](const MediaSplash& m) { return m.Modo == 8 && (m.Flags & 0x800) && m.Escape && m.Azione == 1; });
+    caso(13, 29, [](const MediaSplash& m) { return m.Modo == 4 && m.Escape && m.Azione == 1 && !m.SuonaTraccia; });
+    caso(18, 1, [](const MediaSplash& m) {
+        return m.Modo == 4 && !m.SuonaTraccia && !m.Escape && m.CdSuono != 60 && m.TimeOut == -1 && m.Azione == 0;
+    });
+    caso(21, 53, [](const MediaSplash& m) { return m.Modo == 8 && m.TimeOut >= 0 && m.TimeOut < m.Durata; });
+    caso(16, 45, [](const MediaSplash& m) { return m.Modo == 4 && m.CdSuono == 60; });
+    if (HasFailure()) return;
+    EseguiCasi(13, {53, 29});
+    EseguiCasi(18, {1});
+    EseguiCasi(21, {53});
+    EseguiCasi(16, {45});
+}
+
+// Ludovane.exe killed as a waiting splash writes its backup's mark, and as
+// its restore ends: the next run finds every savegame.
+TEST(SessionFuzz, AKillOnAWaitingSplashsBackupLosesNoSavegame) {
+    for (const auto& [seme, indice, evento] : {std::tuple{15u, 40u, 1}, std::tuple{1u, 57u, 4}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        const MediaSplash* m = SplashInAttesa(c);
+        ASSERT_TRUE(m && (m->Flags & 0x800) && m->Uccidi == evento && c.Switch.empty()) << DescriviCasoSessione(c);
+    }
+    EseguiCasi(15, {40});
+    EseguiCasi(1, {57});
+}
+
+// A crash's Old_Settings.trg that the run cannot read: cut short, the run
+// keeps the registry's settings and gives them back as it found them; held
+// by another program through the run, it is kept for the next run, which
+// gives back the settings of before the crash.
+TEST(SessionFuzz, AnUnreadableOldSettingsLeavesTheRegistryAsFound) {
+    const CasoSessione a = GeneraCasoSessione(23, 14);
+    ASSERT_TRUE(a.OldSettings && a.OldSettingsGuasto == 1) << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(30, 31);
+    ASSERT_TRUE(b.OldSettings && b.OldSettingsGuasto == 2) << DescriviCasoSessione(b);
+    EseguiCasi(23, {14});
+    EseguiCasi(30, {31});
+}
+
+// Equipment commands beyond a variable or a byte. The fly cheat's command
+// finds no Lara in the savegame and fails its media, with its error line:
+// the savegame stays as the game saved it. A check media's record on the
+// LastInput text, first in its list, chooses its branch (in the first
+// case with StoreResults, which the record does not follow). The used-CD
+// clear of one track index undoes the byte its media wrote there.
+TEST(SessionFuzz, TheFlyCheatsCommandTheLastInputTestAndTheUsedTracksClear) {
+    const CasoSessione a = GeneraCasoSessione(1, 5);
+    ASSERT_TRUE(Alcuno(a.Media, [&](const MediaEquipaggiamento& m) { return m.Volo == 7 && m.Livello == -1 && SuonaCd(a, m.Cd); }))
+        << DescriviCasoSessione(a);
+    for (uint32_t indice : {0u, 32u}) {
+        const CasoSessione b = GeneraCasoSessione(3, indice);
+        ASSERT_TRUE(Alcuno(b.Controlli, [&](const MediaControllo& m) {
+            return m.Condizioni[0].Tipo == 13 && m.MediaVero != m.MediaFalso && SuonaCd(b, m.Cd);
+        })) << DescriviCasoSessione(b);
+    }
+    const CasoSessione c = GeneraCasoSessione(1, 14);
+    ASSERT_TRUE(Alcuno(c.Media, [&](const MediaEquipaggiamento& m) {
+        return m.PulisciCd && *m.PulisciCd >= 0 && m.Byte && m.Byte->first == 586 + *m.PulisciCd && SuonaCd(c, m.Cd);
+    })) << DescriviCasoSessione(c);
+    EseguiCasi(1, {5, 14});
+    EseguiCasi(3, {0, 32});
+}
+
+// A movie that plays, ended by the player's Escape once its window shows:
+// the program tells of one media broken by Escape and the session goes on.
+TEST(SessionFuzz, AMovieEndedByEscapeIsTheOnlyMediaBrokenByIt) {
+    const CasoSessione c = GeneraCasoSessione(4, 48);
+    ASSERT_TRUE(Alcuno(c.Filmati, [&](const MediaFilmato& m) {
+        return m.Escape && m.Giocabile && m.Livello == -1 && SuonaCd(c, m.Cd);
+    })) << DescriviCasoSessione(c);
+    EseguiCasi(4, {48});
+}

@@ -40,8 +40,14 @@ bool ByteDiIdentita(int32_t offset) { return offset == 0 || offset == 487 || off
 
 std::set<int32_t> OffsetByteCaso(const CasoSessione& caso) {
     std::set<int32_t> o;
-    for (const MediaEquipaggiamento& m : caso.Media)
+    for (const MediaEquipaggiamento& m : caso.Media) {
         if (m.Byte && !ByteDiIdentita(m.Byte->first)) o.insert(m.Byte->first);
+        // The used-CD clear's bytes.
+        if (m.PulisciCd) {
+            const int32_t da = *m.PulisciCd < 0 ? 586 : 586 + *m.PulisciCd, a = *m.PulisciCd < 0 ? 690 : da;
+            for (int32_t b = da; b <= a; ++b) o.insert(b);
+        }
+    }
     // A cheat's trace: its bytes are kept, or go with the slot.
     if (caso.PassoTraccia >= 0)
         for (int32_t t : {400, 401, 408, 409, 15953}) o.insert(t);

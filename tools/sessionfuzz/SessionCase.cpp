@@ -9,6 +9,7 @@
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
+#include "tools/sessionfuzz/SessionEquipment.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
@@ -180,6 +181,10 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiUccisioneAllaStampa(c);
     AggiungiCartellaIniziale(c);
     AggiungiSenzaStoreResults(c);
+    AggiungiSplashInAttesa(c);
+    AggiungiComandiEquipaggiamento(c);
+    AggiungiEscapeFilmato(c);
+    AggiungiOldSettingsIllegibile(c);
     AggiungiAvvisiConSeguito(c);
     return c;
 }
@@ -370,7 +375,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
     };
     std::string d;
     for (const MediaEquipaggiamento& m : caso.Media) {
-        const size_t record = m.Record.size() + (m.Byte ? 1 : 0);
+        const size_t record = m.Record.size() + (m.Byte ? 1 : 0) + (m.PulisciCd ? 1 : 0) + (m.Volo ? 1 : 0);
         std::string s = "<EQUIPMENT>\\r\\n#FLAGS#=" + std::to_string(m.Flags) +
                         "\\r\\n#MEDIA_TRUE#=-1\\r\\n#MEDIA_FALSE#=-1\\r\\n#TOT_RECORDS#=" + std::to_string(record) + "\\r\\n";
         size_t n = 0;
@@ -382,6 +387,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
         };
         for (const RecordVariabile& v : m.Record) aggiungi(v.Codice, 4, v.Operazione, v.Valore);
         if (m.Byte) aggiungi(m.Byte->first, 1, 7, m.Byte->second);
+        s += RecordComandiSpeciali(m, n);
         s += "<END_EQUIPMENT>";
         d += "[Trigger]\r\nTypeFlags=0x400000\r\nOptions=" + opzioniDi(m.Codice, m.Options) + "\r\nSyntax=" + s +
              "\r\nTriggerCd=" + std::to_string(m.Cd) +
@@ -394,6 +400,10 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
         size_t n = 0;
         for (const CondizioneVariabile& v : m.Condizioni) {
             const std::string k = std::to_string(++n);
+            if (v.Tipo != 0) {
+                s += RecordCondizioneSpeciale(v, n);
+                continue;
+            }
             s += "<RECORD" + k + ">\\r\\n#COMMAND_TYPE#=0\\r\\n#PREVIOUS_OPERATOR#=" + std::to_string(v.Precedente) +
                  "\\r\\n#OFFSET#=" + std::to_string(v.Codice) + "\\r\\n#OFFSET_SIZE#=4\\r\\n#OPERATION#=" +
                  std::to_string(v.Operazione) + "\\r\\n#VALUE#=" + std::to_string(v.Valore) + "\\r\\n<END_RECORD" + k +
@@ -475,8 +485,8 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
                 // of it (saves, loads), then plays the witness's track: a
                 // load's end would forget a track already announced.
                 if (TracciaConMedia(caso, p.Valore))
-                    s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\ncd " +
-                         std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
+                    s += "checkpoint " + prefisso + "t" + std::to_string(i) + " 600000\n" + ScriptEscapeFilmato(caso, p.Valore, prefisso + "e" + std::to_string(i)) +
+                         "cd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
                 break;
             case Passo::Inventario:
                 s += "inventory open\nwait 1200\ninventory close\n";
@@ -508,6 +518,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::TracciaAvviso:
                 s += ScriptAvvisoConSeguito(caso, i, prefisso);
                 break;
+            case Passo::SplashGiocatore:
+                s += ScriptSplashGiocatore(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -531,6 +544,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::Digita: return "type word " + std::to_string(p.Valore + 1);
         case Passo::TracciaBackup: return "cd " + std::to_string(p.Valore) + " holding a backup, the player acts";
         case Passo::TracciaAvviso: return "cd " + std::to_string(p.Valore) + " holding a backup through an alert with follow-ups, the player acts";
+        case Passo::SplashGiocatore: return "cd " + std::to_string(p.Valore) + " with a waiting splash, the player acts";
     }
     return "?";
 }
@@ -549,6 +563,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         for (const RecordVariabile& v : m.Record)
             d += " [" + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) + " " + std::to_string(v.Valore) + "]";
         if (m.Byte) d += " [byte " + std::to_string(m.Byte->first) + " := " + std::to_string(m.Byte->second) + "]";
+        d += DescriviComandiSpeciali(m);
         if (m.Options) d += " options " + std::to_string(m.Options);
     }
     for (const MediaSwitch& m : caso.Switch)
@@ -563,15 +578,16 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
         d += "\n  movie " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " level " +
              std::to_string(m.Livello) + " options " + std::to_string(m.Options) +
              (m.Giocabile ? " plays" : " opened by no codec") + ", VideoCodec.bin state " + std::to_string(m.StatoCodec) +
-             ", answered " + (m.RispostaSi ? "Yes" : "No");
+             ", answered " + (m.RispostaSi ? "Yes" : "No") + (m.Escape ? ", ended by Escape" : "");
     for (const MediaControllo& m : caso.Controlli) {
         char t[128];
         std::snprintf(t, sizeof t, "\n  check %d on cd %d level %d flags 0x%X true %d false %d:", m.Codice, m.Cd, m.Livello,
                       static_cast<unsigned>(m.Flags), m.MediaVero, m.MediaFalso);
         d += t;
         for (const CondizioneVariabile& v : m.Condizioni)
-            d += " [" + std::to_string(v.Precedente) + ": " + std::to_string(v.Codice) + " op " + std::to_string(v.Operazione) +
-                 " " + std::to_string(v.Valore) + "]";
+            d += v.Tipo ? DescriviCondizioneSpeciale(v)
+                        : " [" + std::to_string(v.Precedente) + ": " + std::to_string(v.Codice) + " op " +
+                              std::to_string(v.Operazione) + " " + std::to_string(v.Valore) + "]";
     }
     d += DescriviZone(caso);
     d += DescriviSplash(caso);

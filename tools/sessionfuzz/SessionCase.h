@@ -64,6 +64,11 @@ struct MediaEquipaggiamento {
     // A record writing one byte of the last savegame (offset < 721), or none.
     std::optional<std::pair<int32_t, int32_t>> Byte;
     int32_t Options = 0;  // 0x1000 Disabled, 0x8000 InitiallyDisabled
+    // Records after those (SessionEquipment.h): the used-CD clear of one
+    // track index (-1 all), and the fly cheat's command, 7 set or 8 clear
+    // (0 none), last.
+    std::optional<int32_t> PulisciCd;
+    int32_t Volo = 0;
 };
 
 // A condition of a check media on a level variable (763 Var_D to 766
@@ -74,6 +79,10 @@ struct CondizioneVariabile {
     int32_t Codice = 766;
     int32_t Operazione = 3;
     int32_t Valore = 0;
+    // Command type: 0 the variable <Codice>; 3 whether media <Valore> is
+    // enabled; 13 whether LastInput is <Testo>, case aside.
+    int32_t Tipo = 0;
+    std::string Testo;
 };
 
 // A check media: its conditions choose the media it performs by code,
@@ -150,6 +159,8 @@ struct MediaFilmato {
     bool Giocabile = true;
     int32_t StatoCodec = 0;
     bool RispostaSi = false;
+    // The player presses Escape while it plays (SessionMovie.h).
+    bool Escape = false;
 };
 
 // A splash screen on a track of its own, with the operation it performs on
@@ -165,6 +176,19 @@ struct MediaSplash {
     int32_t Flags = 0;
     int32_t Media = -1;
     int32_t Options = 0;
+    // Modes 4 (wait for the track <CdSuono>) and 8 (wait <Durata> s), met by
+    // the player in a SplashGiocatore step: <TimeOut> s (-1 none); whether
+    // the game plays the awaited track; what the player does while the
+    // cover shows: -1 nothing, 0 saves into the newest slot, 1 into a free
+    // one; Escape pressed then; Ludovane.exe killed on the backup's mark
+    // (1), the player's save (3) or the restore's end (4), 0 never.
+    int32_t Durata = 1;
+    int32_t TimeOut = 120;
+    int32_t CdSuono = -1;
+    bool SuonaTraccia = false;
+    int Azione = -1;
+    bool Escape = false;
+    int Uccidi = 0;
 };
 
 // A check media that backs the savegames up and saves, both of whose
@@ -240,6 +264,7 @@ enum class Passo {
     Digita,          // the player types letters (Digitate[Valore])
     TracciaBackup,   // a track whose check media holds a backup while its alert shows; the player acts meanwhile
     TracciaAvviso,   // a track whose check media holds a backup while its alert with follow-ups runs; the player acts meanwhile
+    SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape
 };
 
 struct PassoSessione {
@@ -309,6 +334,9 @@ struct CasoSessione {
     // store\Old_Settings.trg left by a run that crashed, holding the game's
     // settings of before it; the registry then holds that run's own.
     bool OldSettings = false;
+    // That copy cannot be read: 1 a file of a wrong size, 2 held by
+    // another program through the whole run (SessionStart.h).
+    int OldSettingsGuasto = 0;
     // Variable files another run left: those of Var (the order of Var)
     // that are missing, and leftover files beside them (a cut rewrite's
     // backup or temporary) that no run reads: name in store -> text.

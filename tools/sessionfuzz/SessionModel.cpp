@@ -393,7 +393,9 @@ bool ModelloSessione::Condizione(const MediaControllo& m) const {
     for (size_t i = 0; i < c.size(); ++i) {
         const int32_t n = i + 1 < c.size() ? c[i + 1].Precedente : 0;
         bool r = true;  // StoreResults: every record writes and holds
-        if (!(m.Flags & 0x10)) {
+        if (c[i].Tipo != 0) {
+            r = CondizioneSpeciale(c[i]);
+        } else if (!(m.Flags & 0x10)) {
             const int32_t v = var_[static_cast<size_t>(766 - c[i].Codice)];
             const int32_t o = c[i].Valore;
             switch (c[i].Operazione) {
@@ -481,7 +483,7 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
         // A byte of the savegame needs one: with none the media runs no
         // record at all.
         const int recente = SlotPiuRecente();
-        if (m.Byte && recente < 0) {
+        if ((m.Byte || m.PulisciCd || m.Volo) && recente < 0) {
             erroriAttesi_.push_back("ERROR: missing savegames in trle folder");
             Annota("media " + std::to_string(m.Codice) + " finds no savegame to edit");
             continue;
@@ -524,6 +526,11 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
                 default: break;
             }
         }
+        // The fly cheat's command finds no Lara: the media fails, nothing saved.
+        if (m.Volo) {
+            ComandoVolo(m);
+            continue;
+        }
         if (m.Byte && ByteDiIdentita(m.Byte->first)) {
             // The title, level or track: what the savegame is.
             ByteSalvataggio(m.Byte->first, m.Byte->second);
@@ -540,6 +547,7 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
             Annota("media " + std::to_string(m.Codice) + " writes " + std::to_string(m.Byte->second & 0xFF) +
                    " at byte " + std::to_string(m.Byte->first) + " of savegame." + std::to_string(recente));
         }
+        if (m.PulisciCd) PulisciCdUsati(m, recente);
         storia_.insert(var_);
         Annota("media " + std::to_string(s.Codice) + " set " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
     }

@@ -87,6 +87,15 @@ public:
     bool AvvisoConSeguitoDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
+    // What the savegames those bytes changed were before: a run killed
+    // before the edit reached the slot leaves them so.
+    const std::vector<Salvataggio>& PrimaDeiByte() const { return primaDeiByte_; }
+    // Equipment commands beyond a variable or a byte (SessionEquipment.cpp):
+    // a check's record on a media's state or on LastInput; the used-CD
+    // clear in the newest savegame <recente>; the fly cheat's command.
+    bool CondizioneSpeciale(const CondizioneVariabile& v) const;
+    void PulisciCdUsati(const MediaEquipaggiamento& m, int recente);
+    void ComandoVolo(const MediaEquipaggiamento& m);
 
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }
@@ -209,6 +218,7 @@ private:
     std::optional<ByteSlotModello> byteBackup_;
     bool byteIncerti_ = false;
     bool mediaFallito_ = false;
+    std::vector<Salvataggio> primaDeiByte_;
     std::string tasti_;  // the letters the guardian has captured
     int32_t statoGuardia_ = 0;  // the watch bits of the guardian's last reading
     std::array<int32_t, 4> codiciGuardia_{-1, -1, -1, -1};  // media of DOZY, GUNS, HELP, WEAPONS

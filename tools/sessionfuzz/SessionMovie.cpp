@@ -83,3 +83,22 @@ std::vector<std::string> BoxFilmato(const VerificaFilmato& v) {
     if (v.Domanda) b.push_back("Unluky, it's missing codec to play movie in this level.");
     return b;
 }
+
+void AggiungiEscapeFilmato(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x9E3779B1u ^ (c.Indice + 53) * 0x85EBCA77u);
+    for (MediaFilmato& m : c.Filmati)
+        if (m.Giocabile && (m.Options & 0x800) && !VerificaAllAvvio(m, m.StatoCodec).SenzaCodec && n.Moneta(50))
+            m.Escape = true;
+}
+
+double SecondiFilmato(const MediaFilmato& m) { return m.Escape ? 4.0 : 1.0; }
+
+bool FilmatoConEscape(const CasoSessione& caso, int cd) {
+    for (const MediaFilmato& m : caso.Filmati)
+        if (m.Cd == cd && m.Escape) return true;
+    return false;
+}
+
+std::string ScriptEscapeFilmato(const CasoSessione& caso, int cd, const std::string& evento) {
+    return FilmatoConEscape(caso, cd) ? "hold escape " + evento + " 60000\n" : "";
+}

@@ -37,3 +37,14 @@ std::vector<std::string> BoxFilmato(const VerificaFilmato& v);
 
 // VideoCodec.bin with the one record of the movie in <stato>.
 std::string VideoCodecCon(int32_t stato);
+
+// Sometimes the player ends a movie that plays by Escape, from numbers of
+// its own; the movie then lasts long enough for it.
+void AggiungiEscapeFilmato(CasoSessione& caso);
+// The movie's length in seconds of each of its two colours.
+double SecondiFilmato(const MediaFilmato& m);
+// The game's keys after the stop on track <cd>: Escape when its movie is
+// ended by it, held from the runner's sight of the movie's window until it
+// sets <evento>.
+std::string ScriptEscapeFilmato(const CasoSessione& caso, int cd, const std::string& evento);
+bool FilmatoConEscape(const CasoSessione& caso, int cd);

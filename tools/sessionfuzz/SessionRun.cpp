@@ -26,6 +26,8 @@
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionModel.h"
+#include "tools/sessionfuzz/SessionMovie.h"
+#include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
 #include "tools/sessionfuzz/SessionZones.h"
 
@@ -136,6 +138,26 @@ bool Retrodata(const std::string& percorso, int minuti) {
     return ok;
 }
 
+// A named auto-reset event the game's "hold" waits on, set once (or at
+// the end of its scope, so that the game never holds a key for long).
+class EventoNominato {
+public:
+    explicit EventoNominato(const std::string& nome)
+        : h_(nome.empty() ? nullptr : CreateEventA(nullptr, FALSE, FALSE, nome.c_str())) {}
+    ~EventoNominato() {
+        Imposta();
+        if (h_) CloseHandle(h_);
+    }
+    void Imposta() {
+        if (h_ && !impostato_) SetEvent(h_);
+        impostato_ = true;
+    }
+
+private:
+    HANDLE h_;
+    bool impostato_ = false;
+};
+
 class Sessione {
 public:
     Sessione(const CasoSessione& caso, const OpzioniSessione& opzioni)
@@ -158,6 +180,7 @@ private:
     std::string PassoTracciaLunga(size_t k);
     std::string PassoDigita(size_t k);
     std::string PassoBackupTrattenuto(size_t k);
+    std::string PassoSplashGiocatore(size_t k);
     std::string PassoAvvisoConSeguito(size_t k);
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
@@ -325,6 +348,11 @@ private:
     std::optional<std::map<int32_t, int32_t>> opzioniSenzaUltimo_;
     std::vector<std::string> boxAttesi_;
     std::string mcfPrima_;
+    int escapeAttesi_ = 0;          // the media the player's Escape ended
+    std::string oldSettingsPrima_;  // store\\Old_Settings.trg before the run
+    // The next run, once the copy the run could not read is free: it gives
+    // the settings of before the crash back; "" or the fault.
+    std::string ProssimaRunOldSettings(const std::map<std::string, ValoreGrezzo>& registroPrima);
     FilePosati componentiFilmati_;  // the media player and codec files a movie asks for
     bool filmatoChiude_ = false;    // the movie's failure closed the game
 };
@@ -391,8 +419,17 @@ bool Sessione::PreparaCartellaIniziale() {
         boxAttesi_.push_back("\r\n" + riga);
     }
     if (AvvioPrevisto(caso_).Avviso) boxAttesi_.push_back(InizioAvvisoConservati);
-    if (caso_.OldSettings)
-        ok = ok && ScriviFileProva(File("store\\Old_Settings.trg"), OldSettingsDelRegistroDelGioco());
+    if (caso_.OldSettings) {
+        ok = ok && ScriviFileProva(File("store\\Old_Settings.trg"), OldSettingsIniziale(caso_, OldSettingsDelRegistroDelGioco()));
+        oldSettingsPrima_ = LeggiFileProva(File("store\\Old_Settings.trg"));
+        bool errore = false;
+        const std::string riga = RigaOldSettings(caso_, errore);
+        // An error line at the start, before the game, is shown in a box too.
+        if (errore) {
+            AttendiErrore(riga, 0);
+            boxAttesi_.push_back(riga);
+        }
+    }
     if (caso_.Marca.empty() && !caso_.Normalizzati) return ok;
     ok = ok && CreateDirectoryA(File("Old_Savegames").c_str(), nullptr);
     for (const auto& [slot, dati] : FileCopieIniziali(caso_))
@@ -584,7 +621,7 @@ std::string Sessione::Passo(size_t k) {
     // the cheat once after it.
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
                            p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup ||
-                           p.Tipo == Passo::TracciaAvviso;
+                           p.Tipo == Passo::TracciaAvviso || p.Tipo == Passo::SplashGiocatore;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -656,7 +693,32 @@ std::string Sessione::Passo(size_t k) {
         }
         case Passo::Cd: {
             modello_.Cd(p.Valore);
+            const int filmati = modello_.FilmatiEseguiti();
+            // The player's Escape is held until the runner lets it go.
+            EventoNominato escape(FilmatoConEscape(caso_, p.Valore) ? prefisso_ + "e" + std::to_string(k) : "");
             guasto = SequenzaMedia(k, p.Valore);
+            // The player's Escape comes once the movie shows.
+            if (guasto.empty() && modello_.FilmatiEseguiti() > filmati && FilmatoConEscape(caso_, p.Valore) &&
+                !modello_.Filmato().SenzaCodec &&
+                !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [] {
+                    HWND h = FindWindowA("LudovaneMovie", nullptr);
+                    return h && IsWindowVisible(h);
+                }))
+                return "the movie on cd " + std::to_string(p.Valore) + " never showed its window";
+            bool marcato = false;
+            if (modello_.FilmatiEseguiti() > filmati && FilmatoConEscape(caso_, p.Valore) && !modello_.Filmato().SenzaCodec) {
+                ++escapeAttesi_;
+                // Let go once the movie has gone; the witness's capture
+                // comes only after.
+                SegnaCattura();
+                marcato = true;
+                SetEvent(eventiTraccia_[k]);
+                AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [] {
+                    HWND h = FindWindowA("LudovaneMovie", nullptr);
+                    return !h || !IsWindowVisible(h);
+                });
+            }
+            escape.Imposta();
             if (uccisoNellaSequenza_) return guasto;
             if (guasto.empty() && filmatoChiude_) {
                 // The program closes the game and ends its run.
@@ -669,7 +731,7 @@ std::string Sessione::Passo(size_t k) {
             if (!guasto.empty() || !testimone) break;
             // The witness: the program reaches the next track only once it
             // has done with this one, and its capture then is new.
-            SegnaCattura();
+            if (!marcato) SegnaCattura();
             SetEvent(eventiTraccia_[k]);
             const bool visto = AttendiCondizione(
                 trle_, ludovane_.handle, AttesaPasso,
@@ -733,6 +795,10 @@ std::string Sessione::Passo(size_t k) {
             break;
         case Passo::TracciaAvviso:
             guasto = PassoAvvisoConSeguito(k);
+            if (uccisoNellaSequenza_) return guasto;
+            break;
+        case Passo::SplashGiocatore:
+            guasto = PassoSplashGiocatore(k);
             if (uccisoNellaSequenza_) return guasto;
             break;
     }
@@ -1040,7 +1106,7 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
     }
     if (guasto.empty()) guasto = ControllaSlot("after the player's act while the alert ran");
     if (!guasto.empty()) return guasto;
-    catturaPrima_ = TempoCattura();
+    SegnaCattura();
     SetEvent(eventiZona_[k]);
     if (m->Flags & 0x200) modello_.Cd(m->CdInterruzione);
 
@@ -1098,11 +1164,7 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
     // with the sequence, its alert, its follow-up and its restore.
     if (!AttendiCondizione(
             trle_, ludovane_.handle, AttesaPasso + durata,
-            [&] {
-                const ULONGLONG ora = TempoCattura();
-                return ora != 0 && ora != catturaPrima_ && IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaChiusa();
-            },
-            true))
+            [&] { return IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaFatta(); }, true))
         return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
     if (carica && !(guasto = caricamentoDelSeguito()).empty()) return guasto;
     if (!sequenzaFinita) modello_.FineSequenza(s);
@@ -1123,6 +1185,104 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
         return "the alert of the " + media + " had the program perform media" + (d.empty() ? " none" : d) +
                " at its end, the model " + (seguito >= 0 ? std::to_string(seguito) : std::string("none"));
     }
+    std::string persi;
+    for (const Salvataggio& p : Persi(modello_.DaConservare()))
+        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
+    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
+}
+
+// A splash that waits (some seconds, or a track) while its cover shows over
+// the windowed game: the player saves or presses Escape meanwhile, and the
+// game holds the awaited track until the splash is over. A kill on the
+// sequence's file events leaves the next run to find every savegame.
+std::string Sessione::PassoSplashGiocatore(size_t k) {
+    const int cd = caso_.Passi[k].Valore;
+    const MediaSplash* m = SplashDelPasso(caso_, k);
+    if (!m) return "the case has no waiting splash on cd " + std::to_string(cd);
+    const std::string media = "splash " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
+    const std::string marca = File("Old_Savegames\\Normalized.txt");
+    const auto copertura = [] {
+        HWND h = FindWindowA("LudovaneCover", nullptr);
+        return h && IsWindowVisible(h);
+    };
+    std::vector<std::string> righe;
+    modello_.Cd(cd);
+    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    // A switch or a level may have taken it off: the player's acts are then
+    // those of the game alone.
+    const bool splash = s.Splash == m->Codice;
+    if (splash) {
+        if (m->Escape) ++escapeAttesi_;
+        modello_.InizioSequenza(s);
+        for (const std::string& e : ErroriSplashInAttesa(*m)) AttendiErrore(e, static_cast<int>(k));
+        if (m->Uccidi == 1) {
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return EsisteFileProva(marca); }, true))
+                return "the " + media + " wrote no backup mark";
+            return UccidiNellaSequenza(k, 1);
+        }
+        if (SplashDaVedere(*m) && !AttendiCondizione(
+                                      trle_, ludovane_.handle, AttesaPasso,
+                                      [&] { return copertura() && (!s.Backup || EsisteFileProva(marca)); }, true))
+            return "the " + media + " never showed its cover" + (s.Backup ? " with its backup held" : "");
+    }
+    // The player's Escape is held until the splash has ended on it.
+    EventoNominato escape(m->Escape ? prefisso_ + "e" + std::to_string(k) : "");
+    SetEvent(eventiTraccia_[k]);
+    if (m->Escape && splash &&
+        !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000,
+                           [&] { return !copertura(); }))
+        return "the " + media + " did not end on the player's Escape";
+    escape.Imposta();
+    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))
+        return "the game did not reach the end of the player's acts under the " + media;
+    const long fine = IndiceRiga(righe, fermata);
+    long salvataggio = -1;
+    if (m->Azione >= 0) {
+        salvataggio = Cerca(righe, IndiceRiga(righe, ripresa), "savegame savegame.");
+        if (salvataggio < 0 || salvataggio > fine) return "the game did not save on the player's keys under the " + media;
+    }
+    std::string guasto;
+    // With the backup held the save is the player's until the restore keeps
+    // it; without, it is stamped once the splash lets the program go on.
+    if (salvataggio >= 0 && splash && s.Backup) {
+        int slot = -1, livello = -1;
+        unsigned numero = 0;
+        std::sscanf(righe[static_cast<size_t>(salvataggio)].c_str(), "savegame savegame.%d number %u level %d", &slot,
+                    &numero, &livello);
+        guasto = modello_.Salvato(slot, numero, m->Azione == 1);
+        if (!guasto.empty()) return "under the " + media + ": " + guasto;
+        if (m->Uccidi == 3) return UccidiNellaSequenza(k, 3);
+    }
+    if (splash && m->SuonaTraccia &&
+        !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000,
+                           [&] { return !copertura(); }))
+        return "the " + media + " did not end on its track";
+    if (splash && m->Uccidi == 4) {
+        if (!AttendiCondizione(File("Old_Savegames"), ludovane_.handle,
+                               AttesaPasso + static_cast<DWORD>(m->Durata) * 1000 + 10000,
+                               [&] { return !EsisteFileProva(marca); }))
+            return "the " + media + " never put its backup back (its mark stays)";
+        modello_.FineSequenza(s);
+        return UccidiNellaSequenza(k, 4);
+    }
+    SegnaCattura();
+    SetEvent(eventiZona_[k]);
+    // The witness's capture, newer than the one before: the program is done
+    // with the splash and its restore.
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000 + 10000,
+            [&] { return IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaFatta(); }, true))
+        return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
+    if (salvataggio >= 0 && !(splash && s.Backup)) {
+        guasto = SalvataggioGiocatore(righe, salvataggio, m->Azione == 1);
+        if (!guasto.empty()) return "under the " + media + ": " + guasto;
+    }
+    if (splash) modello_.FineSequenza(s);
+    if (m->SuonaTraccia) modello_.Cd(m->CdSuono);
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
     std::string persi;
     for (const Salvataggio& p : Persi(modello_.DaConservare()))
         persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
@@ -1397,7 +1557,14 @@ std::string Sessione::ControllaFine() {
                       std::to_string(a[1]) + " C=" + std::to_string(a[2]) + " D=" + std::to_string(a[3]) +
                       " that they never had\n";
     }
-    if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    // A copy the run could not read holds the settings of before the crash:
+    // it stays for the next run.
+    if (caso_.OldSettingsGuasto == 2) {
+        if (LeggiFileProva(File("store\\Old_Settings.trg")) != oldSettingsPrima_)
+            guasti += "  store\\Old_Settings.trg, which the run could not read, is not kept as it was\n";
+    } else if (EsisteFileProva(File("store\\Old_Settings.trg"))) {
+        guasti += "  store\\Old_Settings.trg is left\n";
+    }
     if (EsisteFileProva(File("Old_Savegames\\Normalized.txt"))) guasti += "  Old_Savegames\\Normalized.txt is left\n";
     guasti += ConservatiAllAvvio();
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
@@ -1428,6 +1595,13 @@ std::string Sessione::ControllaFine() {
         guasti += "  media.mcf differs from the one the model expects from byte " + std::to_string(i) + " (" +
                   std::to_string(atteso.size()) + " bytes expected, " + std::to_string(mcf.size()) + " found)\n";
     }
+    // Each media the player's Escape ended says so once.
+    int escape = 0;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r.find("Break with Escape=True") != std::string::npos) ++escape;
+    if (escape != escapeAttesi_)
+        guasti += "  " + std::to_string(escape) + " media were ended by Escape, the player ended " +
+                  std::to_string(escapeAttesi_) + "\n";
     // Error lines: only those the model expects.
     for (const std::string& b : BoxFilmato(modello_.Filmato())) boxAttesi_.push_back(b);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.
@@ -1503,7 +1677,15 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     std::string guasti;
     if (codice == -1) guasti += "  the next run did not end (a hang)\n";
 
-    for (const Salvataggio& s : Persi(daTrovare)) guasti += "  " + Descrivi(s) + " is lost\n";
+    for (const Salvataggio& s : Persi(daTrovare)) {
+        // Killed on the stamp, which reaches the slot before the media's
+        // edit of what the savegame is: the sequence's save without it.
+        bool senzaModifica = false;
+        if (caso_.UccidiAllaStampa)
+            for (const Salvataggio& p : modello_.PrimaDeiByte())
+                senzaModifica = senzaModifica || (p.Numero == s.Numero && Persi({p}).empty());
+        if (!senzaModifica) guasti += "  " + Descrivi(s) + " is lost\n";
+    }
     guasti += ConservatiAllAvvio();
     // A variable file holds what the killed run found or what it was to leave.
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
@@ -1530,6 +1712,13 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     for (const BoxRegistrato& b : boxes) {
         bool atteso = marcaLasciata && b.testo.rfind(InizioAvvisoConservati, 0) == 0;
         for (const std::string& t : filmato) atteso = atteso || b.testo.rfind(t, 0) == 0;
+        // A guardian without its #FLAGS# says so each time it is read, and
+        // the end of the run counts that error line.
+        for (const MediaGuardiano& g : caso_.Guardiani)
+            if (!g.Flags)
+                for (const std::string& a : {"ERROR in Guardian media code = " + std::to_string(g.Codice) + " missing #FLAGS#= field",
+                                            std::string("WARNING: There are 1 errors in log file")})
+                    atteso = atteso || b.testo.rfind(a, 0) == 0;
         if (!atteso) guasti += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
     }
     return guasti.empty() ? "" : "after the kill and the next run:\n" + guasti;
@@ -1618,6 +1807,21 @@ std::string Sessione::ProssimaRunFilmato() {
     return guasti.empty() ? "" : "in the next run, with the movie:\n" + guasti;
 }
 
+std::string Sessione::ProssimaRunOldSettings(const std::map<std::string, ValoreGrezzo>& registroPrima) {
+    if (caso_.OldSettingsGuasto != 2) return "";
+    int codice = 0;
+    std::vector<BoxRegistrato> boxes;
+    const std::string errore = RunDelTitolo("OK", "once Old_Settings.trg is free", codice, boxes);
+    if (!errore.empty()) return errore;
+    FineProcessi();
+    std::string guasti;
+    if (codice != 0) guasti += "  it ended with " + std::to_string(codice) + "\n";
+    if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima)
+        guasti += "  the game's registry settings are not those of before the crash\n";
+    if (EsisteFileProva(File("store\\Old_Settings.trg"))) guasti += "  store\\Old_Settings.trg is left\n";
+    return guasti.empty() ? "" : "in the next run, once Old_Settings.trg is free:\n" + guasti;
+}
+
 std::string Sessione::RunDelTitolo(const std::string& risposte, const std::string& quando, int& codice,
                                    std::vector<BoxRegistrato>& boxes) {
     if (!ScriviFileProva(File("gamesim.txt"), "levels title.tr4 level1.tr4 level2.tr4\nboot 1024 768\nload title.tr4 100\n"
@@ -1677,6 +1881,13 @@ std::string Sessione::Esegui() {
             MettiValoreRegistro(ChiaveGiocoRegistro, "Game", "MusicVolume", 90);
             MettiValoreRegistro(ChiaveGiocoRegistro, "Game", "Key4", 17);
         }
+        // A copy the run cannot read leaves it the registry's settings, the
+        // crashed run's, which it gives back as it found them.
+        const auto registroAtteso = caso_.OldSettingsGuasto ? FotografiaRegistro(ChiaveGiocoRegistro) : registroPrima;
+        // Another program holds the copy through the run.
+        HANDLE tenuto = INVALID_HANDLE_VALUE;
+        if (caso_.OldSettingsGuasto == 2)
+            tenuto = CreateFileA(File("store\\Old_Settings.trg").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         avvio_ = GetTickCount();
         if (!AvviaProva(ludovane_, File("Ludovane.exe"), "/v", trle_)) {
             guasto = "Ludovane.exe does not start";
@@ -1740,6 +1951,8 @@ std::string Sessione::Esegui() {
             }
             osservatore.Interrompi();
             boxes = osservatore.Boxes(5000);
+            if (tenuto != INVALID_HANDLE_VALUE) CloseHandle(tenuto);
+            tenuto = INVALID_HANDLE_VALUE;
             if (guasto.empty() && !ucciso) {
                 std::string fine = ConfrontaSlot() + ControllaFine() + ControllaFilmato(boxes);
                 // The start tells the player where it kept what it took from the slots.
@@ -1753,12 +1966,14 @@ std::string Sessione::Esegui() {
                     for (const std::string& a : boxAttesi_) atteso = atteso || b.testo.rfind(a, 0) == 0;
                     if (!atteso) fine += "  message box nobody expected: " + b.titolo + ": " + b.testo + "\n";
                 }
-                if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima) fine += "  the game's registry settings changed\n";
+                if (FotografiaRegistro(ChiaveGiocoRegistro) != registroAtteso) fine += "  the game's registry settings changed\n";
                 if (!fine.empty()) guasto = "after the run:\n" + fine;
                 if (guasto.empty()) guasto = ProssimaRunFilmato();
+                if (guasto.empty()) guasto = ProssimaRunOldSettings(registroPrima);
             }
             FineProcessi();
         }
+        if (tenuto != INVALID_HANDLE_VALUE) CloseHandle(tenuto);
     }
     for (HANDLE e : eventi_) CloseHandle(e);
     for (HANDLE e : eventiTraccia_) CloseHandle(e);
@@ -1779,6 +1994,8 @@ std::string Sessione::Esegui() {
 std::string EseguiCasoSessione(const CasoSessione& caso, const OpzioniSessione& opzioni) {
     Sessione s(caso, opzioni);
     std::string guasto = s.Esegui();
+    // What the model followed, for a look at a case that passed.
+    if (guasto.empty() && std::getenv("SESSIONFUZZ_DIARIO")) std::printf("%s", s.Diario().c_str());
     if (guasto.empty()) {
         RimuoviAlbero(s.Cartella());
         return "";

@@ -10,7 +10,11 @@ namespace {
 
 constexpr int32_t SplashBackup = 0x800;
 constexpr int32_t SplashNuovoSlot = 0x200000;
-constexpr int32_t ModoSalva = 1, ModoCarica = 2, ModoTitoli = 16, ModoSalvaMediaCarica = 32;
+constexpr int32_t ModoSalva = 1, ModoCarica = 2, ModoTraccia = 4, ModoAttesa = 8, ModoTitoli = 16,
+                  ModoSalvaMediaCarica = 32;
+constexpr int32_t EscapeBreaks = 0x800;
+// No wav file in the game folder for this track.
+constexpr int CdSenzaFile = 60;
 
 const MediaSplash* SplashDi(const CasoSessione& caso, int32_t codice) {
     for (const MediaSplash& m : caso.Splash)
@@ -98,9 +102,11 @@ std::string DescrizioneSplash(const CasoSessione& caso, const std::map<int32_t, 
         const auto o = opzioni.find(m.Codice);
         d += "[Trigger]\r\nTypeFlags=0x800000\r\nOptions=" + std::to_string(o == opzioni.end() ? m.Options : o->second) +
              "\r\nSyntax=<SPLASH>\\r\\n#FLAGS#=" + std::to_string(m.Flags) + "\\r\\n#MODE#=" + std::to_string(m.Modo) +
-             "\\r\\n#CD_SOUND#=-1\\r\\n#END_TEXT_TIME#=1\\r\\n#MEDIA#=" + std::to_string(m.Media) +
-             "\\r\\n#TIME_OUT#=120\\r\\n#TOT_ANIMATIONS#=0\\r\\n<END_SPLASH>\\r\\n\r\nTriggerCd=" + std::to_string(m.Cd) +
-             "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) + "\r\nDuration=1\r\n";
+             "\\r\\n#CD_SOUND#=" + std::to_string(m.CdSuono) + "\\r\\n#END_TEXT_TIME#=1\\r\\n#MEDIA#=" +
+             std::to_string(m.Media) + "\\r\\n#TIME_OUT#=" + std::to_string(m.TimeOut) +
+             "\\r\\n#TOT_ANIMATIONS#=0\\r\\n<END_SPLASH>\\r\\n\r\nTriggerCd=" + std::to_string(m.Cd) +
+             "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) +
+             "\r\nDuration=" + std::to_string(m.Durata) + "\r\n";
     }
     return d;
 }
@@ -112,8 +118,123 @@ std::string DescriviSplash(const CasoSessione& caso) {
         std::snprintf(t, sizeof t, "\n  splash %d on cd %d level %d mode %d flags 0x%X media %d", m.Codice, m.Cd, m.Livello,
                       m.Modo, static_cast<unsigned>(m.Flags), m.Media);
         d += t;
+        if (m.Modo != ModoTraccia && m.Modo != ModoAttesa) continue;
+        d += " for " + std::to_string(m.Durata) + " s, time-out " + std::to_string(m.TimeOut) + " s, options " +
+             std::to_string(m.Options);
+        if (m.Modo == ModoTraccia)
+            d += ", awaits cd " + std::to_string(m.CdSuono) + (m.SuonaTraccia ? ", which the game plays" : ", never played");
+        const char* const azioni[] = {"saves into the newest slot", "saves into a free slot"};
+        if (m.Azione >= 0) d += std::string("; meanwhile the player ") + azioni[m.Azione];
+        if (m.Escape) d += "; the player presses Escape";
+        if (m.Uccidi) d += std::string("; Ludovane.exe killed on ") + NomeUccisioneSplash(m.Uccidi);
     }
     return d;
+}
+
+void AggiungiSplashInAttesa(CasoSessione& c) {
+    // Numbers of their own: a case without it stays as the seed gave it.
+    NumeriSessione n(c.Seme * 0x61C88647u ^ (c.Indice + 41) * 0x7FEB352Du);
+    if (!n.Moneta(35)) return;
+    std::set<int> cdUsati = CdUsati(c);
+    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) {
+        cdUsati.insert(b.Cd);
+        cdUsati.insert(b.CdAvviso);
+    }
+    MediaSplash m;
+    m.Codice = 73;
+    m.Cd = CdLibero(n, cdUsati);
+    m.Modo = n.Moneta(50) ? ModoTraccia : ModoAttesa;
+    if (n.Moneta(45)) m.Flags |= SplashBackup;
+    m.Options = n.Moneta(70) ? EscapeBreaks : 0;
+    // A zone would undo the player's save, which the step does not follow.
+    const bool agisce = c.Zone.empty() && n.Moneta(60);
+    if (agisce) m.Azione = n.Tra(0, 1);
+    if (m.Modo == ModoAttesa) {
+        m.Durata = n.Tra(4, 7);
+        m.Escape = (m.Options & EscapeBreaks) && n.Moneta(40);
+        // A time-out within the wait ends it with its error line.
+        const int scelta = n.Tra(0, 3);
+        m.TimeOut = m.Escape || scelta == 0 ? -1 : scelta == 1 ? 120 : n.Tra(2, m.Durata - 1);
+    } else {
+        const int scelta = n.Tra(0, 9);
+        if (scelta == 0) {
+            // A track without its sound file: the splash ends at its start.
+            m.CdSuono = CdSenzaFile;
+            m.Azione = -1;
+        } else {
+            m.CdSuono = CdLibero(n, cdUsati);
+            // Escape before the track breaks the wait, which then lasts
+            // long enough for it; else the track comes, or never (the
+            // splash's own time-out or its ten seconds end it).
+            m.Escape = (m.Options & EscapeBreaks) && scelta <= 3;
+            m.SuonaTraccia = !m.Escape && scelta <= 7;
+            m.Durata = m.Escape ? 8 : n.Tra(1, 3);
+            m.TimeOut = m.SuonaTraccia || m.Escape ? (n.Moneta(50) ? -1 : 120) : (n.Moneta(50) ? -1 : n.Tra(3, 6));
+        }
+    }
+    // One kill a case, on the sequence's own file events, where nothing
+    // else kills and no movie asks what a killed run may leave unasked.
+    bool altraUccisione = c.Uccidi >= 0 || c.UccidiAllaStampa || !c.Filmati.empty();
+    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) altraUccisione = altraUccisione || b.Uccidi;
+    if ((m.Flags & SplashBackup) && m.CdSuono != CdSenzaFile && !altraUccisione && n.Moneta(35)) {
+        std::vector<int> eventi = {1, 4};
+        if (m.Azione >= 0) eventi.push_back(3);
+        m.Uccidi = eventi[static_cast<size_t>(n.Tra(0, static_cast<int>(eventi.size()) - 1))];
+    }
+    // The cover over a windowed game: an alert of the case is drawn in it too.
+    for (MediaAvviso& a : c.Avvisi) a.Finestra = true;
+    c.Splash.push_back(m);
+    int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
+    // Never between a splash to the titles and the new game after it.
+    if (CdDiTitoli(c, c.Passi[static_cast<size_t>(dove - 1)])) --dove;
+    c.Passi.insert(c.Passi.begin() + dove, {Passo::SplashGiocatore, m.Cd});
+    if (c.Uccidi >= dove) ++c.Uccidi;
+    if (c.PassoTraccia >= dove) ++c.PassoTraccia;
+}
+
+const MediaSplash* SplashDelPasso(const CasoSessione& caso, size_t i) {
+    if (i >= caso.Passi.size() || caso.Passi[i].Tipo != Passo::SplashGiocatore) return nullptr;
+    return SplashDi(caso, 73);
+}
+
+bool SplashDaVedere(const MediaSplash& m) { return m.Azione >= 0 || m.Escape || m.SuonaTraccia; }
+
+std::string ScriptSplashGiocatore(const CasoSessione& caso, size_t i, const std::string& prefisso) {
+    const MediaSplash* m = SplashDelPasso(caso, i);
+    if (!m) return "";
+    const std::string n = std::to_string(i);
+    std::string s = "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\n";
+    if (m->Azione >= 0)
+        s += std::string("focus\npress f5 100\nwait 300\n") + (m->Azione == 1 ? "press vk40 100\n" : "") +
+             "press enter 100\npress enter 100\n";
+    // Held until the runner has seen the splash end: a press while the
+    // cover waits for its picture comes before the splash reads the keys.
+    if (m->Escape) s += "hold escape " + prefisso + "e" + n + " 60000\n";
+    // The awaited track sounds on while the game stops at "z".
+    if (m->SuonaTraccia) s += "cd " + std::to_string(m->CdSuono) + "\n";
+    return s + "checkpoint " + prefisso + "z" + n + " 600000\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
+           std::to_string(CdTestimoneSessione) + "\n";
+}
+
+std::vector<std::string> ErroriSplashInAttesa(const MediaSplash& m) {
+    if (m.Escape) return {};
+    if (m.Modo == ModoTraccia && m.CdSuono == CdSenzaFile) return {"ERROR: missing cd sound file = "};
+    // The time-out counts from the splash's start; the track's wait lasts
+    // its duration and at least ten seconds.
+    const int attesa = m.Modo == ModoAttesa ? m.Durata : (m.SuonaTraccia ? 0 : (m.Durata > 10 ? m.Durata : 10));
+    if (m.TimeOut >= 0 && m.TimeOut < attesa) return {"ERROR: time out for splash screen. Abort media"};
+    if (m.Modo == ModoTraccia && !m.SuonaTraccia)
+        return {"ERROR time out (10 seconds): cd sound is not yet started: abort splash screen"};
+    return {};
+}
+
+const char* NomeUccisioneSplash(int evento) {
+    switch (evento) {
+        case 1: return "the splash's backup mark";
+        case 3: return "the player's save under the splash";
+        case 4: return "the splash's restore's end";
+        default: return "never";
+    }
 }
 
 bool ModelloSessione::SplashDelCd(int cd, SequenzaAttesa& s) const {
@@ -161,6 +282,7 @@ void ModelloSessione::ByteSalvataggio(int32_t offset, int32_t valore) {
     if (recente < 0) return;
     Salvataggio& x = *slot_[static_cast<size_t>(recente)];
     const Salvataggio prima = x;
+    primaDeiByte_.push_back(prima);
     if (offset == 714) x.Cd = valore & 0xFF;
     if (offset == 487) x.Livello = valore & 0xFF;
     if (offset == 0 && !x.Titolo.empty()) {

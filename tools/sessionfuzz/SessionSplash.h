@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/sessionfuzz/SessionCase.h"
 
@@ -20,3 +21,22 @@ bool TracciaConSplash(const CasoSessione& caso, int cd);
 std::string DescrizioneSplash(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni);
 // What the splashes are, for a report.
 std::string DescriviSplash(const CasoSessione& caso);
+
+// A splash that waits, some seconds (mode 8) or for a track the game is to
+// play (mode 4), maybe backing the savegames up first, with its time-out,
+// in a step of its own where the player saves or presses Escape while its
+// cover shows; from numbers of its own.
+void AggiungiSplashInAttesa(CasoSessione& c);
+// The splash of a SplashGiocatore step <i>, nullptr when the case has none.
+const MediaSplash* SplashDelPasso(const CasoSessione& caso, size_t i);
+// The game's script for a SplashGiocatore step <i>: the track, a stop while
+// the splash comes ("t"), the player's acts, a stop while it ends ("z"),
+// the witness's track.
+std::string ScriptSplashGiocatore(const CasoSessione& caso, size_t i, const std::string& prefisso);
+// The error lines the splash of step <i> writes, when it fires.
+std::vector<std::string> ErroriSplashInAttesa(const MediaSplash& m);
+// Whether the splash of step <i> must be seen on the screen before the
+// player acts: he acts on it, or the game holds the awaited track until it
+// ends.
+bool SplashDaVedere(const MediaSplash& m);
+const char* NomeUccisioneSplash(int evento);

@@ -183,6 +183,8 @@ AvvioCartella AvvioPrevisto(const CasoSessione& c) {
 std::string DescriviCartellaIniziale(const CasoSessione& c) {
     std::string d;
     if (c.OldSettings) d += "\n  store\\Old_Settings.trg left by a crash, the registry changed since";
+    if (c.OldSettingsGuasto == 1) d += "; the file is cut short";
+    if (c.OldSettingsGuasto == 2) d += "; another program holds it through the run";
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i)
         if (c.SenzaFileVar[i]) d += std::string("\n  no store\\") + nomi[i];
@@ -202,4 +204,28 @@ std::string DescriviCartellaIniziale(const CasoSessione& c) {
         for (int slot : c.DopoLaMarca) d += " savegame." + std::to_string(slot);
     }
     return d;
+}
+
+void AggiungiOldSettingsIllegibile(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0xD6E8FEB8u ^ (c.Indice + 43) * 0x9E3779B9u);
+    if (!n.Moneta(10)) return;
+    bool uccide = c.Uccidi >= 0 || c.UccidiAllaStampa;
+    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) uccide = uccide || b.Uccidi;
+    for (const MediaSplash& m : c.Splash) uccide = uccide || m.Uccidi;
+    if (uccide) return;
+    c.OldSettings = true;
+    c.OldSettingsGuasto = n.Tra(1, 2);
+}
+
+std::string OldSettingsIniziale(const CasoSessione& c, const std::string& buono) {
+    if (c.OldSettingsGuasto != 1) return buono;
+    // Cut short, as a disk that filled up leaves it.
+    return buono.substr(0, buono.size() / 2);
+}
+
+std::string RigaOldSettings(const CasoSessione& c, bool& errore) {
+    errore = c.OldSettingsGuasto == 2;
+    if (c.OldSettingsGuasto == 1) return "WARNING: 'Old_Settings.trg' not used: ";
+    if (c.OldSettingsGuasto == 2) return "ERROR: cannot open '";
+    return "";
 }

@@ -39,3 +39,12 @@ AvvioCartella AvvioPrevisto(const CasoSessione& c);
 extern const char* const InizioAvvisoConservati;
 
 std::string DescriviCartellaIniziale(const CasoSessione& c);
+
+// A crash's Old_Settings.trg that cannot be read, from numbers of its own:
+// only in a case that kills nothing, whose next run would read it again.
+void AggiungiOldSettingsIllegibile(CasoSessione& c);
+// The bytes of Old_Settings.trg before the run, from the copy <buono> a
+// crash leaves.
+std::string OldSettingsIniziale(const CasoSessione& c, const std::string& buono);
+// The line the start writes on it ("" none) and whether it is an error line.
+std::string RigaOldSettings(const CasoSessione& c, bool& errore);
