@@ -14,6 +14,7 @@
 
 #include "gamerun/MediaDispatcher.h"
 #include "media/MovieWindow.h"
+#include "tests/media/KeyPresses.h"
 #include "tests/media/MediaWindowFixture.h"
 #include "tests/media/MovieFiles.h"
 #include "tests/support/ImportPatch.h"
@@ -35,7 +36,7 @@ public:
     // <escape> presses Escape at the first red frame and holds the player
     // on it until the key has reached the movie's window.
     explicit Campionatore(bool escape = false) : escape_(escape) {
-        pronto_ = Aggancia();
+        pronto_ = Aggancia() && (!escape_ || (premi_ = FinestraPremi()) != nullptr);
         MediaPlayer& p = DialogMovie().MediaPlayer1;
         tasto_ = p.KeyDown;
         p.KeyDown = [this](int16_t codice, int16_t shift) {
@@ -47,6 +48,7 @@ public:
     ~Campionatore() {
         attivo = nullptr;
         DialogMovie().MediaPlayer1.KeyDown = tasto_;
+        if (premi_) DestroyWindow(premi_);
     }
     Campionatore(const Campionatore&) = delete;
     Campionatore& operator=(const Campionatore&) = delete;
@@ -117,9 +119,32 @@ private:
         if (escape_ && !premuto_ && k == 'R') {
             premuto_ = true;
             trattieni_ = true;
-            keybd_event(VK_ESCAPE, 0, 0, 0);
-            keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+            PostMessageA(premi_, MsgPremi, 0, 0);
         }
+    }
+    // Keys go to the foreground window's focus as the key is sent: the player
+    // can draw a frame once the movie's window shows, before the showing has
+    // made it the foreground window and given the player the focus. So the
+    // key is sent by the window's own thread from its modal loop, which it
+    // enters only once the showing is done.
+    static constexpr UINT MsgPremi = WM_APP + 7;
+    static HWND FinestraPremi() {
+        static const bool registrata = [] {
+            WNDCLASSA c{};
+            c.lpfnWndProc = Premi;
+            c.hInstance = GetModuleHandleA(nullptr);
+            c.lpszClassName = "ProvaPremiEscape";
+            return RegisterClassA(&c) != 0;
+        }();
+        return registrata ? CreateWindowExA(0, "ProvaPremiEscape", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                            GetModuleHandleA(nullptr), nullptr)
+                          : nullptr;
+    }
+    static LRESULT CALLBACK Premi(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg != MsgPremi) return DefWindowProcA(h, msg, wp, lp);
+        tasti::Tasto(VK_ESCAPE, true);
+        tasti::Tasto(VK_ESCAPE, false);
+        return 0;
     }
     static inline FnStretch stretchVero = nullptr;
     static inline FnAttesa attesaVera = nullptr;
@@ -127,6 +152,7 @@ private:
     bool escape_;
     bool pronto_ = false;
     bool premuto_ = false;
+    HWND premi_ = nullptr;
     // The player's thread is held on the red frame until Escape reaches the
     // window, whose thread (the test's, which shows it) draws a frame too
     // when the window is painted.

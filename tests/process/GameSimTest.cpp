@@ -29,11 +29,13 @@ public:
     Fasi(const Fasi&) = delete;
     Fasi& operator=(const Fasi&) = delete;
     // The script line that holds the game; the bound only ends a test that
-    // failed before it let the game go on.
-    std::string Attendi() const { return "waitevent " + nome_ + " 60000\n"; }
+    // failed before it let the game go on. It outlasts the test's own waits:
+    // a check that failed on its bound lets the game go on before the game's
+    // bound does, or the event it set would let the next phase go at once.
+    std::string Attendi() const { return "waitevent " + nome_ + " 120000\n"; }
     const std::string& Nome() const { return nome_; }
     // Keys held by the game until the test has seen them down.
-    std::string Tieni(const std::string& tasti) const { return "hold " + tasti + " " + nome_ + " 60000\n"; }
+    std::string Tieni(const std::string& tasti) const { return "hold " + tasti + " " + nome_ + " 120000\n"; }
     void Avanti() { SetEvent(evento_); }
 
 private:
@@ -295,12 +297,14 @@ TEST(GameSim, KeysItHoldsAreDownForAnotherProcess) {
     // No key that could press a button of another program's box. Each
     // case's keys stay down until the test has seen them down, and the next
     // case comes once it has seen them up; then a key the game waits to
-    // receive itself.
+    // receive itself. The first keys go down as the window has just shown,
+    // while the events of its showing still come in.
     Fasi giu("GameSimTastiGiu"), su("GameSimTastiSu");
-    std::string script = "title Keys Sim\npress shift+nokey 100\npress f13 100\nhold f13 x 100\ntype l\n";
+    std::string script = "title Keys Sim\n";
     for (const Caso& caso : casi) script += giu.Tieni(caso.tasti) + su.Attendi();
     CatenaLogger c;
-    ASSERT_TRUE(c.AvviaGioco(script + "focus\ntype l 60000\nexit 0\n"));
+    ASSERT_TRUE(c.AvviaGioco(script + "press shift+nokey 100\npress f13 100\nhold f13 x 100\ntype l\n" +
+                             "focus\ntype l 60000\nexit 0\n"));
     const auto tutti = [](const std::vector<int>& vk, bool giu) {
         for (int k : vk)
             if (((GetAsyncKeyState(k) & 0x8000) != 0) != giu) return false;
@@ -309,7 +313,7 @@ TEST(GameSim, KeysItHoldsAreDownForAnotherProcess) {
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.tasti);
         ASSERT_TRUE(c.GiocoHaScritto(std::string("press ") + caso.tasti));
-        EXPECT_TRUE(AttendiStato([&] { return tutti(caso.vk, true); }));
+        EXPECT_TRUE(AttendiStato([&] { return tutti(caso.vk, true); })) << c.LogGioco();
         giu.Avanti();
         ASSERT_TRUE(c.GiocoHaScritto(std::string("release ") + caso.tasti));
         EXPECT_TRUE(AttendiStato([&] { return tutti(caso.vk, false); }));

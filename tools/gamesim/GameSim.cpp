@@ -54,7 +54,9 @@
 //                       auto-reset event is set (by a test that saw the
 //                       program take the keys) or ms have passed; logs as
 //                       press does, with "event <name>" or
-//                       "event-missing <name>" before the release
+//                       "event-missing <name>" before the release; a key
+//                       the desktop lets go of meanwhile is pressed again,
+//                       with "held again vk <vk>..."
 //   type <keys> <ms>    holds keys as press does until its own window has
 //                       received the key-down of each, up to ms; logs as
 //                       press does, with "received <keys>" or
@@ -569,6 +571,30 @@ void InviaTasto(BYTE vk, bool giu) {
     keybd_event(vk, static_cast<BYTE>(MapVirtualKeyA(vk, 0)), giu ? 0 : KEYEVENTF_KEYUP, 0);
 }
 
+// Whether each key is down in the desktop's key state, read by a thread of
+// no window: this thread's own read would first take in its window's X
+// events, whose key-state sync is what a hold watches for.
+struct LetturaTasti {
+    const std::vector<BYTE>* tasti;
+    std::vector<bool> giu;
+};
+
+DWORD WINAPI LeggiTasti(void* dati) {
+    auto* l = static_cast<LetturaTasti*>(dati);
+    for (BYTE vk : *l->tasti) l->giu.push_back((GetAsyncKeyState(vk) & 0x8000) != 0);
+    return 0;
+}
+
+std::vector<bool> TastiGiuSulDesktop(const std::vector<BYTE>& tasti) {
+    LetturaTasti l{&tasti, {}};
+    if (HANDLE t = CreateThread(nullptr, 0, LeggiTasti, &l, 0, nullptr)) {
+        WaitForSingleObject(t, INFINITE);
+        CloseHandle(t);
+    }
+    l.giu.resize(tasti.size(), false);
+    return l.giu;
+}
+
 // A copy of the screen, or of w x h of the client area, on the clipboard.
 bool Screenshot(bool schermo, int w, int h) {
     HWND sorgente = schermo ? nullptr : Finestra;
@@ -838,10 +864,35 @@ void Esegui(const std::string& riga) {
         Scrivi("press " + elenco);
         for (BYTE vk : tasti) InviaTasto(vk, true);
         ScriviOrologio("press");
+        // Wine's X driver sets the desktop's key state to the X server's when
+        // a window of ours gains the focus or the pointer, as its events come
+        // in: keys sent through the system's input, which the X server never
+        // saw, go up there, and the first hold after the window shows can
+        // lose them while the game holds them. A key seen down since the
+        // press and up now is pressed again; one that never went down (taken
+        // by a hook) is left so.
+        std::vector<bool> vistiGiu = comando == "hold" ? TastiGiuSulDesktop(tasti) : std::vector<bool>(tasti.size());
+        const auto ripremi = [&] {
+            // "type" ends once its own window has the keys: a second
+            // key-down there would be a second key.
+            if (comando != "hold") return;
+            const std::vector<bool> ora = TastiGiuSulDesktop(tasti);
+            std::string ripresi;
+            for (size_t i = 0; i < tasti.size(); ++i) {
+                const bool giu = ora[i];
+                if (vistiGiu[i] && !giu) {
+                    InviaTasto(tasti[i], true);
+                    ripresi += " " + std::to_string(tasti[i]);
+                }
+                if (giu) vistiGiu[i] = true;
+            }
+            if (!ripresi.empty()) Scrivi("held again vk" + ripresi);
+        };
         bool visto = false;
         const DWORD inizio = GetTickCount();
         while (!Fine) {
             Pompa();
+            ripremi();
             AzioneMenu();
             if (comando == "type" && ricevuti()) {
                 visto = true;
