@@ -12,10 +12,8 @@
 #include "core/Utf8Files.h"
 #include "core/Utf8Text.h"
 #include "platform/Clock.h"
-#include "platform/FileTenuti.h"
 
 int32_t (*RispostaLoggerFileOccupato)(int32_t numero, int32_t tipo) = nullptr;
-bool GiocoInQuestoProcesso = false;
 int32_t (*PiattaformaSostituzione)() = PiattaformaWindows;
 
 // The ANSI routines are the UTF-8 ones: the system turns an ANSI path into
@@ -342,13 +340,6 @@ bool IsFileOccupato(int32_t numero, int32_t tipo, bool forza) {
             break;
         }
         if (!(tipo == FileTracciaCd && numero == CdCorrente)) ClockSleep(0);
-        // The game opens its tracks and levels whenever it plays or loads
-        // one: a look that opened them with no sharing would make that open
-        // fail at the instant it ran. The game's own handles tell instead.
-        if (tipo == FileTracciaCd || tipo == FileLivello) {
-            if (GiocoInQuestoProcesso) return FileTenutoDaProcesso(nome, GetCurrentProcessId(), GetCurrentProcess());
-            return FileTenutoDaProcesso(nome, ProcessoGioco.dwProcessId, ProcessoGioco.hProcess);
-        }
         return EsisteFileOpenFile(nome);
     } catch (const std::exception& e) {
         StampaLog(std::string("ERROR in IsFileOccupato(): ") + e.what(), true);

@@ -97,8 +97,7 @@ constexpr int32_t FileLivello = 2;
 constexpr int32_t FileSavegame = 3;
 
 // True while the game uses the sound file of a CD track, a level file or a
-// savegame. A track or a level counts while the game's process holds it
-// open; a savegame while no one could open it alone.
+// savegame.
 bool IsFileOccupato(int32_t numero, int32_t tipo, bool forza);
 // The trimmed game folder, "\savegame." and the number.
 std::string PercorsoSavegame(int32_t numero);
@@ -111,9 +110,6 @@ bool EsisteFileOpenFile(const std::string& percorso);
 // logger is not in use (the files decide), 0 or 1 for False or True, 2 to go
 // on with the file test (a savegame while the inventory is shown).
 extern int32_t (*RispostaLoggerFileOccupato)(int32_t numero, int32_t tipo);
-// The game's files are the ones its process holds open. A test that plays
-// the game in its own process sets this: its own opens are the game's.
-extern bool GiocoInQuestoProcesso;
 
 // Paths on disk.
 // The 8.3 form of an existing path; any other path comes back unchanged.

@@ -31,7 +31,6 @@
 #include "media/MovieChecks.h"
 #include "media/WorkingMedia.h"
 #include "platform/Clock.h"
-#include "platform/FileTenuti.h"
 #include "platform/Forms.h"
 #include "input/KeyboardRoutines.h"
 #include "input/MediaSequence.h"
@@ -126,7 +125,6 @@ void AttesaFaseTitoli() {
 // The CD track playing now without the logger: the one still held open, or
 // the first of the configuration's tracks that is.
 int32_t CdInCorsoSenzaLogger() {
-    VistaFileTenuti vista;
     if (CdCorrente != -1 && IsFileOccupato(CdCorrente, FileTracciaCd, false)) return CdCorrente;
     for (int32_t i = 0; i < NumCdSuoni && static_cast<size_t>(i) < ListaCdSuoni.size(); ++i)
         if (IsFileOccupato(ListaCdSuoni[static_cast<size_t>(i)], FileTracciaCd, false))

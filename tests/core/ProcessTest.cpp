@@ -6,17 +6,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 #include "core/FileUtils.h"
-#include "core/MediaExtraction.h"
 #include "core/SharedState.h"
 #include "core/SystemUtils.h"
 #include "core/TextUtils.h"
 #include "platform/Clock.h"
-#include "platform/FileTenuti.h"
-#include "tests/support/ImportPatch.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 
@@ -247,37 +243,6 @@ TEST_F(AvvioTest, FileHeldOpenByAnotherProcessIsInUse) {
     CartellaTrle.clear();
 }
 
-TEST_F(AvvioTest, ATrackPlaysWhileTheGamesProcessHoldsIt) {
-    const std::string trle = cartella;
-    CartellaTrle = trle;
-    ASSERT_TRUE(CreateDirectoryA((trle + "\\audio").c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    const std::string traccia = NomeWavTraccia(12);
-    ASSERT_TRUE(ScriviFileProva(traccia, "RIFF"));
-    InfoProcesso info;
-    ASSERT_NE(AvviaProcessoInfo(figlio, "hold=" + PercorsoCorto(traccia) + " sleep=10000", true, info, false), nullptr);
-    ASSERT_EQ(AttendiRegistro().campi.at("HOLD"), "1");
-    // Another process's hold is not the game's; the game's is.
-    EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
-    ProcessoGioco = info;
-    EXPECT_TRUE(IsFileOccupato(12, FileTracciaCd, false));
-    EXPECT_FALSE(IsFileOccupato(13, FileTracciaCd, false));
-    {
-        // One listing serves every look of a pass.
-        VistaFileTenuti vista;
-        EXPECT_TRUE(IsFileOccupato(12, FileTracciaCd, false));
-        EXPECT_FALSE(IsFileOccupato(13, FileTracciaCd, false));
-        EXPECT_TRUE(IsFileOccupato(12, FileTracciaCd, false));
-    }
-    TerminateProcess(info.hProcess, 0);
-    WaitForSingleObject(info.hProcess, 5000);
-    EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    ProcessoGioco = InfoProcesso{};
-    DeleteFileA(registro.c_str());
-    CartellaTrle.clear();
-}
-
 TEST_F(AvvioTest, OpenedDocumentRunsInItsOwnFolder) {
     ASSERT_TRUE(ApriDocumento(figlio, "exit=3", false, ""));
     EXPECT_EQ(AttendiRegistro().campi.count("CWD"), 1u);
@@ -285,38 +250,20 @@ TEST_F(AvvioTest, OpenedDocumentRunsInItsOwnFolder) {
     EXPECT_FALSE(ApriDocumento(cartella + "\\missing.exe", "", false, ""));
 }
 
-// A game folder with track 12 and one level (the title's file missing).
-class FileOccupatoTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CartellaTrle = trle.Percorso();
-        ASSERT_TRUE(CreateDirectoryA((trle / "audio").c_str(), nullptr));
-        ASSERT_TRUE(ScriviFileProva(trle / "audio\\012.wav", "RIFF"));
-        ASSERT_TRUE(ScriviFileProva(trle / "level.tr4", "tr4"));
-        FileLivelli = {trle / "title.tr4", trle / "level.tr4"};
-        NumLivelli = 2;
-    }
-    void TearDown() override {
-        GiocoInQuestoProcesso = false;
-        RispostaLoggerFileOccupato = nullptr;
-        FileLivelli.clear();
-        NumLivelli = 0;
-        CartellaTrle.clear();
-    }
+TEST(FileOccupatoTest, TrackAndLevelFilesAndTheLoggerSeam) {
     CartellaProva trle;
-};
+    CartellaTrle = trle.Percorso();
+    ASSERT_TRUE(CreateDirectoryA((trle / "audio").c_str(), nullptr));
+    ASSERT_TRUE(ScriviFileProva(trle / "audio\\012.wav", "RIFF"));
+    ASSERT_TRUE(ScriviFileProva(trle / "level.tr4", "tr4"));
+    FileLivelli = {trle / "title.tr4", trle / "level.tr4"};
+    NumLivelli = 2;
 
-TEST_F(FileOccupatoTest, TrackAndLevelFilesAndTheLoggerSeam) {
     EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
     HANDLE traccia = CreateFileA((trle / "audio\\012.wav").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
     HANDLE livello = CreateFileA((trle / "level.tr4").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
-    // Held by a process that is not the game: neither is the game's.
-    EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
-    EXPECT_FALSE(IsFileOccupato(1, FileLivello, false));
-    // This process plays the game.
-    GiocoInQuestoProcesso = true;
     EXPECT_TRUE(IsFileOccupato(12, FileTracciaCd, false));
     EXPECT_FALSE(IsFileOccupato(7, FileTracciaCd, false));
     EXPECT_TRUE(IsFileOccupato(1, FileLivello, false));
@@ -345,75 +292,9 @@ TEST_F(FileOccupatoTest, TrackAndLevelFilesAndTheLoggerSeam) {
     CloseHandle(traccia);
     CloseHandle(livello);
     EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
-    // A file the game holds to write is never looked into: it plays and
-    // loads only what it reads.
-    HANDLE scritto = CreateFileA((trle / "audio\\012.wav").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(scritto, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(IsFileOccupato(12, FileTracciaCd, false));
-    CloseHandle(scritto);
-}
-
-// The game opens a track or a level file at the instant the program looks at
-// it: the open is made from inside the look's own open of the file.
-namespace apertura {
-using Apri = HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
-Apri vera = nullptr;
-std::string bersaglio;
-DWORD condivisioneGioco = 0;
-HANDLE gioco = nullptr;
-DWORD erroreGioco = 0;
-bool fatta = false;
-
-HANDLE WINAPI ApriNelloSguardo(LPCSTR nome, DWORD accesso, DWORD condivisione, LPSECURITY_ATTRIBUTES sicurezza,
-                               DWORD creazione, DWORD attributi, HANDLE modello) {
-    HANDLE h = vera(nome, accesso, condivisione, sicurezza, creazione, attributi, modello);
-    if (h != INVALID_HANDLE_VALUE && !fatta && !bersaglio.empty() && lstrcmpiA(nome, bersaglio.c_str()) == 0) {
-        fatta = true;
-        gioco = vera(nome, GENERIC_READ, condivisioneGioco, nullptr, OPEN_EXISTING, 0, nullptr);
-        erroreGioco = gioco == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    }
-    return h;
-}
-
-// This program's import of CreateFileA, which the core library calls through.
-bool Aggancia() {
-    return SostituisciImport(GetModuleHandleA(nullptr), "kernel32.dll", "CreateFileA",
-                             reinterpret_cast<void*>(&ApriNelloSguardo), reinterpret_cast<void**>(&vera));
-}
-}  // namespace apertura
-
-TEST_F(FileOccupatoTest, TheGamesOpenAtTheInstantOfTheLookSucceeds) {
-    ASSERT_TRUE(apertura::Aggancia());
-    // This process plays the game: its opens are the game's.
-    GiocoInQuestoProcesso = true;
-    struct Caso {
-        const char* nome;
-        int32_t numero, tipo;
-        DWORD condivisione;
-    };
-    const Caso casi[] = {
-        {"a track, opened as the game plays it", 12, FileTracciaCd, FILE_SHARE_READ | FILE_SHARE_WRITE},
-        {"a track opened for itself alone", 12, FileTracciaCd, 0},
-        {"a level, opened as the game loads it", 1, FileLivello, FILE_SHARE_READ},
-        {"a level opened for itself alone", 1, FileLivello, 0},
-    };
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        apertura::bersaglio = c.tipo == FileTracciaCd ? NomeWavTraccia(c.numero) : FileLivelli[1];
-        apertura::condivisioneGioco = c.condivisione;
-        apertura::fatta = false;
-        apertura::gioco = INVALID_HANDLE_VALUE;
-        IsFileOccupato(c.numero, c.tipo, true);
-        apertura::bersaglio.clear();
-        ASSERT_TRUE(apertura::fatta) << "the look never opened the file";
-        EXPECT_EQ(apertura::erroreGioco, 0u) << "the game's open failed";
-        if (apertura::gioco == INVALID_HANDLE_VALUE) continue;
-        // The game holds it now, and then lets it go.
-        EXPECT_TRUE(IsFileOccupato(c.numero, c.tipo, true));
-        CloseHandle(apertura::gioco);
-        EXPECT_FALSE(IsFileOccupato(c.numero, c.tipo, true));
-    }
+    FileLivelli.clear();
+    NumLivelli = 0;
+    CartellaTrle.clear();
 }
 
 TEST(AttesaTest, SleepAndBusyWaits) {

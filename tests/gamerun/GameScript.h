@@ -113,11 +113,8 @@ protected:
         // As at the start of a run: IsFileOccupato asks the logger while it is in use.
         AzzeraLoggerClient();
         GiocoFinto();
-        // The files the test holds open are the game's.
-        GiocoInQuestoProcesso = true;
     }
     void TearDown() override {
-        GiocoInQuestoProcesso = false;
         for (HANDLE h : tenuti) CloseHandle(h);
         giocoprova::ProcessoFinto = nullptr;
         if (gioco) CloseHandle(gioco);

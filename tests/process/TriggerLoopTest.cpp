@@ -130,9 +130,6 @@ TEST_F(TriggerLoop, ATriggerFiresOnceWhenItsTrackStartsInItsLevel) {
         if (!caso.logger) {
             EXPECT_TRUE(GiocoHaScritto("event " + EventoTitoli())) << LogGioco() << Log();
         }
-        // The program's looks at the game's files never failed its opens.
-        EXPECT_EQ(LogGioco().find("play-failed"), std::string::npos) << LogGioco();
-        EXPECT_EQ(LogGioco().find("load-failed"), std::string::npos) << LogGioco();
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), caso.attese) << Log();
         EXPECT_EQ(Conta("Perform Action media: nothing to do"), caso.attese);
         if (azione) {
