@@ -278,7 +278,7 @@ TEST(SessionFuzz, AnAlertWithFollowUpsHoldsTheBackupWhileThePlayerSaves) {
 // savegame. In the third the player's load aborts a countdown with a life
 // bar, and no follow-up runs.
 TEST(SessionFuzz, AnAlertWithFollowUpsRefusedOutOfTimeOrAbortedKeepsThePlayersSaves) {
-    const CasoSessione a = GeneraCasoSessione(2, 159);
+    const CasoSessione a = GeneraCasoSessione(4, 397);
     ASSERT_TRUE(Alcuno(a.AvvisiConSeguito,
                        [](const MediaAvvisoSeguito& m) {
                            return FineDellAvviso(m) == FineAvvisoSeguito::Rifiutato && m.Azione == 0 && m.Uccidi == 0;
@@ -302,7 +302,7 @@ TEST(SessionFuzz, AnAlertWithFollowUpsRefusedOutOfTimeOrAbortedKeepsThePlayersSa
                        }) &&
                 HaPasso(c, Passo::TracciaAvviso))
         << DescriviCasoSessione(c);
-    EseguiCasi(2, {159});
+    EseguiCasi(4, {397});
     EseguiCasi(7, {85});
     EseguiCasi(1, {40});
 }
