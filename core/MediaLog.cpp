@@ -25,6 +25,7 @@ std::string PercorsoCopiaLog;
 bool AvvisoLogNonScrivibile = false;
 bool BoxErroriSospesi = false;
 bool NessunBox = false;
+bool RigaSempreLoggata = false;
 std::vector<std::string> RigheErroreLog;
 
 namespace {
@@ -63,6 +64,7 @@ void InitMediaLog() {
     TickInizioLog = ClockTick();
     TickUltimaScritturaLog = TickInizioLog;
     ErroreLoggato = false;
+    RigaSempreLoggata = false;
     NumErroriLog = 0;
     ScritturaLogFallita = false;
     RigheErroreLog.clear();
@@ -118,7 +120,10 @@ void ScriviRigaLog(const std::string& testo, bool errore, bool box, bool sempre 
 
 void StampaLog(const std::string& testo, bool errore) { ScriviRigaLog(testo, errore, true); }
 
-void StampaLogSempre(const std::string& testo) { ScriviRigaLog(testo, false, false, true); }
+void StampaLogSempre(const std::string& testo) {
+    RigaSempreLoggata = true;
+    ScriviRigaLog(testo, false, false, true);
+}
 
 void RiportaRigheErrore(std::vector<std::string> righe) {
     for (const std::string& riga : righe) ScriviRigaLog(riga, true, false);

@@ -51,8 +51,11 @@ void RiportaRigheErrore(std::vector<std::string> righe);
 void StampaNonCostruito(const char* routine);
 void StampaLog(const std::string& testo, bool errore = false);
 // A line kept also while the log is off, as an error line is, yet not
-// counted as one: what the player was to be told in a box not shown.
+// counted as one: what the player was to be told in a box not shown. The
+// end of the run then keeps a numbered copy of the log, which the next start
+// would clear.
 void StampaLogSempre(const std::string& testo);
+extern bool RigaSempreLoggata;
 void CambiaTabulatoreLog(int32_t passo);
 // A failure of a loader, writer or parser: the text goes to UltimoErrore and
 // is written as an error line; False, for the caller to return. The text is

@@ -355,7 +355,7 @@ bool EndGameConfig(bool sessione) {
         TogliBit(StatoGioco, ScreenshotCatturati);
     });
     unaVolta([] {
-        if (LogAbilitato || ErroreLoggato) CopiaLogNumerato();
+        if (LogAbilitato || ErroreLoggato || RigaSempreLoggata) CopiaLogNumerato();
     });
     unaVolta([] {
         if (LogAbilitato && NumErroriLog >= 1)

@@ -1113,6 +1113,13 @@ TEST_F(FineRun, TheSessionsEndShowsNoBoxOfAnyKindAndLogsWhatEachWouldHaveSaid) {
         EXPECT_EQ(mostrati, std::vector<std::string>{});
         EXPECT_FALSE(FineRunInSospeso());
         for (const std::string& testo : detti) EXPECT_EQ(VolteTesto(testo), 1) << testo;
+        // The log is given back at the next start: what the player was not
+        // shown stays in the numbered copy, the log on or off.
+        ASSERT_EQ(PercorsoCopiaLog.rfind(cartella.Percorso(), 0), 0u) << "no numbered copy of the log";
+        const std::string copia = LeggiFileProva(PercorsoCopiaLog);
+        for (const std::string& testo : detti)
+            if (testo.rfind("WARNING: There are", 0) != 0)  // it names the copy, written after it
+                EXPECT_NE(copia.find(testo.substr(0, testo.find('\r'))), std::string::npos) << testo;
     }
     AzzeraStatoRun();
     LogAbilitato = true;
