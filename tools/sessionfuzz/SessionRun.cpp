@@ -220,6 +220,8 @@ private:
                              std::vector<BoxRegistrato>& boxes);
     // Those of <attesi> that neither a slot nor a copy the program kept holds.
     std::vector<Salvataggio> Persi(const std::vector<Salvataggio>& attesi) const;
+    // "" when every save the restore of <media> took from a slot is found.
+    std::string PersiAlRestore(const std::string& media) const;
     // The bytes of every file of the game folder and of Old_Savegames.
     std::vector<std::string> FileConservati() const;
     // What the start of the run took out of the slots and is found nowhere.
@@ -1005,10 +1007,7 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
     modello_.FineSequenza(s);
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
-    std::string persi;
-    for (const Salvataggio& p : Persi(modello_.DaConservare()))
-        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
-    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
+    return PersiAlRestore(media);
 }
 
 // A check media that backs the savegames up, saves and performs an alert
@@ -1185,10 +1184,7 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
         return "the alert of the " + media + " had the program perform media" + (d.empty() ? " none" : d) +
                " at its end, the model " + (seguito >= 0 ? std::to_string(seguito) : std::string("none"));
     }
-    std::string persi;
-    for (const Salvataggio& p : Persi(modello_.DaConservare()))
-        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
-    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
+    return PersiAlRestore(media);
 }
 
 // A splash that waits (some seconds, or a track) while its cover shows over
@@ -1283,10 +1279,7 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
     if (m->SuonaTraccia) modello_.Cd(m->CdSuono);
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
-    std::string persi;
-    for (const Salvataggio& p : Persi(modello_.DaConservare()))
-        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
-    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
+    return PersiAlRestore(media);
 }
 
 // The player types letters, in the inventory or out of it. Each key is
@@ -1837,6 +1830,13 @@ std::string Sessione::RunDelTitolo(const std::string& risposte, const std::strin
     boxes = osservatore.Boxes(5000);
     p.Termina();
     return "";
+}
+
+std::string Sessione::PersiAlRestore(const std::string& media) const {
+    std::string persi;
+    for (const Salvataggio& p : Persi(modello_.DaConservare()))
+        persi += "  " + Descrivi(p) + ", taken from its slot by the restore, is nowhere\n";
+    return persi.empty() ? "" : "after the " + media + "'s restore:\n" + persi;
 }
 
 std::vector<Salvataggio> Sessione::Persi(const std::vector<Salvataggio>& attesi) const {
