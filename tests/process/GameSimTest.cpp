@@ -476,25 +476,31 @@ TEST(GameSim, WaitsForTheEventATestSets) {
 }
 
 // A run's tick lowers the game's priority and gives it back within a few
-// microseconds, far inside the stand-in's looks: held at a checkpoint, it
-// still sees three ticks, goes on, and keeps the class the run wrote last.
+// microseconds, far inside the stand-in's looks, or over a pass the looks
+// fall inside: held at a checkpoint, it still sees three ticks, goes on,
+// and keeps the class the run gave back last, never the lowering.
 TEST(GameSim, ACheckpointSeesTicksShorterThanItsLooks) {
-    CatenaLogger c;
-    const std::string nome = "GameSimTick" + std::to_string(GetCurrentProcessId());
-    TestimoneTick tick(nome, c.trle / "gamesim_log.txt");
-    Fasi fasi("GameSimDopoTick");
-    ASSERT_TRUE(c.AvviaGioco("checkpoint " + nome + " 20000\n" + fasi.Attendi() + "exit 0\n"));
-    ASSERT_TRUE(c.GiocoHaScritto("checkpoint " + nome)) << c.LogGioco();
-    // The run's timer, until the game has gone on.
-    while (!c.GiocoHaScritto("event " + nome, 0) && !c.GiocoHaScritto("event-missing " + nome, 0)) {
-        SetPriorityClass(c.gioco.handle, IDLE_PRIORITY_CLASS);
-        SetPriorityClass(c.gioco.handle, NORMAL_PRIORITY_CLASS);
-        WaitForSingleObject(c.gioco.handle, 50);
+    for (const DWORD ridotta : {0, 30}) {
+        SCOPED_TRACE("lowered for " + std::to_string(ridotta) + " ms");
+        CatenaLogger c;
+        const std::string nome = "GameSimTick" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(ridotta);
+        TestimoneTick tick(nome, c.trle / "gamesim_log.txt");
+        Fasi fasi("GameSimDopoTick" + std::to_string(ridotta));
+        ASSERT_TRUE(c.AvviaGioco("checkpoint " + nome + " 20000\n" + fasi.Attendi() + "exit 0\n"));
+        ASSERT_TRUE(c.GiocoHaScritto("checkpoint " + nome)) << c.LogGioco();
+        // The run's timer, until the game has gone on.
+        while (!c.GiocoHaScritto("event " + nome, 0) && !c.GiocoHaScritto("event-missing " + nome, 0)) {
+            SetPriorityClass(c.gioco.handle, IDLE_PRIORITY_CLASS);
+            if (ridotta) Sleep(ridotta);
+            SetPriorityClass(c.gioco.handle, NORMAL_PRIORITY_CLASS);
+            WaitForSingleObject(c.gioco.handle, 50);
+        }
+        EXPECT_TRUE(c.GiocoHaScritto("event " + nome, 0)) << c.LogGioco();
+        ASSERT_TRUE(c.GiocoHaScritto("past " + nome)) << c.LogGioco();
+        EXPECT_EQ(GetPriorityClass(c.gioco.handle), static_cast<DWORD>(NORMAL_PRIORITY_CLASS)) << c.LogGioco();
+        fasi.Avanti();
+        EXPECT_EQ(c.gioco.Attendi(20000), 0);
     }
-    EXPECT_TRUE(c.GiocoHaScritto("event " + nome, 0)) << c.LogGioco();
-    EXPECT_EQ(GetPriorityClass(c.gioco.handle), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
-    fasi.Avanti();
-    EXPECT_EQ(c.gioco.Attendi(20000), 0);
 }
 
 }  // namespace

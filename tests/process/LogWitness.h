@@ -80,18 +80,20 @@ public:
 // thread's priority for the whole of each media window and gives it back
 // after it: the witness marks that thread with a priority the program never
 // gives itself, so that each write of the program's stays until it is seen,
-// and counts the givings back, marking the thread again after each look
-// that found a write.
+// and counts the givings back. It marks again only after a look that saw a
+// giving back: a raise landing between that look and the mark is lost, and
+// the giving back that ends its window lands on the mark; a look that saw
+// the raised priority leaves it, and the giving back shows over it.
 class TestimoneMedia : public Testimone {
 public:
     explicit TestimoneMedia(const std::string& evento)
         : Testimone(
               evento,
               [filo = std::make_shared<FiloProgramma>(), n = 0]() mutable {
-                  const int priorita = filo->Priorita();
-                  if (priorita == THREAD_PRIORITY_ERROR_RETURN || priorita == Segno) return n;
-                  if (priorita == THREAD_PRIORITY_NORMAL) ++n;
-                  filo->Segna();
+                  if (filo->Priorita() == THREAD_PRIORITY_NORMAL) {
+                      ++n;
+                      filo->Segna();
+                  }
                   return n;
               },
               20) {}
@@ -99,7 +101,7 @@ public:
 private:
     static constexpr int Segno = THREAD_PRIORITY_ABOVE_NORMAL;
     // The main thread of the program's run, found by its main window, and
-    // marked once found.
+    // marked once found at its given-back priority.
     class FiloProgramma {
     public:
         ~FiloProgramma() {
@@ -116,7 +118,10 @@ private:
                 filo_ = id ? OpenThread(THREAD_QUERY_INFORMATION | THREAD_SET_INFORMATION | SYNCHRONIZE, FALSE, id)
                            : nullptr;
                 if (!filo_) return THREAD_PRIORITY_ERROR_RETURN;
-                // The state as found is no write of the program's.
+                // The state as found is no write of the program's; a window
+                // already open is counted once it is given back.
+                const int trovata = GetThreadPriority(filo_);
+                if (trovata != THREAD_PRIORITY_NORMAL) return trovata;
                 Segna();
                 return Segno;
             }
@@ -161,10 +166,11 @@ inline std::string QuadroTestimone() { return ComponiBmp24(2, 1, std::string(6, 
 
 // Each "checkpoint <evento>" of the stand-in's script followed by a whole
 // tick of the run: the run lowers the game's priority for each tick and
-// gives it back after it. At a checkpoint the stand-in marks its class with
-// one the run never gives, and logs each class the run writes over the mark
-// before marking it again, so that even the shortest lowering stays until
-// it is seen: three such lines are three writes after the checkpoint, which
+// gives it back after it. At a checkpoint the stand-in logs each class the
+// run writes that it sees, and marks its class with one the run never gives
+// whenever the run has given it back, so that even the shortest lowering
+// stays until it is seen: three such lines are three of the run's writes
+// after the checkpoint, and as the run lowers and gives back in turn, they
 // hold at least one lowering and the giving back after it. The game goes on
 // only once the run's timer has followed it past that point.
 class TestimoneTick : public Testimone {

@@ -201,15 +201,23 @@ TEST_F(TriggerLoop, TheRunOutlivesADeadLoggerAndAVanishedGameWindow) {
     }
     {
         SCOPED_TRACE("the game window vanishes");
-        // The track's trigger and its witness fire with the window gone.
+        // The track's trigger and its witness fire with the window gone. The
+        // run notices the vanished window only at its next look at the
+        // window, which may come after the media: the game ends only once
+        // the run has said it noticed.
         const std::string visto = "TriggerLoopSenzaFinestra" + std::to_string(GetCurrentProcessId());
+        const std::string notato = "TriggerLoopFinestraNotata" + std::to_string(GetCurrentProcessId());
+        const std::string sparita = "WARNING: tomb raider window no longer exists: try to get newly window handle";
         Prepara(false, TriggerAzione("TriggerCd=5\r\nLevel=1\r\n") + TriggerTestimone(12, 5),
-                AvvioLivello(false) + "destroy\ncd 5\nwaitevent " + visto + " 60000\nquit\n");
+                AvvioLivello(false) + "destroy\ncd 5\nwaitevent " + visto + " 60000\nwaitevent " + notato +
+                    " 60000\nquit\n");
         ASSERT_TRUE(ScriviFileProva(trle / "store\\quadro.bmp", QuadroTestimone()));
         TestimoneMedia testimone(visto);
+        TestimoneRiga finestra(notato, trle / "store\\media_log.txt", sparita);
         AvvioSeguito avvio(trle);
         EXPECT_EQ(Run(), 0);
         testimone.Ferma();
+        finestra.Ferma();
         avvio.Ferma();
         EXPECT_EQ(LogGioco().find("event-missing"), std::string::npos) << LogGioco() << Log();
         EXPECT_TRUE(GiocoHaScritto("event " + visto)) << LogGioco() << Log();
@@ -217,7 +225,7 @@ TEST_F(TriggerLoop, TheRunOutlivesADeadLoggerAndAVanishedGameWindow) {
         EXPECT_EQ(Conta("ShowMedia() for media code = 10"), 1) << Log();
         // A window the game destroyed is no fault of the run: no error line.
         for (const std::string& r : Righe()) EXPECT_NE(r.rfind("ERROR", 0), 0u) << r;
-        EXPECT_TRUE(HaRiga("WARNING: tomb raider window no longer exists: try to get newly window handle")) << Log();
+        EXPECT_TRUE(HaRiga(sparita)) << Log();
         VerificaRipristino("the game window vanishes");
     }
 }

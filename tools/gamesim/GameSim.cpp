@@ -26,11 +26,13 @@
 //                       waitevent does: whoever drives the game knows
 //                       where it stands before letting it go on. While it
 //                       waits, its priority class carries a mark no run
-//                       gives (below normal): each change of the class the
-//                       run makes stays until it is seen, is logged as a
-//                       "priority class" line and marked again, so that
-//                       no write of the run's, however short, is missed.
-//                       The class the run wrote last is put back after it.
+//                       gives (below normal) whenever the run has given
+//                       its class back: each change of the class the run
+//                       makes is logged as a "priority class" line, and
+//                       one made over the mark stays until it is seen, so
+//                       that no giving back of the run's, however short,
+//                       is missed. The class the run gave back last is put
+//                       back after it, then "past <name>" logged.
 //   altenter            the player's Alt+Enter: toggles windowed/full screen
 //   boot [w h]          the boot screen in the mode the registry asks for,
 //                       at w x h (default 640 x 480), then TIME_Init
@@ -191,9 +193,22 @@ void Scrivi(const std::string& riga) {
 
 // A class the run never gives the game: a checkpoint's mark.
 constexpr DWORD ClasseSegno = BELOW_NORMAL_PRIORITY_CLASS;
+// The class the run lowers the game to for each tick.
+constexpr DWORD ClasseRidotta = IDLE_PRIORITY_CLASS;
 bool Segnato = false;
-// The class the run wrote last while the mark was on.
+// The class the run gave back last before the mark went on.
 DWORD ClasseSottoSegno = 0;
+
+// The mark goes on only over a class the run gave back: a lowering that
+// lands between the look and the mark is lost, and the giving back that
+// ends its tick lands on the mark; a lowering seen is left as it is, and
+// the giving back shows over it. So no giving back is ever lost, and the
+// class put back after the checkpoint is one the run gave.
+void MettiSegno(DWORD classe) {
+    if (classe == ClasseRidotta || classe == ClasseSegno) return;
+    ClasseSottoSegno = classe;
+    if (SetPriorityClass(GetCurrentProcess(), ClasseSegno)) UltimaClasse = ClasseSegno;
+}
 
 void ControllaPriorita() {
     const DWORD classe = GetPriorityClass(GetCurrentProcess());
@@ -204,18 +219,16 @@ void ControllaPriorita() {
     char riga[80];
     std::snprintf(riga, sizeof riga, "priority class 0x%lX thread %d", classe, thread);
     Scrivi(riga);
-    if (Segnato && classe != ClasseSegno) {
-        ClasseSottoSegno = classe;
-        if (SetPriorityClass(GetCurrentProcess(), ClasseSegno)) UltimaClasse = ClasseSegno;
-    }
+    if (Segnato) MettiSegno(classe);
 }
 
-// A write of the run's after the last look and before the mark is not
+// A write of the run's after the last look and before this one is not
 // logged: it may come before the checkpoint's line.
 void Segna() {
-    ClasseSottoSegno = GetPriorityClass(GetCurrentProcess());
-    Segnato = SetPriorityClass(GetCurrentProcess(), ClasseSegno) != 0;
-    if (Segnato) UltimaClasse = ClasseSegno;
+    Segnato = true;
+    UltimaClasse = GetPriorityClass(GetCurrentProcess());
+    UltimaPrioritaThread = GetThreadPriority(GetCurrentThread());
+    MettiSegno(UltimaClasse);
 }
 
 void TogliSegno() {
@@ -748,6 +761,7 @@ void Esegui(const std::string& riga) {
         Segna();
         Esegui("waitevent " + nome + " " + std::to_string(limite));
         TogliSegno();
+        Scrivi("past " + nome);
     } else if (comando == "altenter") {
         CambiaModo();
     } else if (comando == "boot") {
