@@ -1060,6 +1060,7 @@ TEST_F(FineRun, TheSessionsEndShowsNoBoxOfAnyKindAndLogsWhatEachWouldHaveSaid) {
         {"savegames kept by the restore", 0, true, false, true},
         {"an abnormal end, the log off", AbortSuErrore, false, false, false},
         {"savegames kept by the restore, the log off", 0, true, false, false},
+        {"nothing to tell, the log off", 0, false, false, false},
     };
     int numero = 0;
     for (const Caso& c : casi) {
@@ -1114,8 +1115,15 @@ TEST_F(FineRun, TheSessionsEndShowsNoBoxOfAnyKindAndLogsWhatEachWouldHaveSaid) {
         EXPECT_FALSE(FineRunInSospeso());
         for (const std::string& testo : detti) EXPECT_EQ(VolteTesto(testo), 1) << testo;
         // The log is given back at the next start: what the player was not
-        // shown stays in the numbered copy, the log on or off.
-        ASSERT_EQ(PercorsoCopiaLog.rfind(cartella.Percorso(), 0), 0u) << "no numbered copy of the log";
+        // shown stays in the numbered copy, the log on or off; an end with
+        // the log off and nothing to tell keeps none.
+        const bool copiato = PercorsoCopiaLog.rfind(cartella.Percorso(), 0) == 0;
+        if (detti.empty() && !c.logAcceso) {
+            EXPECT_FALSE(copiato) << PercorsoCopiaLog;
+            continue;
+        }
+        EXPECT_TRUE(copiato) << "no numbered copy of the log";
+        if (!copiato) continue;
         const std::string copia = LeggiFileProva(PercorsoCopiaLog);
         for (const std::string& testo : detti)
             if (testo.rfind("WARNING: There are", 0) != 0)  // it names the copy, written after it
