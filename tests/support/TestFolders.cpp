@@ -66,6 +66,15 @@ bool EsisteFileProva(const std::string& percorso) {
     return GetFileAttributesA(percorso.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool ScrittoreHaChiuso(const std::string& percorso) {
+    // Sharing no write, the open fails while a writer holds the file.
+    HANDLE h = CreateFileA(percorso.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 bool ScritturaDopo(const std::string& percorso, const std::string& riferimento, int secondi) {
     WIN32_FILE_ATTRIBUTE_DATA info{};
     if (!GetFileAttributesExA(riferimento.c_str(), GetFileExInfoStandard, &info)) return false;

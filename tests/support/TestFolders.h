@@ -20,6 +20,10 @@ private:
 std::string LeggiFileProva(const std::string& percorso);
 bool ScriviFileProva(const std::string& percorso, const std::string& contenuto);
 bool EsisteFileProva(const std::string& percorso);
+// Whether the file is there and no writer holds it any longer. The look
+// shares the file's removal: a program that takes its file away at that
+// instant would otherwise be refused, and its file stay behind.
+bool ScrittoreHaChiuso(const std::string& percorso);
 // Gives the file a last write <secondi> seconds after (before, when
 // negative) that of <riferimento>: file times follow the system's coarse
 // tick, so two writes in a row may share one.

@@ -239,13 +239,7 @@ private:
     }
     // Whether the capture's writer has let its file go: a capture is
     // written over a while, and each write moves its time.
-    bool CatturaChiusa() const {
-        HANDLE h = CreateFileA(File("store\\tr_capture_screen.bmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(h);
-        return true;
-    }
+    bool CatturaChiusa() const { return ScrittoreHaChiuso(File("store\\tr_capture_screen.bmp")); }
     // From here on the witness's next capture is looked for: the names that
     // come and go in the store are watched from this moment.
     void SegnaCattura() {
