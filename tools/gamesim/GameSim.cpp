@@ -25,14 +25,15 @@
 //   checkpoint <name> <ms> logs "checkpoint <name>", then waits as
 //                       waitevent does: whoever drives the game knows
 //                       where it stands before letting it go on. While it
-//                       waits, its priority class carries a mark no run
-//                       gives (below normal) whenever the run has given
-//                       its class back: each change of the class the run
-//                       makes is logged as a "priority class" line, and
-//                       one made over the mark stays until it is seen, so
-//                       that no giving back of the run's, however short,
-//                       is missed. The class the run gave back last is put
-//                       back after it, then "past <name>" logged.
+//                       waits, its main thread's priority carries a mark
+//                       no run gives (above normal) whenever the run has
+//                       written it: each change of the class or of that
+//                       priority is logged as a "priority class" line, and
+//                       a write of the run's made over the mark stays until
+//                       it is seen, so that no tick of the run's, however
+//                       short, is missed, whatever class it gives back.
+//                       The priority the run wrote last is put back after
+//                       it, then "past <name>" logged.
 //   altenter            the player's Alt+Enter: toggles windowed/full screen
 //   boot [w h]          the boot screen in the mode the registry asks for,
 //                       at w x h (default 640 x 480), then TIME_Init
@@ -191,23 +192,21 @@ void Scrivi(const std::string& riga) {
     std::fflush(Registro);
 }
 
-// A class the run never gives the game: a checkpoint's mark.
-constexpr DWORD ClasseSegno = BELOW_NORMAL_PRIORITY_CLASS;
-// The class the run lowers the game to for each tick.
-constexpr DWORD ClasseRidotta = IDLE_PRIORITY_CLASS;
+// A checkpoint's mark: a priority of its main thread the run never gives.
+// The run writes the game's class and then that thread's priority, the
+// same whatever class it lowers the game to or gives it back, so the
+// thread's priority shows every write of the run's, even one that leaves
+// the class as it was.
+constexpr int PrioritaSegno = THREAD_PRIORITY_ABOVE_NORMAL;
 bool Segnato = false;
-// The class the run gave back last before the mark went on.
-DWORD ClasseSottoSegno = 0;
+// The thread's priority the run wrote last, put back after the mark.
+int PrioritaSottoSegno = THREAD_PRIORITY_NORMAL;
 
-// The mark goes on only over a class the run gave back: a lowering that
-// lands between the look and the mark is lost, and the giving back that
-// ends its tick lands on the mark; a lowering seen is left as it is, and
-// the giving back shows over it. So no giving back is ever lost, and the
-// class put back after the checkpoint is one the run gave.
-void MettiSegno(DWORD classe) {
-    if (classe == ClasseRidotta || classe == ClasseSegno) return;
-    ClasseSottoSegno = classe;
-    if (SetPriorityClass(GetCurrentProcess(), ClasseSegno)) UltimaClasse = ClasseSegno;
+// A write of the run's that lands between a look and the mark is lost;
+// one after the mark stays until a look sees it.
+void MettiSegno(int thread) {
+    if (thread != PrioritaSegno) PrioritaSottoSegno = thread;
+    if (SetThreadPriority(GetCurrentThread(), PrioritaSegno)) UltimaPrioritaThread = PrioritaSegno;
 }
 
 void ControllaPriorita() {
@@ -219,7 +218,7 @@ void ControllaPriorita() {
     char riga[80];
     std::snprintf(riga, sizeof riga, "priority class 0x%lX thread %d", classe, thread);
     Scrivi(riga);
-    if (Segnato) MettiSegno(classe);
+    if (Segnato && thread != PrioritaSegno) MettiSegno(thread);
 }
 
 // A write of the run's after the last look and before this one is not
@@ -228,15 +227,15 @@ void Segna() {
     Segnato = true;
     UltimaClasse = GetPriorityClass(GetCurrentProcess());
     UltimaPrioritaThread = GetThreadPriority(GetCurrentThread());
-    MettiSegno(UltimaClasse);
+    MettiSegno(UltimaPrioritaThread);
 }
 
 void TogliSegno() {
     ControllaPriorita();
     if (!Segnato) return;
     Segnato = false;
-    if (UltimaClasse == ClasseSegno && SetPriorityClass(GetCurrentProcess(), ClasseSottoSegno))
-        UltimaClasse = ClasseSottoSegno;
+    if (UltimaPrioritaThread == PrioritaSegno && SetThreadPriority(GetCurrentThread(), PrioritaSottoSegno))
+        UltimaPrioritaThread = PrioritaSottoSegno;
 }
 
 void Registra(const std::string& testo, bool segnala);
