@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -329,6 +330,67 @@ TEST(GameSim, KeysItHoldsAreDownForAnotherProcess) {
     EXPECT_EQ(Volte(log, "unknown type l"), 1);
     EXPECT_EQ(Volte(log, "event " + giu.Nome()), static_cast<int>(casi.size()));
     EXPECT_EQ(Volte(log, "received l"), 1) << log;
+}
+
+// The part of the log after the first <riga> as a whole line; empty when
+// there is none.
+std::string Dopo(const std::string& log, const std::string& riga) {
+    const size_t da = ("\n" + log).find("\n" + riga + "\n");
+    return da == std::string::npos ? std::string() : log.substr(da + riga.size() + 1);
+}
+
+// Takes in what comes to this thread's windows while it waits on <stato>.
+bool AttendiPompando(const std::function<bool()>& stato) {
+    return AttendiStato([&] {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        return stato();
+    });
+}
+
+// A key the game holds that another process lets go of, as the program
+// lets go of the player's controls when it takes the player's input, stays
+// up: the stand-in says so once it has seen it up. What it undoes is the
+// desktop's key state that Wine's X driver resets when its window gains
+// the focus: once its window gains the focus again, the key goes down again.
+TEST(GameSim, AHeldKeyAnotherLetsGoStaysUpUntilTheWindowGainsTheFocus) {
+    Fasi fasi("GameSimLasciato");
+    CatenaLogger c;
+    ASSERT_TRUE(c.AvviaGioco("title Held Sim\n" + fasi.Tieni("l") + "exit 0\n"));
+    HWND gioco = AttendiFinestra("Held Sim");
+    ASSERT_NE(gioco, nullptr);
+    const auto giu = [] { return (GetAsyncKeyState('L') & 0x8000) != 0; };
+    ASSERT_TRUE(c.GiocoHaScritto("press l")) << c.LogGioco();
+    ASSERT_TRUE(AttendiStato(giu)) << c.LogGioco();
+
+    // As the program sends it: the virtual key with its scan code, up.
+    INPUT su{};
+    su.type = INPUT_KEYBOARD;
+    su.ki.wVk = 'L';
+    su.ki.wScan = static_cast<WORD>(MapVirtualKeyA('L', 0));
+    su.ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &su, sizeof su), 1u);
+    ASSERT_TRUE(c.GiocoHaScritto("let go vk 76")) << c.LogGioco();
+    EXPECT_FALSE(giu());
+    EXPECT_EQ(Dopo(c.LogGioco(), "let go vk 76").find("held again"), std::string::npos) << c.LogGioco();
+
+    // Another window takes the focus, then the game's gets it back.
+    const int disattivata = Volte(c.LogGioco(), "deactivated");
+    HWND altra = CreateWindowExA(0, "STATIC", "Other Sim", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(altra, nullptr);
+    SetForegroundWindow(altra);
+    EXPECT_TRUE(AttendiPompando([&] { return Volte(c.LogGioco(), "deactivated") > disattivata; })) << c.LogGioco();
+    DestroyWindow(altra);
+    SetForegroundWindow(gioco);
+    EXPECT_TRUE(AttendiPompando([&] { return Dopo(c.LogGioco(), "let go vk 76").find("held again vk 76\n") != std::string::npos; }))
+        << c.LogGioco();
+    EXPECT_TRUE(AttendiStato(giu)) << c.LogGioco();
+    fasi.Avanti();
+    ASSERT_TRUE(c.GiocoHaScritto("release l")) << c.LogGioco();
+    EXPECT_TRUE(AttendiStato([&] { return !giu(); }));
+    EXPECT_EQ(c.gioco.Attendi(20000), 0);
+    EXPECT_EQ(Volte(c.LogGioco(), "event " + fasi.Nome()), 1) << c.LogGioco();
 }
 
 TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {

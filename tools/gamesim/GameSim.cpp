@@ -58,8 +58,10 @@
 //                       program take the keys) or ms have passed; logs as
 //                       press does, with "event <name>" or
 //                       "event-missing <name>" before the release; a key
-//                       the desktop lets go of meanwhile is pressed again,
-//                       with "held again vk <vk>..."
+//                       another process lets go of meanwhile stays up, with
+//                       "let go vk <vk>..."; one the desktop lets go of as
+//                       its window gains the focus is pressed again, with
+//                       "held again vk <vk>..."
 //   type <keys> <ms>    holds keys as press does until its own window has
 //                       received the key-down of each, up to ms; logs as
 //                       press does, with "received <keys>" or
@@ -179,6 +181,12 @@ int CdAttuale = 0;
 int Visibile = -1;
 // Key-downs its window received, by virtual key, for "type".
 std::map<unsigned, int> TastiRicevuti;
+// Key-ups its window received, by virtual key, and the count of focus gains
+// as the last of each came, for "hold".
+std::map<unsigned, int> TastiSu;
+std::map<unsigned, int> FuochiAlTastoSu;
+// The times its window gained the keyboard's focus.
+int Fuochi = 0;
 int Attiva = -1;
 
 // The inventory's band: the program reads the top row, a few more rows
@@ -441,6 +449,9 @@ LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         case WM_ACTIVATEAPP:
             NotaAttivazione(wp != 0);
             break;
+        case WM_SETFOCUS:
+            ++Fuochi;
+            break;
         case WM_ACTIVATE:
             NotaAttivazione(LOWORD(wp) != WA_INACTIVE);
             break;
@@ -457,6 +468,10 @@ LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM wp, LPARAM lp) {
             if (giu && OrologioTasti) ScriviOrologio("key");
             Scrivi(riga);
             if (giu) ++TastiRicevuti[static_cast<unsigned>(wp)];
+            if (!giu) {
+                ++TastiSu[static_cast<unsigned>(wp)];
+                FuochiAlTastoSu[static_cast<unsigned>(wp)] = Fuochi;
+            }
             if (giu) TastoMenu(static_cast<unsigned>(wp), scan);
             // Scan codes as well as keys: the keys may come as scan codes only.
             if (wp == VK_MENU || scan == 56) AltGiu = giu;
@@ -867,6 +882,8 @@ void Esegui(const std::string& riga) {
         }
         // Made before the keys go down: a test that sets it at once is not lost.
         HANDLE evento = comando == "hold" ? CreateEventA(nullptr, FALSE, FALSE, nome.c_str()) : nullptr;
+        // What came of an earlier press or release comes in before the keys go down.
+        Pompa();
         std::map<unsigned, int> prima;
         for (BYTE vk : tasti) prima[vk] = TastiRicevuti[vk];
         const auto ricevuti = [&] {
@@ -874,32 +891,62 @@ void Esegui(const std::string& riga) {
                 if (TastiRicevuti[vk] == prima[vk]) return false;
             return true;
         };
+        std::vector<int> suAllaPressione;
+        for (BYTE vk : tasti) suAllaPressione.push_back(TastiSu[vk]);
         Scrivi("press " + elenco);
         for (BYTE vk : tasti) InviaTasto(vk, true);
         ScriviOrologio("press");
         // Wine's X driver sets the desktop's key state to the X server's when
-        // a window of ours gains the focus or the pointer, as its events come
-        // in: keys sent through the system's input, which the X server never
-        // saw, go up there, and the first hold after the window shows can
-        // lose them while the game holds them. A key seen down since the
-        // press and up now is pressed again; one that never went down (taken
-        // by a hook) is left so.
+        // a window of ours gains the focus, as the X events of it come in,
+        // which may be well after the window's own focus message: keys sent
+        // through the system's input, which the X server never saw, go up
+        // there, with no key-up for the window. A key seen down since the
+        // press and up now is pressed again while the window has the focus
+        // if no key-up of it came to the window, or if the window gained the
+        // focus after the key-up that came. A key another process let go
+        // of (the program takes the player's controls so) stays up, with
+        // "let go vk <vk>", until the window gains the focus again; one that
+        // never went down (taken by a hook) is left so.
         std::vector<bool> vistiGiu = comando == "hold" ? TastiGiuSulDesktop(tasti) : std::vector<bool>(tasti.size());
+        std::vector<bool> lasciati(tasti.size(), false);
         const auto ripremi = [&] {
             // "type" ends once its own window has the keys: a second
             // key-down there would be a second key.
             if (comando != "hold") return;
             const std::vector<bool> ora = TastiGiuSulDesktop(tasti);
-            std::string ripresi;
+            bool saliti = false;
+            for (size_t i = 0; i < tasti.size(); ++i) saliti = saliti || (vistiGiu[i] && !ora[i]);
+            if (!saliti) {
+                for (size_t i = 0; i < tasti.size(); ++i)
+                    if (ora[i]) vistiGiu[i] = true, lasciati[i] = false;
+                return;
+            }
+            // The key-up that went with a change of the key state is in the
+            // queue by the time the state reads it.
+            Pompa();
+            const bool davanti = Finestra && GetForegroundWindow() == Finestra;
+            std::string ripresi, lasciatiOra;
             for (size_t i = 0; i < tasti.size(); ++i) {
-                const bool giu = ora[i];
-                if (vistiGiu[i] && !giu) {
-                    InviaTasto(tasti[i], true);
-                    ripresi += " " + std::to_string(tasti[i]);
+                const BYTE vk = tasti[i];
+                if (ora[i]) {
+                    vistiGiu[i] = true;
+                    lasciati[i] = false;
+                    continue;
                 }
-                if (giu) vistiGiu[i] = true;
+                if (!vistiGiu[i]) continue;
+                const bool suArrivato = TastiSu[vk] != suAllaPressione[i];
+                if (davanti && (!suArrivato || Fuochi > FuochiAlTastoSu[vk])) {
+                    InviaTasto(vk, true);
+                    suAllaPressione[i] = TastiSu[vk];
+                    lasciati[i] = false;
+                    ripresi += " " + std::to_string(vk);
+                } else if (!lasciati[i]) {
+                    lasciati[i] = true;
+                    lasciatiOra += " " + std::to_string(vk);
+                }
             }
             if (!ripresi.empty()) Scrivi("held again vk" + ripresi);
+            if (!lasciatiOra.empty()) Scrivi("let go vk" + lasciatiOra);
         };
         bool visto = false;
         const DWORD inizio = GetTickCount();
