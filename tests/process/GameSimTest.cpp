@@ -360,7 +360,8 @@ TEST(GameSim, AHeldKeyAnotherLetsGoStaysUpUntilTheWindowGainsTheFocus) {
     HWND gioco = AttendiFinestra("Held Sim");
     ASSERT_NE(gioco, nullptr);
     const auto giu = [] { return (GetAsyncKeyState('L') & 0x8000) != 0; };
-    ASSERT_TRUE(c.GiocoHaScritto("press l")) << c.LogGioco();
+    // Once the game has seen it down, as the program sees it.
+    ASSERT_TRUE(c.GiocoHaScritto("down vk 76")) << c.LogGioco();
     ASSERT_TRUE(AttendiStato(giu)) << c.LogGioco();
 
     // As the program sends it: the virtual key with its scan code, up.

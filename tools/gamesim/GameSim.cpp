@@ -57,7 +57,8 @@
 //                       auto-reset event is set (by a test that saw the
 //                       program take the keys) or ms have passed; logs as
 //                       press does, with "event <name>" or
-//                       "event-missing <name>" before the release; a key
+//                       "event-missing <name>" before the release, and
+//                       "down vk <vk>..." once it sees keys down; a key
 //                       another process lets go of meanwhile stays up, with
 //                       "let go vk <vk>..."; one the desktop lets go of as
 //                       its window gains the focus is pressed again, with
@@ -901,34 +902,32 @@ void Esegui(const std::string& riga) {
         // which may be well after the window's own focus message: keys sent
         // through the system's input, which the X server never saw, go up
         // there, with no key-up for the window. A key seen down since the
-        // press and up now is pressed again while the window has the focus
-        // if no key-up of it came to the window, or if the window gained the
-        // focus after the key-up that came. A key another process let go
-        // of (the program takes the player's controls so) stays up, with
-        // "let go vk <vk>", until the window gains the focus again; one that
-        // never went down (taken by a hook) is left so.
+        // press ("down vk <vk>") and up now is pressed again while the window
+        // has the focus if no key-up of it came to the window, or if the
+        // window gained the focus after the key-up that came. A key another
+        // process let go of (the program takes the player's controls so)
+        // stays up, with "let go vk <vk>", until the window gains the focus
+        // again; one that never went down (taken by a hook) is left so.
         std::vector<bool> vistiGiu = comando == "hold" ? TastiGiuSulDesktop(tasti) : std::vector<bool>(tasti.size());
         std::vector<bool> lasciati(tasti.size(), false);
+        std::string giuSubito;
+        for (size_t i = 0; i < vistiGiu.size(); ++i)
+            if (vistiGiu[i]) giuSubito += " " + std::to_string(tasti[i]);
+        if (!giuSubito.empty()) Scrivi("down vk" + giuSubito);
         const auto ripremi = [&] {
             // "type" ends once its own window has the keys: a second
             // key-down there would be a second key.
             if (comando != "hold") return;
             const std::vector<bool> ora = TastiGiuSulDesktop(tasti);
-            bool saliti = false;
-            for (size_t i = 0; i < tasti.size(); ++i) saliti = saliti || (vistiGiu[i] && !ora[i]);
-            if (!saliti) {
-                for (size_t i = 0; i < tasti.size(); ++i)
-                    if (ora[i]) vistiGiu[i] = true, lasciati[i] = false;
-                return;
-            }
-            // The key-up that went with a change of the key state is in the
-            // queue by the time the state reads it.
+            // The key messages that went with each change the read saw are in
+            // the queue by now.
             Pompa();
             const bool davanti = Finestra && GetForegroundWindow() == Finestra;
-            std::string ripresi, lasciatiOra;
+            std::string giuOra, ripresi, lasciatiOra;
             for (size_t i = 0; i < tasti.size(); ++i) {
                 const BYTE vk = tasti[i];
                 if (ora[i]) {
+                    if (!vistiGiu[i]) giuOra += " " + std::to_string(vk);
                     vistiGiu[i] = true;
                     lasciati[i] = false;
                     continue;
@@ -945,6 +944,7 @@ void Esegui(const std::string& riga) {
                     lasciatiOra += " " + std::to_string(vk);
                 }
             }
+            if (!giuOra.empty()) Scrivi("down vk" + giuOra);
             if (!ripresi.empty()) Scrivi("held again vk" + ripresi);
             if (!lasciatiOra.empty()) Scrivi("let go vk" + lasciatiOra);
         };
