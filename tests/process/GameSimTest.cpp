@@ -384,8 +384,9 @@ TEST(GameSim, AHeldKeyAnotherLetsGoStaysUpUntilTheWindowGainsTheFocus) {
     EXPECT_TRUE(AttendiPompando([&] { return Volte(c.LogGioco(), "deactivated") > disattivata; })) << c.LogGioco();
     DestroyWindow(altra);
     SetForegroundWindow(gioco);
-    EXPECT_TRUE(AttendiPompando([&] { return Dopo(c.LogGioco(), "let go vk 76").find("held again vk 76\n") != std::string::npos; }))
-        << c.LogGioco();
+    EXPECT_TRUE(AttendiPompando([&] {
+        return Dopo(c.LogGioco(), "let go vk 76").find("held again vk 76\n") != std::string::npos;
+    })) << c.LogGioco();
     EXPECT_TRUE(AttendiStato(giu)) << c.LogGioco();
     fasi.Avanti();
     ASSERT_TRUE(c.GiocoHaScritto("release l")) << c.LogGioco();

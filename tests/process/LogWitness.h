@@ -191,8 +191,8 @@ public:
                       if (a == std::string::npos) break;
                       const std::string riga = testo.substr(da, a - da);
                       if (riga == punto) cambi = 0;
-                      const bool segnata =
-                          riga.size() >= segno.size() && riga.compare(riga.size() - segno.size(), segno.size(), segno) == 0;
+                      const bool segnata = riga.size() >= segno.size() &&
+                                           riga.compare(riga.size() - segno.size(), segno.size(), segno) == 0;
                       if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && !segnata && ++cambi == 3) {
                           ++n;
                           cambi = -1;
