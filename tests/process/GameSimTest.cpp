@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -329,6 +332,69 @@ TEST(GameSim, KeysItHoldsAreDownForAnotherProcess) {
     EXPECT_EQ(Volte(log, "received l"), 1) << log;
 }
 
+// The part of the log after the first <riga> as a whole line; empty when
+// there is none.
+std::string Dopo(const std::string& log, const std::string& riga) {
+    const size_t da = ("\n" + log).find("\n" + riga + "\n");
+    return da == std::string::npos ? std::string() : log.substr(da + riga.size() + 1);
+}
+
+// Takes in what comes to this thread's windows while it waits on <stato>.
+bool AttendiPompando(const std::function<bool()>& stato) {
+    return AttendiStato([&] {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        return stato();
+    });
+}
+
+// A key the game holds that another process lets go of, as the program
+// lets go of the player's controls when it takes the player's input, stays
+// up: the stand-in says so once it has seen it up. What it undoes is the
+// desktop's key state that Wine's X driver resets when its window gains
+// the focus: once its window gains the focus again, the key goes down again.
+TEST(GameSim, AHeldKeyAnotherLetsGoStaysUpUntilTheWindowGainsTheFocus) {
+    Fasi fasi("GameSimLasciato");
+    CatenaLogger c;
+    ASSERT_TRUE(c.AvviaGioco("title Held Sim\n" + fasi.Tieni("l") + "exit 0\n"));
+    HWND gioco = AttendiFinestra("Held Sim");
+    ASSERT_NE(gioco, nullptr);
+    const auto giu = [] { return (GetAsyncKeyState('L') & 0x8000) != 0; };
+    // Once the game has seen it down, as the program sees it.
+    ASSERT_TRUE(c.GiocoHaScritto("down vk 76")) << c.LogGioco();
+    ASSERT_TRUE(AttendiStato(giu)) << c.LogGioco();
+
+    // As the program sends it: the virtual key with its scan code, up.
+    INPUT su{};
+    su.type = INPUT_KEYBOARD;
+    su.ki.wVk = 'L';
+    su.ki.wScan = static_cast<WORD>(MapVirtualKeyA('L', 0));
+    su.ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &su, sizeof su), 1u);
+    ASSERT_TRUE(c.GiocoHaScritto("let go vk 76")) << c.LogGioco();
+    EXPECT_FALSE(giu());
+    EXPECT_EQ(Dopo(c.LogGioco(), "let go vk 76").find("held again"), std::string::npos) << c.LogGioco();
+
+    // Another window takes the focus, then the game's gets it back.
+    const int disattivata = Volte(c.LogGioco(), "deactivated");
+    HWND altra = CreateWindowExA(0, "STATIC", "Other Sim", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(altra, nullptr);
+    SetForegroundWindow(altra);
+    EXPECT_TRUE(AttendiPompando([&] { return Volte(c.LogGioco(), "deactivated") > disattivata; })) << c.LogGioco();
+    DestroyWindow(altra);
+    SetForegroundWindow(gioco);
+    EXPECT_TRUE(AttendiPompando([&] {
+        return Dopo(c.LogGioco(), "let go vk 76").find("held again vk 76\n") != std::string::npos;
+    })) << c.LogGioco();
+    EXPECT_TRUE(AttendiStato(giu)) << c.LogGioco();
+    fasi.Avanti();
+    ASSERT_TRUE(c.GiocoHaScritto("release l")) << c.LogGioco();
+    EXPECT_TRUE(AttendiStato([&] { return !giu(); }));
+    EXPECT_EQ(c.gioco.Attendi(20000), 0);
+    EXPECT_EQ(Volte(c.LogGioco(), "event " + fasi.Nome()), 1) << c.LogGioco();
+}
+
 TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
@@ -475,30 +541,94 @@ TEST(GameSim, WaitsForTheEventATestSets) {
     CloseHandle(evento);
 }
 
-// A run's tick lowers the game's priority and gives it back within a few
-// microseconds, far inside the stand-in's looks, or over a pass the looks
-// fall inside: held at a checkpoint, it still sees three ticks, goes on,
-// and keeps the class the run gave back last, never the lowering.
+// The stand-in's main thread, found by the window it made: the program
+// writes its priority with the game's class.
+struct CercaFilo {
+    DWORD pid;
+    DWORD filo;
+};
+
+BOOL CALLBACK FinestraDelGioco(HWND h, LPARAM dati) {
+    auto* c = reinterpret_cast<CercaFilo*>(dati);
+    DWORD suo = 0;
+    const DWORD filo = GetWindowThreadProcessId(h, &suo);
+    char classe[32] = {};
+    GetClassNameA(h, classe, sizeof classe);
+    if (suo != c->pid || std::string(classe) != "TombSimWindow") return TRUE;
+    c->filo = filo;
+    return FALSE;
+}
+
+HANDLE FiloGioco(DWORD pid) {
+    CercaFilo cerca{pid, 0};
+    EnumWindows(FinestraDelGioco, reinterpret_cast<LPARAM>(&cerca));
+    return cerca.filo ? OpenThread(THREAD_SET_INFORMATION | THREAD_QUERY_INFORMATION, FALSE, cerca.filo) : nullptr;
+}
+
+// The lines in which the stand-in logged its class lowered while it stood
+// at "checkpoint <nome>": its own word that it saw a lowering there.
+int AbbassamentiVisti(const std::string& log, const std::string& nome) {
+    const size_t da = log.find("checkpoint " + nome + "\n");
+    if (da == std::string::npos) return 0;
+    std::string testo = log.substr(da);
+    const size_t fine = testo.find("\nevent");
+    if (fine != std::string::npos) testo.resize(fine);
+    int n = 0;
+    for (size_t i = 0; (i = testo.find("\npriority class 0x40 ", i)) != std::string::npos; ++i) ++n;
+    return n;
+}
+
+// A run's tick lowers the game's class and gives it back, writing the
+// game's main thread's priority after each class, a few microseconds
+// apart, far inside the stand-in's looks; or holds each lowering until the
+// stand-in has said it saw it; or, once the inventory's slowing has made
+// idle the game's normal class, writes idle for both. Held at a checkpoint,
+// the stand-in still sees three of the run's writes, goes on, and leaves
+// the class and the thread's priority the run wrote last.
 TEST(GameSim, ACheckpointSeesTicksShorterThanItsLooks) {
-    for (const DWORD ridotta : {0, 30}) {
-        SCOPED_TRACE("lowered for " + std::to_string(ridotta) + " ms");
+    struct Caso {
+        const char* nome;
+        DWORD normale;
+        bool finoAVista;
+    };
+    const Caso casi[] = {{"short ticks", NORMAL_PRIORITY_CLASS, false},
+                         {"each lowering held until the stand-in saw it", NORMAL_PRIORITY_CLASS, true},
+                         {"idle made the normal class", IDLE_PRIORITY_CLASS, false}};
+    for (size_t k = 0; k < std::size(casi); ++k) {
+        const Caso& caso = casi[k];
+        SCOPED_TRACE(caso.nome);
         CatenaLogger c;
-        const std::string nome = "GameSimTick" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(ridotta);
+        const std::string nome = "GameSimTick" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(k);
         TestimoneTick tick(nome, c.trle / "gamesim_log.txt");
-        Fasi fasi("GameSimDopoTick" + std::to_string(ridotta));
-        ASSERT_TRUE(c.AvviaGioco("checkpoint " + nome + " 20000\n" + fasi.Attendi() + "exit 0\n"));
+        Fasi prima("GameSimPrimaTick" + std::to_string(k)), dopo("GameSimDopoTick" + std::to_string(k));
+        ASSERT_TRUE(c.AvviaGioco(prima.Attendi() + "checkpoint " + nome + " 20000\n" + dopo.Attendi() + "exit 0\n"));
+        ASSERT_TRUE(c.GiocoHaScritto("mapping")) << c.LogGioco();
+        const std::unique_ptr<void, decltype(&CloseHandle)> filo(FiloGioco(c.gioco.pid), CloseHandle);
+        ASSERT_NE(filo.get(), nullptr);
+        // As the program writes a level: the class, then the thread.
+        const auto scrivi = [&](DWORD classe) {
+            SetPriorityClass(c.gioco.handle, classe);
+            SetThreadPriority(filo.get(), THREAD_PRIORITY_NORMAL);
+        };
+        scrivi(caso.normale);
+        prima.Avanti();
         ASSERT_TRUE(c.GiocoHaScritto("checkpoint " + nome)) << c.LogGioco();
         // The run's timer, until the game has gone on.
         while (!c.GiocoHaScritto("event " + nome, 0) && !c.GiocoHaScritto("event-missing " + nome, 0)) {
-            SetPriorityClass(c.gioco.handle, IDLE_PRIORITY_CLASS);
-            if (ridotta) Sleep(ridotta);
-            SetPriorityClass(c.gioco.handle, NORMAL_PRIORITY_CLASS);
+            const int visti = AbbassamentiVisti(c.LogGioco(), nome);
+            scrivi(IDLE_PRIORITY_CLASS);
+            if (caso.finoAVista) {
+                ASSERT_TRUE(AttendiStato([&] { return AbbassamentiVisti(c.LogGioco(), nome) > visti; }, 20000))
+                    << "the checkpoint never logged the lowering\n" << c.LogGioco();
+            }
+            scrivi(caso.normale);
             WaitForSingleObject(c.gioco.handle, 50);
         }
         EXPECT_TRUE(c.GiocoHaScritto("event " + nome, 0)) << c.LogGioco();
         ASSERT_TRUE(c.GiocoHaScritto("past " + nome)) << c.LogGioco();
-        EXPECT_EQ(GetPriorityClass(c.gioco.handle), static_cast<DWORD>(NORMAL_PRIORITY_CLASS)) << c.LogGioco();
-        fasi.Avanti();
+        EXPECT_EQ(GetPriorityClass(c.gioco.handle), caso.normale) << c.LogGioco();
+        EXPECT_EQ(GetThreadPriority(filo.get()), THREAD_PRIORITY_NORMAL) << c.LogGioco();
+        dopo.Avanti();
         EXPECT_EQ(c.gioco.Attendi(20000), 0);
     }
 }

@@ -165,22 +165,24 @@ inline std::string TriggerTestimone(int32_t codice, int32_t traccia, int32_t liv
 inline std::string QuadroTestimone() { return ComponiBmp24(2, 1, std::string(6, '\x60')); }
 
 // Each "checkpoint <evento>" of the stand-in's script followed by a whole
-// tick of the run: the run lowers the game's priority for each tick and
-// gives it back after it. At a checkpoint the stand-in logs each class the
-// run writes that it sees, and marks its class with one the run never gives
-// whenever the run has given it back, so that even the shortest lowering
-// stays until it is seen: three such lines are three of the run's writes
-// after the checkpoint, and as the run lowers and gives back in turn, they
-// hold at least one lowering and the giving back after it. The game goes on
-// only once the run's timer has followed it past that point.
+// tick of the run: the run lowers the game's class for each tick and gives
+// it back after it, writing the game's main thread's priority after each
+// class. At a checkpoint the stand-in logs each class and priority it sees,
+// and marks that thread with a priority the run never gives whenever the
+// run has written it, so that even the shortest tick stays until it is
+// seen, whatever class the run gives back: three lines without the mark are
+// three of the run's writes after the checkpoint, and as the run lowers
+// and gives back in turn, they hold at least one lowering and the giving
+// back after it. The game goes on only once the run's timer has followed it
+// past that point.
 class TestimoneTick : public Testimone {
 public:
     TestimoneTick(const std::string& evento, std::string logGioco)
         : Testimone(
               evento,
               [log = std::move(logGioco), punto = "checkpoint " + evento] {
-                  static_assert(BELOW_NORMAL_PRIORITY_CLASS == 0x4000, "the stand-in's mark");
-                  const std::string segno = "priority class 0x4000 ";
+                  static_assert(THREAD_PRIORITY_ABOVE_NORMAL == 1, "the stand-in's mark");
+                  const std::string segno = " thread 1";
                   const std::string testo = LeggiFileProva(log);
                   int n = 0;
                   int cambi = -1;
@@ -189,8 +191,9 @@ public:
                       if (a == std::string::npos) break;
                       const std::string riga = testo.substr(da, a - da);
                       if (riga == punto) cambi = 0;
-                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && riga.rfind(segno, 0) != 0 &&
-                          ++cambi == 3) {
+                      const bool segnata = riga.size() >= segno.size() &&
+                                           riga.compare(riga.size() - segno.size(), segno.size(), segno) == 0;
+                      if (cambi >= 0 && riga.rfind("priority class ", 0) == 0 && !segnata && ++cambi == 3) {
                           ++n;
                           cambi = -1;
                       }

@@ -25,14 +25,15 @@
 //   checkpoint <name> <ms> logs "checkpoint <name>", then waits as
 //                       waitevent does: whoever drives the game knows
 //                       where it stands before letting it go on. While it
-//                       waits, its priority class carries a mark no run
-//                       gives (below normal) whenever the run has given
-//                       its class back: each change of the class the run
-//                       makes is logged as a "priority class" line, and
-//                       one made over the mark stays until it is seen, so
-//                       that no giving back of the run's, however short,
-//                       is missed. The class the run gave back last is put
-//                       back after it, then "past <name>" logged.
+//                       waits, its main thread's priority carries a mark
+//                       no run gives (above normal) whenever the run has
+//                       written it: each change of the class or of that
+//                       priority is logged as a "priority class" line, and
+//                       a write of the run's made over the mark stays until
+//                       it is seen, so that no tick of the run's, however
+//                       short, is missed, whatever class it gives back.
+//                       The priority the run wrote last is put back after
+//                       it, then "past <name>" logged.
 //   altenter            the player's Alt+Enter: toggles windowed/full screen
 //   boot [w h]          the boot screen in the mode the registry asks for,
 //                       at w x h (default 640 x 480), then TIME_Init
@@ -56,9 +57,12 @@
 //                       auto-reset event is set (by a test that saw the
 //                       program take the keys) or ms have passed; logs as
 //                       press does, with "event <name>" or
-//                       "event-missing <name>" before the release; a key
-//                       the desktop lets go of meanwhile is pressed again,
-//                       with "held again vk <vk>..."
+//                       "event-missing <name>" before the release, and
+//                       "down vk <vk>..." once it sees keys down; a key
+//                       another process lets go of meanwhile stays up, with
+//                       "let go vk <vk>..."; one the desktop lets go of as
+//                       its window gains the focus is pressed again, with
+//                       "held again vk <vk>..."
 //   type <keys> <ms>    holds keys as press does until its own window has
 //                       received the key-down of each, up to ms; logs as
 //                       press does, with "received <keys>" or
@@ -178,6 +182,12 @@ int CdAttuale = 0;
 int Visibile = -1;
 // Key-downs its window received, by virtual key, for "type".
 std::map<unsigned, int> TastiRicevuti;
+// Key-ups its window received, by virtual key, and the count of focus gains
+// as the last of each came, for "hold".
+std::map<unsigned, int> TastiSu;
+std::map<unsigned, int> FuochiAlTastoSu;
+// The times its window gained the keyboard's focus.
+int Fuochi = 0;
 int Attiva = -1;
 
 // The inventory's band: the program reads the top row, a few more rows
@@ -191,23 +201,21 @@ void Scrivi(const std::string& riga) {
     std::fflush(Registro);
 }
 
-// A class the run never gives the game: a checkpoint's mark.
-constexpr DWORD ClasseSegno = BELOW_NORMAL_PRIORITY_CLASS;
-// The class the run lowers the game to for each tick.
-constexpr DWORD ClasseRidotta = IDLE_PRIORITY_CLASS;
+// A checkpoint's mark: a priority of its main thread the run never gives.
+// The run writes the game's class and then that thread's priority, the
+// same whatever class it lowers the game to or gives it back, so the
+// thread's priority shows every write of the run's, even one that leaves
+// the class as it was.
+constexpr int PrioritaSegno = THREAD_PRIORITY_ABOVE_NORMAL;
 bool Segnato = false;
-// The class the run gave back last before the mark went on.
-DWORD ClasseSottoSegno = 0;
+// The thread's priority the run wrote last, put back after the mark.
+int PrioritaSottoSegno = THREAD_PRIORITY_NORMAL;
 
-// The mark goes on only over a class the run gave back: a lowering that
-// lands between the look and the mark is lost, and the giving back that
-// ends its tick lands on the mark; a lowering seen is left as it is, and
-// the giving back shows over it. So no giving back is ever lost, and the
-// class put back after the checkpoint is one the run gave.
-void MettiSegno(DWORD classe) {
-    if (classe == ClasseRidotta || classe == ClasseSegno) return;
-    ClasseSottoSegno = classe;
-    if (SetPriorityClass(GetCurrentProcess(), ClasseSegno)) UltimaClasse = ClasseSegno;
+// A write of the run's that lands between a look and the mark is lost;
+// one after the mark stays until a look sees it.
+void MettiSegno(int thread) {
+    if (thread != PrioritaSegno) PrioritaSottoSegno = thread;
+    if (SetThreadPriority(GetCurrentThread(), PrioritaSegno)) UltimaPrioritaThread = PrioritaSegno;
 }
 
 void ControllaPriorita() {
@@ -219,7 +227,7 @@ void ControllaPriorita() {
     char riga[80];
     std::snprintf(riga, sizeof riga, "priority class 0x%lX thread %d", classe, thread);
     Scrivi(riga);
-    if (Segnato) MettiSegno(classe);
+    if (Segnato && thread != PrioritaSegno) MettiSegno(thread);
 }
 
 // A write of the run's after the last look and before this one is not
@@ -228,15 +236,15 @@ void Segna() {
     Segnato = true;
     UltimaClasse = GetPriorityClass(GetCurrentProcess());
     UltimaPrioritaThread = GetThreadPriority(GetCurrentThread());
-    MettiSegno(UltimaClasse);
+    MettiSegno(UltimaPrioritaThread);
 }
 
 void TogliSegno() {
     ControllaPriorita();
     if (!Segnato) return;
     Segnato = false;
-    if (UltimaClasse == ClasseSegno && SetPriorityClass(GetCurrentProcess(), ClasseSottoSegno))
-        UltimaClasse = ClasseSottoSegno;
+    if (UltimaPrioritaThread == PrioritaSegno && SetThreadPriority(GetCurrentThread(), PrioritaSottoSegno))
+        UltimaPrioritaThread = PrioritaSottoSegno;
 }
 
 void Registra(const std::string& testo, bool segnala);
@@ -442,6 +450,9 @@ LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         case WM_ACTIVATEAPP:
             NotaAttivazione(wp != 0);
             break;
+        case WM_SETFOCUS:
+            ++Fuochi;
+            break;
         case WM_ACTIVATE:
             NotaAttivazione(LOWORD(wp) != WA_INACTIVE);
             break;
@@ -458,6 +469,10 @@ LRESULT CALLBACK ProceduraGioco(HWND h, UINT m, WPARAM wp, LPARAM lp) {
             if (giu && OrologioTasti) ScriviOrologio("key");
             Scrivi(riga);
             if (giu) ++TastiRicevuti[static_cast<unsigned>(wp)];
+            if (!giu) {
+                ++TastiSu[static_cast<unsigned>(wp)];
+                FuochiAlTastoSu[static_cast<unsigned>(wp)] = Fuochi;
+            }
             if (giu) TastoMenu(static_cast<unsigned>(wp), scan);
             // Scan codes as well as keys: the keys may come as scan codes only.
             if (wp == VK_MENU || scan == 56) AltGiu = giu;
@@ -868,6 +883,8 @@ void Esegui(const std::string& riga) {
         }
         // Made before the keys go down: a test that sets it at once is not lost.
         HANDLE evento = comando == "hold" ? CreateEventA(nullptr, FALSE, FALSE, nome.c_str()) : nullptr;
+        // What came of an earlier press or release comes in before the keys go down.
+        Pompa();
         std::map<unsigned, int> prima;
         for (BYTE vk : tasti) prima[vk] = TastiRicevuti[vk];
         const auto ricevuti = [&] {
@@ -875,32 +892,61 @@ void Esegui(const std::string& riga) {
                 if (TastiRicevuti[vk] == prima[vk]) return false;
             return true;
         };
+        std::vector<int> suAllaPressione;
+        for (BYTE vk : tasti) suAllaPressione.push_back(TastiSu[vk]);
         Scrivi("press " + elenco);
         for (BYTE vk : tasti) InviaTasto(vk, true);
         ScriviOrologio("press");
         // Wine's X driver sets the desktop's key state to the X server's when
-        // a window of ours gains the focus or the pointer, as its events come
-        // in: keys sent through the system's input, which the X server never
-        // saw, go up there, and the first hold after the window shows can
-        // lose them while the game holds them. A key seen down since the
-        // press and up now is pressed again; one that never went down (taken
-        // by a hook) is left so.
+        // a window of ours gains the focus, as the X events of it come in,
+        // which may be well after the window's own focus message: keys sent
+        // through the system's input, which the X server never saw, go up
+        // there, with no key-up for the window. A key seen down since the
+        // press ("down vk <vk>") and up now is pressed again while the window
+        // has the focus if no key-up of it came to the window, or if the
+        // window gained the focus after the key-up that came. A key another
+        // process let go of (the program takes the player's controls so)
+        // stays up, with "let go vk <vk>", until the window gains the focus
+        // again; one that never went down (taken by a hook) is left so.
         std::vector<bool> vistiGiu = comando == "hold" ? TastiGiuSulDesktop(tasti) : std::vector<bool>(tasti.size());
+        std::vector<bool> lasciati(tasti.size(), false);
+        std::string giuSubito;
+        for (size_t i = 0; i < vistiGiu.size(); ++i)
+            if (vistiGiu[i]) giuSubito += " " + std::to_string(tasti[i]);
+        if (!giuSubito.empty()) Scrivi("down vk" + giuSubito);
         const auto ripremi = [&] {
             // "type" ends once its own window has the keys: a second
             // key-down there would be a second key.
             if (comando != "hold") return;
             const std::vector<bool> ora = TastiGiuSulDesktop(tasti);
-            std::string ripresi;
+            // The key messages that went with each change the read saw are in
+            // the queue by now.
+            Pompa();
+            const bool davanti = Finestra && GetForegroundWindow() == Finestra;
+            std::string giuOra, ripresi, lasciatiOra;
             for (size_t i = 0; i < tasti.size(); ++i) {
-                const bool giu = ora[i];
-                if (vistiGiu[i] && !giu) {
-                    InviaTasto(tasti[i], true);
-                    ripresi += " " + std::to_string(tasti[i]);
+                const BYTE vk = tasti[i];
+                if (ora[i]) {
+                    if (!vistiGiu[i]) giuOra += " " + std::to_string(vk);
+                    vistiGiu[i] = true;
+                    lasciati[i] = false;
+                    continue;
                 }
-                if (giu) vistiGiu[i] = true;
+                if (!vistiGiu[i]) continue;
+                const bool suArrivato = TastiSu[vk] != suAllaPressione[i];
+                if (davanti && (!suArrivato || Fuochi > FuochiAlTastoSu[vk])) {
+                    InviaTasto(vk, true);
+                    suAllaPressione[i] = TastiSu[vk];
+                    lasciati[i] = false;
+                    ripresi += " " + std::to_string(vk);
+                } else if (!lasciati[i]) {
+                    lasciati[i] = true;
+                    lasciatiOra += " " + std::to_string(vk);
+                }
             }
+            if (!giuOra.empty()) Scrivi("down vk" + giuOra);
             if (!ripresi.empty()) Scrivi("held again vk" + ripresi);
+            if (!lasciatiOra.empty()) Scrivi("let go vk" + lasciatiOra);
         };
         bool visto = false;
         const DWORD inizio = GetTickCount();
