@@ -10,6 +10,7 @@
 
 #include "tests/support/TestFolders.h"
 #include "tools/sessionfuzz/SessionAlerts.h"
+#include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionRun.h"
 #include "tools/sessionfuzz/SessionStart.h"
@@ -419,4 +420,42 @@ TEST(SessionFuzz, AMovieEndedByEscapeIsTheOnlyMediaBrokenByIt) {
         return m.Escape && m.Giocabile && m.Livello == -1 && SuonaCd(c, m.Cd);
     })) << DescriviCasoSessione(c);
     EseguiCasi(4, {48});
+}
+
+// A check media whose branch fails, followed on its track by an equipment
+// media that adds to a variable, which the stamp of the player's next save
+// shows. A branch that reports False with no error (a check that performed
+// an action media): with ContinueAlways the check reports success and the
+// next media runs; without it the list ends at the check. A branch that
+// fails with an error (an equipment media whose test is False) ends the
+// list even with ContinueAlways. Each track plays in the first level after
+// the new game, with a save after it before any load.
+TEST(SessionFuzz, ACheckWhoseBranchFailsGoesOnToTheNextMediaOnlyWithContinueAlways) {
+    const std::tuple<uint32_t, uint32_t, bool, bool> casi[] = {{2, 9, true, false}, {3, 41, false, false}, {1, 338, true, true}};
+    for (const auto& [seme, indice, continua, errore] : casi) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(Alcuno(c.Continue, [&](const MediaContinua& m) {
+            if (m.ContinuaSempre != continua || m.RamoConErrore != errore || (m.Livello != -1 && m.Livello != 1))
+                return false;
+            size_t k = 0;
+            while (k < c.Passi.size() && !(c.Passi[k].Tipo == Passo::Cd && c.Passi[k].Valore == m.Cd)) ++k;
+            bool nuova = false;
+            for (size_t j = 0; j < k; ++j) {
+                const Passo t = c.Passi[j].Tipo;
+                if (t == Passo::CambiaLivello || t == Passo::Carica || t == Passo::CaricaDaiTitoli ||
+                    t == Passo::NuovaPartitaDaiTitoli || t == Passo::Trucco || t == Passo::Digita)
+                    return false;
+                nuova = nuova || t == Passo::NuovaPartita;
+            }
+            for (size_t j = k + 1; nuova && j < c.Passi.size(); ++j) {
+                const Passo t = c.Passi[j].Tipo;
+                if (t == Passo::Salva || t == Passo::SalvaNuovoSlot) return true;
+                if (t != Passo::Cd && t != Passo::Inventario) return false;
+            }
+            return false;
+        })) << DescriviCasoSessione(c);
+    }
+    EseguiCasi(2, {9});
+    EseguiCasi(3, {41});
+    EseguiCasi(1, {338});
 }

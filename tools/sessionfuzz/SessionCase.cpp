@@ -7,6 +7,7 @@
 #include "tools/sessionfuzz/SessionZones.h"
 #include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionEquipment.h"
@@ -186,6 +187,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiEscapeFilmato(c);
     AggiungiOldSettingsIllegibile(c);
     AggiungiAvvisiConSeguito(c);
+    AggiungiContinuaSempre(c);
     return c;
 }
 
@@ -199,6 +201,7 @@ std::set<int> CdUsati(const CasoSessione& c) {
     for (const MediaFilmato& m : c.Filmati) cdUsati.insert(m.Cd);
     for (const MediaSplash& m : c.Splash) cdUsati.insert(m.Cd);
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) cdUsati.insert({m.Cd, m.CdAvviso, m.CdInterruzione});
+    for (const MediaContinua& m : c.Continue) cdUsati.insert({m.Cd, m.CdRamo, m.CdAzione});
     return cdUsati;
 }
 
@@ -365,6 +368,8 @@ bool TracciaConMedia(const CasoSessione& caso, int cd) {
         if (m.Cd == cd) return true;
     for (const MediaFilmato& m : caso.Filmati)
         if (m.Cd == cd) return true;
+    for (const MediaContinua& m : caso.Continue)
+        if (m.Cd == cd) return true;
     return TracciaConSplash(caso, cd);
 }
 
@@ -414,6 +419,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     }
+    d += DescrizioneContinua(caso, opzioni);
     for (const MediaSwitch& m : caso.Switch) {
         std::string s = "<SWITCH>\\r\\n";
         if (m.Flags) s += "#FLAGS#=" + std::to_string(*m.Flags) + "\\r\\n";
@@ -595,6 +601,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviTracce(caso);
     d += DescriviBackupTrattenuto(caso);
     d += DescriviAvvisiConSeguito(caso);
+    d += DescriviContinua(caso);
     d += DescriviCartellaIniziale(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";

@@ -85,6 +85,9 @@ public:
     // A check media that holds a backup through an alert with follow-ups
     // (SessionAlerts.cpp): false when the track fires none.
     bool AvvisoConSeguitoDelCd(int cd, SequenzaAttesa& s) const;
+    // A check media whose branch fails, and the media after it on its
+    // track (SessionContinue.cpp): false when the track fires none.
+    bool ContinuaDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
     // What the savegames those bytes changed were before: a run killed
@@ -96,6 +99,9 @@ public:
     bool CondizioneSpeciale(const CondizioneVariabile& v) const;
     void PulisciCdUsati(const MediaEquipaggiamento& m, int recente);
     void ComandoVolo(const MediaEquipaggiamento& m);
+    // The list after a check whose branch failed: the media after it runs
+    // only where the check has ContinueAlways.
+    void EseguiContinua(const SequenzaAttesa& s);
 
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }
