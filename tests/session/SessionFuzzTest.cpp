@@ -459,3 +459,42 @@ TEST(SessionFuzz, ACheckWhoseBranchFailsGoesOnToTheNextMediaOnlyWithContinueAlwa
     EseguiCasi(3, {41});
     EseguiCasi(1, {338});
 }
+
+// An equipment media copies the newest savegame whole to store\BackS<n>,
+// the player saves, and another media puts the copy back whole over the
+// newest savegame, which keeps its number. In the second case the restore
+// names a copy nobody made and fails with its error line; in the last two
+// Ludovane.exe is killed after the player's save and after the copy, and
+// the next run finds every save.
+TEST(SessionFuzz, AWholeSavegameCopiedToAFileIsPutBackOverThePlayersNextSave) {
+    const std::tuple<uint32_t, uint32_t, bool, int> casi[] = {{3, 130, true, -1}, {1, 176, false, -1}, {6, 130, true, 1}, {4, 65, true, 0}};
+    for (const auto& [seme, indice, stessa, uccidi] : casi) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        const MediaEquipaggiamento* copia = MediaDi(c, 114);
+        const MediaEquipaggiamento* ripristino = MediaDi(c, 115);
+        ASSERT_TRUE(copia && ripristino && copia->CopiaFile && ripristino->RipristinoFile &&
+                    (*copia->CopiaFile == *ripristino->RipristinoFile) == stessa)
+            << DescriviCasoSessione(c);
+        // The copy's track in a level, the player's save and the restore's
+        // track after it, the kill after the step asked for.
+        size_t k = 0;
+        while (k < c.Passi.size() && !(c.Passi[k].Tipo == Passo::Cd && c.Passi[k].Valore == copia->Cd)) ++k;
+        bool livello = false;
+        for (size_t j = 0; j < k; ++j) {
+            const Passo t = c.Passi[j].Tipo;
+            ASSERT_FALSE(t == Passo::CambiaLivello || t == Passo::Carica || t == Passo::NuovaPartitaDaiTitoli ||
+                         t == Passo::Trucco || t == Passo::Digita)
+                << DescriviCasoSessione(c);
+            livello = livello || t == Passo::NuovaPartita || t == Passo::CaricaDaiTitoli;
+        }
+        ASSERT_TRUE(livello && k + 2 < c.Passi.size() &&
+                    (c.Passi[k + 1].Tipo == Passo::Salva || c.Passi[k + 1].Tipo == Passo::SalvaNuovoSlot) &&
+                    c.Passi[k + 2].Tipo == Passo::Cd && c.Passi[k + 2].Valore == ripristino->Cd &&
+                    c.Uccidi == (uccidi < 0 ? -1 : static_cast<int>(k) + uccidi))
+            << DescriviCasoSessione(c);
+    }
+    EseguiCasi(3, {130});
+    EseguiCasi(1, {176});
+    EseguiCasi(6, {130});
+    EseguiCasi(4, {65});
+}

@@ -8,6 +8,7 @@
 #include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionContinue.h"
+#include "tools/sessionfuzz/SessionFileBackup.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionEquipment.h"
@@ -188,6 +189,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiOldSettingsIllegibile(c);
     AggiungiAvvisiConSeguito(c);
     AggiungiContinuaSempre(c);
+    AggiungiCopiaERipristinoFile(c);
     return c;
 }
 
@@ -380,7 +382,8 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
     };
     std::string d;
     for (const MediaEquipaggiamento& m : caso.Media) {
-        const size_t record = m.Record.size() + (m.Byte ? 1 : 0) + (m.PulisciCd ? 1 : 0) + (m.Volo ? 1 : 0);
+        const size_t record = m.Record.size() + (m.Byte ? 1 : 0) + (m.PulisciCd ? 1 : 0) + (m.Volo ? 1 : 0) +
+                              (m.CopiaFile ? 1 : 0) + (m.RipristinoFile ? 1 : 0);
         std::string s = "<EQUIPMENT>\\r\\n#FLAGS#=" + std::to_string(m.Flags) +
                         "\\r\\n#MEDIA_TRUE#=-1\\r\\n#MEDIA_FALSE#=-1\\r\\n#TOT_RECORDS#=" + std::to_string(record) + "\\r\\n";
         size_t n = 0;

@@ -69,6 +69,10 @@ struct MediaEquipaggiamento {
     // (0 none), last.
     std::optional<int32_t> PulisciCd;
     int32_t Volo = 0;
+    // The newest savegame copied whole to store\BackS<n>, or put back whole
+    // from it (SessionFileBackup.h), alone in their media.
+    std::optional<int32_t> CopiaFile;
+    std::optional<int32_t> RipristinoFile;
 };
 
 // A condition of a check media on a level variable (763 Var_D to 766

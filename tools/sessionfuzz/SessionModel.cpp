@@ -492,7 +492,7 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
         // A byte of the savegame needs one: with none the media runs no
         // record at all.
         const int recente = SlotPiuRecente();
-        if ((m.Byte || m.PulisciCd || m.Volo) && recente < 0) {
+        if ((m.Byte || m.PulisciCd || m.Volo || m.CopiaFile) && recente < 0) {
             erroriAttesi_.push_back("ERROR: missing savegames in trle folder");
             Annota("media " + std::to_string(m.Codice) + " finds no savegame to edit");
             continue;
@@ -540,6 +540,8 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
             ComandoVolo(m);
             continue;
         }
+        if (m.CopiaFile) CopiaFile(m, recente);
+        if (m.RipristinoFile && !RipristinoFile(m, recente)) continue;
         if (m.Byte && ByteDiIdentita(m.Byte->first)) {
             // The title, level or track: what the savegame is.
             ByteSalvataggio(m.Byte->first, m.Byte->second);

@@ -102,6 +102,10 @@ public:
     // The list after a check whose branch failed: the media after it runs
     // only where the check has ContinueAlways.
     void EseguiContinua(const SequenzaAttesa& s);
+    // The whole newest savegame <recente> copied to a file, and put back
+    // from it (SessionFileBackup.cpp): false when there is no copy.
+    void CopiaFile(const MediaEquipaggiamento& m, int recente);
+    bool RipristinoFile(const MediaEquipaggiamento& m, int recente);
 
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }
@@ -225,6 +229,8 @@ private:
     bool byteIncerti_ = false;
     bool mediaFallito_ = false;
     std::vector<Salvataggio> primaDeiByte_;
+    // What each store\BackS<n> holds: a savegame and its bytes.
+    std::map<int32_t, std::pair<Salvataggio, ByteSlot>> copieFile_;
     std::string tasti_;  // the letters the guardian has captured
     int32_t statoGuardia_ = 0;  // the watch bits of the guardian's last reading
     std::array<int32_t, 4> codiciGuardia_{-1, -1, -1, -1};  // media of DOZY, GUNS, HELP, WEAPONS
