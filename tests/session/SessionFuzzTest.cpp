@@ -498,3 +498,18 @@ TEST(SessionFuzz, AWholeSavegameCopiedToAFileIsPutBackOverThePlayersNextSave) {
     EseguiCasi(6, {130});
     EseguiCasi(4, {65});
 }
+
+// A settings' copy the run cannot read is given back only by a run that
+// ends: no case kills Ludovane.exe there, on any of the events a kill is
+// drawn for (seed 70001 case 12 once drew an alert's kill beside it).
+TEST(SessionFuzz, NoCaseKillsARunWhoseSettingsCopyCannotBeRead) {
+    for (uint32_t indice = 0; indice < 400; ++indice) {
+        const CasoSessione c = GeneraCasoSessione(70001, indice);
+        if (!c.OldSettingsGuasto) continue;
+        const bool uccide = c.Uccidi >= 0 || c.UccidiAllaStampa ||
+                            Alcuno(c.BackupTrattenuti, [](const MediaBackupTrattenuto& m) { return m.Uccidi != 0; }) ||
+                            Alcuno(c.AvvisiConSeguito, [](const MediaAvvisoSeguito& m) { return m.Uccidi != 0; }) ||
+                            Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
+        EXPECT_FALSE(uccide) << DescriviCasoSessione(c);
+    }
+}

@@ -33,8 +33,10 @@ void AggiungiCopiaERipristinoFile(CasoSessione& c) {
     c.Passi.insert(c.Passi.begin() + dove, std::begin(passi), std::end(passi));
     if (c.Uccidi >= dove) c.Uccidi += 3;
     if (c.PassoTraccia >= dove) c.PassoTraccia += 3;
-    // One kill a case: after the copy, the player's save or the restore.
-    bool uccisione = c.Uccidi >= 0 || c.UccidiAllaStampa;
+    // One kill a case: after the copy, the player's save or the restore;
+    // none where the settings' copy cannot be read, which only a run that
+    // ends gives back.
+    bool uccisione = c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto;
     for (const MediaBackupTrattenuto& m : c.BackupTrattenuti) uccisione = uccisione || m.Uccidi;
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) uccisione = uccisione || m.Uccidi;
     for (const MediaSplash& m : c.Splash) uccisione = uccisione || m.Uccidi;
