@@ -70,7 +70,16 @@ bool ModelloSessione::RipristinoFile(const MediaEquipaggiamento& m, int recente)
     if (recente >= 0) s.Numero = slot_[r]->Numero;
     slot_[r] = s;
     byte_[r] = i->second.second;
+    ripristinati_.push_back({s, i->second.first});
     Annota("media " + std::to_string(m.Codice) + " puts BackS" + std::to_string(*m.RipristinoFile) + " back into savegame." +
            std::to_string(r) + " number " + std::to_string(s.Numero));
     return true;
+}
+
+Salvataggio ModelloSessione::OrigineRipristino(const Salvataggio& s) const {
+    Salvataggio o = s;
+    // Newest first; a copy made of a savegame put back before leads on.
+    for (auto i = ripristinati_.rbegin(); i != ripristinati_.rend(); ++i)
+        if (i->first == o) o = i->second;
+    return o;
 }

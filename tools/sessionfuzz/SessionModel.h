@@ -106,6 +106,9 @@ public:
     // from it (SessionFileBackup.cpp): false when there is no copy.
     void CopiaFile(const MediaEquipaggiamento& m, int recente);
     bool RipristinoFile(const MediaEquipaggiamento& m, int recente);
+    // The savegame a file copy was made of, for one a media put back from
+    // it (through copies of copies); <s> itself for any other.
+    Salvataggio OrigineRipristino(const Salvataggio& s) const;
 
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }
@@ -231,6 +234,8 @@ private:
     std::vector<Salvataggio> primaDeiByte_;
     // What each store\BackS<n> holds: a savegame and its bytes.
     std::map<int32_t, std::pair<Salvataggio, ByteSlot>> copieFile_;
+    // Each savegame put back from a copy, and the one the copy was made of.
+    std::vector<std::pair<Salvataggio, Salvataggio>> ripristinati_;
     std::string tasti_;  // the letters the guardian has captured
     int32_t statoGuardia_ = 0;  // the watch bits of the guardian's last reading
     std::array<int32_t, 4> codiciGuardia_{-1, -1, -1, -1};  // media of DOZY, GUNS, HELP, WEAPONS
