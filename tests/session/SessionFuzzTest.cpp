@@ -10,6 +10,7 @@
 
 #include "tests/support/TestFolders.h"
 #include "tools/sessionfuzz/SessionAlerts.h"
+#include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionRun.h"
 #include "tools/sessionfuzz/SessionStart.h"
@@ -419,4 +420,96 @@ TEST(SessionFuzz, AMovieEndedByEscapeIsTheOnlyMediaBrokenByIt) {
         return m.Escape && m.Giocabile && m.Livello == -1 && SuonaCd(c, m.Cd);
     })) << DescriviCasoSessione(c);
     EseguiCasi(4, {48});
+}
+
+// A check media whose branch fails, followed on its track by an equipment
+// media that adds to a variable, which the stamp of the player's next save
+// shows. A branch that reports False with no error (a check that performed
+// an action media): with ContinueAlways the check reports success and the
+// next media runs; without it the list ends at the check. A branch that
+// fails with an error (an equipment media whose test is False) ends the
+// list even with ContinueAlways. Each track plays in the first level after
+// the new game, with a save after it before any load.
+TEST(SessionFuzz, ACheckWhoseBranchFailsGoesOnToTheNextMediaOnlyWithContinueAlways) {
+    const std::tuple<uint32_t, uint32_t, bool, bool> casi[] = {{2, 9, true, false}, {3, 41, false, false}, {1, 338, true, true}};
+    for (const auto& [seme, indice, continua, errore] : casi) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(Alcuno(c.Continue, [&](const MediaContinua& m) {
+            if (m.ContinuaSempre != continua || m.RamoConErrore != errore || (m.Livello != -1 && m.Livello != 1))
+                return false;
+            size_t k = 0;
+            while (k < c.Passi.size() && !(c.Passi[k].Tipo == Passo::Cd && c.Passi[k].Valore == m.Cd)) ++k;
+            bool nuova = false;
+            for (size_t j = 0; j < k; ++j) {
+                const Passo t = c.Passi[j].Tipo;
+                if (t == Passo::CambiaLivello || t == Passo::Carica || t == Passo::CaricaDaiTitoli ||
+                    t == Passo::NuovaPartitaDaiTitoli || t == Passo::Trucco || t == Passo::Digita)
+                    return false;
+                nuova = nuova || t == Passo::NuovaPartita;
+            }
+            for (size_t j = k + 1; nuova && j < c.Passi.size(); ++j) {
+                const Passo t = c.Passi[j].Tipo;
+                if (t == Passo::Salva || t == Passo::SalvaNuovoSlot) return true;
+                if (t != Passo::Cd && t != Passo::Inventario) return false;
+            }
+            return false;
+        })) << DescriviCasoSessione(c);
+    }
+    EseguiCasi(2, {9});
+    EseguiCasi(3, {41});
+    EseguiCasi(1, {338});
+}
+
+// An equipment media copies the newest savegame whole to store\BackS<n>,
+// the player saves, and another media puts the copy back whole over the
+// newest savegame, which keeps its number. In the second case the restore
+// names a copy nobody made and fails with its error line; in the last two
+// Ludovane.exe is killed after the player's save and after the copy, and
+// the next run finds every save.
+TEST(SessionFuzz, AWholeSavegameCopiedToAFileIsPutBackOverThePlayersNextSave) {
+    const std::tuple<uint32_t, uint32_t, bool, int> casi[] = {{3, 130, true, -1}, {1, 176, false, -1}, {6, 130, true, 1}, {4, 65, true, 0}};
+    for (const auto& [seme, indice, stessa, uccidi] : casi) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        const MediaEquipaggiamento* copia = MediaDi(c, 114);
+        const MediaEquipaggiamento* ripristino = MediaDi(c, 115);
+        ASSERT_TRUE(copia && ripristino && copia->CopiaFile && ripristino->RipristinoFile &&
+                    (*copia->CopiaFile == *ripristino->RipristinoFile) == stessa)
+            << DescriviCasoSessione(c);
+        // The copy's track in a level, the player's save and the restore's
+        // track after it, the kill after the step asked for.
+        size_t k = 0;
+        while (k < c.Passi.size() && !(c.Passi[k].Tipo == Passo::Cd && c.Passi[k].Valore == copia->Cd)) ++k;
+        bool livello = false;
+        for (size_t j = 0; j < k; ++j) {
+            const Passo t = c.Passi[j].Tipo;
+            ASSERT_FALSE(t == Passo::CambiaLivello || t == Passo::Carica || t == Passo::NuovaPartitaDaiTitoli ||
+                         t == Passo::Trucco || t == Passo::Digita)
+                << DescriviCasoSessione(c);
+            livello = livello || t == Passo::NuovaPartita || t == Passo::CaricaDaiTitoli;
+        }
+        ASSERT_TRUE(livello && k + 2 < c.Passi.size() &&
+                    (c.Passi[k + 1].Tipo == Passo::Salva || c.Passi[k + 1].Tipo == Passo::SalvaNuovoSlot) &&
+                    c.Passi[k + 2].Tipo == Passo::Cd && c.Passi[k + 2].Valore == ripristino->Cd &&
+                    c.Uccidi == (uccidi < 0 ? -1 : static_cast<int>(k) + uccidi))
+            << DescriviCasoSessione(c);
+    }
+    EseguiCasi(3, {130});
+    EseguiCasi(1, {176});
+    EseguiCasi(6, {130});
+    EseguiCasi(4, {65});
+}
+
+// A settings' copy the run cannot read is given back only by a run that
+// ends: no case kills Ludovane.exe there, on any of the events a kill is
+// drawn for (seed 70001 case 12 once drew an alert's kill beside it).
+TEST(SessionFuzz, NoCaseKillsARunWhoseSettingsCopyCannotBeRead) {
+    for (uint32_t indice = 0; indice < 400; ++indice) {
+        const CasoSessione c = GeneraCasoSessione(70001, indice);
+        if (!c.OldSettingsGuasto) continue;
+        const bool uccide = c.Uccidi >= 0 || c.UccidiAllaStampa ||
+                            Alcuno(c.BackupTrattenuti, [](const MediaBackupTrattenuto& m) { return m.Uccidi != 0; }) ||
+                            Alcuno(c.AvvisiConSeguito, [](const MediaAvvisoSeguito& m) { return m.Uccidi != 0; }) ||
+                            Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
+        EXPECT_FALSE(uccide) << DescriviCasoSessione(c);
+    }
 }

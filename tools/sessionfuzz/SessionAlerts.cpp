@@ -68,8 +68,9 @@ void AggiungiAvvisiConSeguito(CasoSessione& c) {
     m.Attesa = n.Tra(800, 2000);
     // One kill a case: the sequence's events only where the case has none,
     // and not where the start tells the player of what it kept, a box only
-    // a run that ends has checked.
-    if (c.Uccidi < 0 && n.Moneta(30) && !AvvioPrevisto(c).Avviso) m.Uccidi = n.Tra(1, 5);
+    // a run that ends has checked, nor where the settings' copy cannot be
+    // read, which only a run that ends gives back.
+    if (c.Uccidi < 0 && n.Moneta(30) && !AvvioPrevisto(c).Avviso && !c.OldSettingsGuasto) m.Uccidi = n.Tra(1, 5);
     c.AvvisiConSeguito.push_back(m);
     // Never between a splash's way back to the titles and the new game
     // the player starts there: the titles fire no media.

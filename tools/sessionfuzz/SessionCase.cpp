@@ -7,6 +7,8 @@
 #include "tools/sessionfuzz/SessionZones.h"
 #include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionContinue.h"
+#include "tools/sessionfuzz/SessionFileBackup.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionEquipment.h"
@@ -186,6 +188,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiEscapeFilmato(c);
     AggiungiOldSettingsIllegibile(c);
     AggiungiAvvisiConSeguito(c);
+    AggiungiContinuaSempre(c);
+    AggiungiCopiaERipristinoFile(c);
     return c;
 }
 
@@ -199,6 +203,7 @@ std::set<int> CdUsati(const CasoSessione& c) {
     for (const MediaFilmato& m : c.Filmati) cdUsati.insert(m.Cd);
     for (const MediaSplash& m : c.Splash) cdUsati.insert(m.Cd);
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) cdUsati.insert({m.Cd, m.CdAvviso, m.CdInterruzione});
+    for (const MediaContinua& m : c.Continue) cdUsati.insert({m.Cd, m.CdRamo, m.CdAzione});
     return cdUsati;
 }
 
@@ -365,6 +370,8 @@ bool TracciaConMedia(const CasoSessione& caso, int cd) {
         if (m.Cd == cd) return true;
     for (const MediaFilmato& m : caso.Filmati)
         if (m.Cd == cd) return true;
+    for (const MediaContinua& m : caso.Continue)
+        if (m.Cd == cd) return true;
     return TracciaConSplash(caso, cd);
 }
 
@@ -375,7 +382,8 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
     };
     std::string d;
     for (const MediaEquipaggiamento& m : caso.Media) {
-        const size_t record = m.Record.size() + (m.Byte ? 1 : 0) + (m.PulisciCd ? 1 : 0) + (m.Volo ? 1 : 0);
+        const size_t record = m.Record.size() + (m.Byte ? 1 : 0) + (m.PulisciCd ? 1 : 0) + (m.Volo ? 1 : 0) +
+                              (m.CopiaFile ? 1 : 0) + (m.RipristinoFile ? 1 : 0);
         std::string s = "<EQUIPMENT>\\r\\n#FLAGS#=" + std::to_string(m.Flags) +
                         "\\r\\n#MEDIA_TRUE#=-1\\r\\n#MEDIA_FALSE#=-1\\r\\n#TOT_RECORDS#=" + std::to_string(record) + "\\r\\n";
         size_t n = 0;
@@ -414,6 +422,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
              "\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
              "\r\nLevel=" + std::to_string(m.Livello) + "\r\n";
     }
+    d += DescrizioneContinua(caso, opzioni);
     for (const MediaSwitch& m : caso.Switch) {
         std::string s = "<SWITCH>\\r\\n";
         if (m.Flags) s += "#FLAGS#=" + std::to_string(*m.Flags) + "\\r\\n";
@@ -595,6 +604,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviTracce(caso);
     d += DescriviBackupTrattenuto(caso);
     d += DescriviAvvisiConSeguito(caso);
+    d += DescriviContinua(caso);
     d += DescriviCartellaIniziale(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";

@@ -69,6 +69,10 @@ struct MediaEquipaggiamento {
     // (0 none), last.
     std::optional<int32_t> PulisciCd;
     int32_t Volo = 0;
+    // The newest savegame copied whole to store\BackS<n>, or put back whole
+    // from it (SessionFileBackup.h), alone in their media.
+    std::optional<int32_t> CopiaFile;
+    std::optional<int32_t> RipristinoFile;
 };
 
 // A condition of a check media on a level variable (763 Var_D to 766
@@ -238,6 +242,29 @@ struct MediaAvvisoSeguito {
     int Uccidi = 0;
 };
 
+// A check media whose branch fails, and an equipment media after it on
+// the same track (SessionContinue.h): with ContinueAlways the check still
+// reports success and the one after it runs, unless the branch failed with
+// an error; without, the list ends.
+struct MediaContinua {
+    int32_t Codice = 110;          // the check
+    int32_t CodiceRamo = 111;      // its branch, which fails
+    int32_t CodiceSeguente = 112;  // the equipment media after the check
+    int32_t CodiceAzione = 113;    // the branch's own branch, an action media
+    int32_t Cd = 0;
+    int32_t CdRamo = 0;            // tracks the session never plays
+    int32_t CdAzione = 0;
+    int32_t Livello = -1;
+    bool ContinuaSempre = false;
+    // The branch: an equipment media whose test is False, which fails with
+    // the error flag; or else a check media that performs the action media
+    // and so reports False, without it.
+    bool RamoConErrore = false;
+    // The record of the media after it: <Variabile> (763..766) += <Valore>.
+    int32_t Variabile = 766;
+    int32_t Valore = 0;
+};
+
 // Letters the player types in a level, one key at a time, in the
 // inventory or out of it: whole cheat words, a few of their letters, other
 // words; each pause before a letter is short, or longer than the 2 s after
@@ -305,6 +332,7 @@ struct CasoSessione {
     std::vector<ParolaDigitata> Digitate;
     std::vector<MediaBackupTrattenuto> BackupTrattenuti;
     std::vector<MediaAvvisoSeguito> AvvisiConSeguito;
+    std::vector<MediaContinua> Continue;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

@@ -75,6 +75,13 @@ std::string RecordComandiSpeciali(const MediaEquipaggiamento& m, size_t& n) {
         s += Record(++n, "#COMMAND_TYPE#=" + std::to_string(ComandoPulisciCd) + "\\r\\n#PREVIOUS_OPERATOR#=0\\r\\n#VALUE#=" +
                              std::to_string(*m.PulisciCd) + "\\r\\n");
     if (m.Volo) s += Record(++n, "#COMMAND_TYPE#=" + std::to_string(m.Volo) + "\\r\\n#PREVIOUS_OPERATOR#=0\\r\\n");
+    // The whole savegame (restore flags 1).
+    if (m.CopiaFile)
+        s += Record(++n, "#COMMAND_TYPE#=10\\r\\n#PREVIOUS_OPERATOR#=0\\r\\n#VALUE#=" + std::to_string(*m.CopiaFile) +
+                             "\\r\\n#RESTORE_FLAGS#=1\\r\\n");
+    if (m.RipristinoFile)
+        s += Record(++n, "#COMMAND_TYPE#=11\\r\\n#PREVIOUS_OPERATOR#=0\\r\\n#VALUE#=" + std::to_string(*m.RipristinoFile) +
+                             "\\r\\n#RESTORE_FLAGS#=1\\r\\n");
     return s;
 }
 
@@ -89,6 +96,8 @@ std::string DescriviComandiSpeciali(const MediaEquipaggiamento& m) {
     std::string d;
     if (m.PulisciCd) d += " [clear used cd " + (*m.PulisciCd < 0 ? std::string("all") : std::to_string(*m.PulisciCd)) + "]";
     if (m.Volo) d += m.Volo == 7 ? " [set dozy]" : " [clear dozy]";
+    if (m.CopiaFile) d += " [backup file " + std::to_string(*m.CopiaFile) + "]";
+    if (m.RipristinoFile) d += " [restore file " + std::to_string(*m.RipristinoFile) + " whole]";
     return d;
 }
 

@@ -85,6 +85,14 @@ ModelloSessione::ModelloSessione(const CasoSessione& caso) : caso_(caso) {
         trigger_.push_back({m.CodiceAvviso, m.CdAvviso, -1});
         opzioni_[m.CodiceAvviso] = 0;
     }
+    for (const MediaContinua& m : caso.Continue) {
+        trigger_.push_back({m.Codice, m.Cd, m.Livello});
+        trigger_.push_back({m.CodiceSeguente, m.Cd, m.Livello});
+        trigger_.push_back({m.CodiceRamo, m.CdRamo, -1});
+        if (!m.RamoConErrore) trigger_.push_back({m.CodiceAzione, m.CdAzione, -1});
+        for (int32_t codice : {m.Codice, m.CodiceSeguente, m.CodiceRamo}) opzioni_[codice] = 0;
+        if (!m.RamoConErrore) opzioni_[m.CodiceAzione] = 0;
+    }
     trigger_.push_back({CodiceTestimoneSessione, CdTestimoneSessione, -1});
     opzioni_[CodiceTestimoneSessione] = 0;
     for (const MediaGuardiano& m : caso.Guardiani) {
@@ -318,7 +326,7 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
         }
         return s;
     }
-    if (!BackupDelCd(cd, s) && !AvvisoConSeguitoDelCd(cd, s)) SplashDelCd(cd, s);
+    if (!BackupDelCd(cd, s) && !AvvisoConSeguitoDelCd(cd, s) && !ContinuaDelCd(cd, s)) SplashDelCd(cd, s);
     return s;
 }
 
@@ -474,6 +482,7 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
     }
     for (const MediaSwitch& m : caso_.Switch)
         if (m.Codice == s.Switch) CambiaTrigger(m);
+    EseguiContinua(s);
     // A check media that stores its results writes each variable it tests
     // back, unchanged: a write all the same, which its load stamps in.
     for (const MediaControllo& m : caso_.Controlli)
@@ -483,7 +492,7 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
         // A byte of the savegame needs one: with none the media runs no
         // record at all.
         const int recente = SlotPiuRecente();
-        if ((m.Byte || m.PulisciCd || m.Volo) && recente < 0) {
+        if ((m.Byte || m.PulisciCd || m.Volo || m.CopiaFile) && recente < 0) {
             erroriAttesi_.push_back("ERROR: missing savegames in trle folder");
             Annota("media " + std::to_string(m.Codice) + " finds no savegame to edit");
             continue;
@@ -531,6 +540,8 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
             ComandoVolo(m);
             continue;
         }
+        if (m.CopiaFile) CopiaFile(m, recente);
+        if (m.RipristinoFile && !RipristinoFile(m, recente)) continue;
         if (m.Byte && ByteDiIdentita(m.Byte->first)) {
             // The title, level or track: what the savegame is.
             ByteSalvataggio(m.Byte->first, m.Byte->second);

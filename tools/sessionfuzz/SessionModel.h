@@ -85,6 +85,9 @@ public:
     // A check media that holds a backup through an alert with follow-ups
     // (SessionAlerts.cpp): false when the track fires none.
     bool AvvisoConSeguitoDelCd(int cd, SequenzaAttesa& s) const;
+    // A check media whose branch fails, and the media after it on its
+    // track (SessionContinue.cpp): false when the track fires none.
+    bool ContinuaDelCd(int cd, SequenzaAttesa& s) const;
     // A media's record writing one byte of the newest savegame.
     void ByteSalvataggio(int32_t offset, int32_t valore);
     // What the savegames those bytes changed were before: a run killed
@@ -96,6 +99,16 @@ public:
     bool CondizioneSpeciale(const CondizioneVariabile& v) const;
     void PulisciCdUsati(const MediaEquipaggiamento& m, int recente);
     void ComandoVolo(const MediaEquipaggiamento& m);
+    // The list after a check whose branch failed: the media after it runs
+    // only where the check has ContinueAlways.
+    void EseguiContinua(const SequenzaAttesa& s);
+    // The whole newest savegame <recente> copied to a file, and put back
+    // from it (SessionFileBackup.cpp): false when there is no copy.
+    void CopiaFile(const MediaEquipaggiamento& m, int recente);
+    bool RipristinoFile(const MediaEquipaggiamento& m, int recente);
+    // The savegame a file copy was made of, for one a media put back from
+    // it (through copies of copies); <s> itself for any other.
+    Salvataggio OrigineRipristino(const Salvataggio& s) const;
 
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }
@@ -219,6 +232,10 @@ private:
     bool byteIncerti_ = false;
     bool mediaFallito_ = false;
     std::vector<Salvataggio> primaDeiByte_;
+    // What each store\BackS<n> holds: a savegame and its bytes.
+    std::map<int32_t, std::pair<Salvataggio, ByteSlot>> copieFile_;
+    // Each savegame put back from a copy, and the one the copy was made of.
+    std::vector<std::pair<Salvataggio, Salvataggio>> ripristinati_;
     std::string tasti_;  // the letters the guardian has captured
     int32_t statoGuardia_ = 0;  // the watch bits of the guardian's last reading
     std::array<int32_t, 4> codiciGuardia_{-1, -1, -1, -1};  // media of DOZY, GUNS, HELP, WEAPONS

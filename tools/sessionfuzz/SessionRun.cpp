@@ -1529,13 +1529,16 @@ std::string Sessione::ControllaFine() {
         const std::array<int32_t, 6> v = VariabiliImmagine(immagine);
         const std::array<int32_t, 4> a{v[0], v[1], v[2], v[3]};
         bool spiegato = modello_.Storia().count(a) > 0 || a == std::array<int32_t, 4>{};
+        // A savegame a media put back from its file copy holds what the
+        // copied one held, under the number of the one it replaced.
+        const Salvataggio origine = modello_.OrigineRipristino(*s);
         for (const auto& [slot, iniziale] : caso_.Slot)
-            if (iniziale == *s) {
+            if (iniziale == *s || iniziale == origine) {
                 const auto& vi = caso_.VarSlot.at(slot);
                 spiegato = spiegato || a == std::array<int32_t, 4>{vi[0], vi[1], vi[2], vi[3]};
             }
         for (const auto& [slot, iniziale] : caso_.Copie)
-            if (iniziale == *s) {
+            if (iniziale == *s || iniziale == origine) {
                 const auto& vi = caso_.VarCopie.at(slot);
                 spiegato = spiegato || a == std::array<int32_t, 4>{vi[0], vi[1], vi[2], vi[3]};
             }
