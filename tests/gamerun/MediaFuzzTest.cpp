@@ -237,6 +237,91 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     EXPECT_TRUE(gif);
 }
 
+// The session's end names the main window, the cover or a media window,
+// and comes at a media's first rest or at a later one, in its middle: over
+// a seed's cases every pair is drawn, each in a case that runs alone.
+TEST(MediaFuzz, TheSessionsEndIsDrawnAtEachWindowAtTheStartAndInTheMiddleOfAMedia) {
+    std::set<std::string> disegnati;
+    for (uint32_t i = 0; i < 300; ++i) {
+        const CasoFuzz caso = GeneraCasoFuzz(11, i);
+        if (caso.Intervento != CasoFuzz::Disturbo::FineSessione || !CasoInProcessoProprio(caso)) continue;
+        EXPECT_GE(caso.RiposoFine, 1u) << i;
+        disegnati.insert(std::string(caso.AllaCover ? "cover" : caso.AllaFinestraMedia ? "media window" : "main window") +
+                         (caso.RiposoFine > 1 ? ", later rest" : ", first rest"));
+    }
+    EXPECT_EQ(disegnati, (std::set<std::string>{"cover, first rest", "cover, later rest", "media window, first rest",
+                                                 "media window, later rest", "main window, first rest",
+                                                 "main window, later rest"}));
+}
+
+// Case <indice> of <seme> run by the tool in a process of its own: what
+// it printed, and its exit code.
+std::string UscitaDaSolo(uint32_t seme, uint32_t indice, DWORD& codice) {
+    codice = 2;
+    CartellaProva cartella("mfs");
+    const std::string file = cartella.Percorso() + "\\uscita.txt";
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE uscita = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS, 0,
+                                nullptr);
+    if (uscita == INVALID_HANDLE_VALUE) return "cannot create " + file;
+    const std::string programma = Programmi("MediaFuzz.exe");
+    std::string riga = "\"" + programma + "\" " + std::to_string(seme) + " 1 " + std::to_string(indice) + " - alone";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = uscita;
+    si.hStdError = uscita;
+    PROCESS_INFORMATION pi{};
+    const bool avviato =
+        CreateProcessA(programma.c_str(), riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(uscita);
+    if (!avviato) return "cannot start " + programma;
+    WaitForSingleObject(pi.hProcess, 20 * 60 * 1000);
+    TerminateProcess(pi.hProcess, 4);
+    GetExitCodeProcess(pi.hProcess, &codice);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string testo;
+    HANDLE f = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return testo;
+    testo.resize(GetFileSize(f, nullptr));
+    DWORD letti = 0;
+    ReadFile(f, testo.data(), static_cast<DWORD>(testo.size()), &letti, nullptr);
+    CloseHandle(f);
+    testo.resize(letti);
+    return testo;
+}
+
+// A cover or a media window is often shown only after a media's first
+// rests, some only after thousands of them (a menu over a windowed game):
+// the session's end waits for the window it names and reaches it while the
+// media still run.
+TEST(MediaFuzz, TheSessionsEndReachesTheWindowItNamesWhileTheMediaRun) {
+    struct Caso {
+        uint32_t seme, indice;
+        bool cover;  // else a media window
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {11, 78, true, "through the cover during the media"},  // a menu's cover
+        {11, 242, false, "through the media's window during the media"},  // a movie
+        {11, 4, false, "through the media's window during the media"},  // a fixed text
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::to_string(c.seme) + " case " + std::to_string(c.indice));
+        const CasoFuzz caso = GeneraCasoFuzz(c.seme, c.indice);
+        ASSERT_TRUE(caso.Intervento == CasoFuzz::Disturbo::FineSessione && caso.AllaCover == c.cover &&
+                    caso.AllaFinestraMedia == !c.cover)
+            << "the case no longer names that window: pick another";
+        DWORD codice = 2;
+        const std::string uscita = UscitaDaSolo(c.seme, c.indice, codice);
+        EXPECT_EQ(codice, 0u) << uscita;
+        EXPECT_NE(uscita.find(c.atteso), std::string::npos) << uscita;
+    }
+}
+
 // Performers standing in for faulty ones, in the switch's place.
 HGDIOBJ Perduto = nullptr;
 bool Sano(bool&) {
