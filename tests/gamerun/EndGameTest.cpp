@@ -807,6 +807,55 @@ TEST_F(FineRun, ACloseDuringTheStartGivesTheDesktopBack) {
     EXPECT_EQ(Conta("Show Task Bar"), 1);
 }
 
+// A log-off's query to the main window before the run is configured (a
+// start still running, or stopped after changing the desktop) unloads it,
+// and its unload gives back what the start changed inside the query, whose
+// answer the system waits for: no box of that end may hold it. What a box
+// would have said reaches the log.
+struct DomandaDelSistema {
+    HWND finestra = nullptr;
+    bool risposto = false;
+    DWORD_PTR risposta = 0;
+};
+DWORD WINAPI ChiediFineSessione(void* dati) {
+    auto& d = *static_cast<DomandaDelSistema*>(dati);
+    d.risposto =
+        SendMessageTimeoutA(d.finestra, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &d.risposta) != 0;
+    return 0;
+}
+
+TEST_F(FineRun, ALogOffBeforeTheRunIsConfiguredGivesTheDesktopBackInsideItsQueryWithNoBox) {
+    ImpostazioniTomb salvate, cambiate;
+    ASSERT_NO_FATAL_FAILURE(ImpostazioniDiProva(salvate, cambiate));
+    OldSettingsDiQuestaRun = true;
+    ProcessoGioco.hProcess = nullptr;
+    ModificheAvvio = MediaTriggerAttivi | ImpostazioniCambiate;
+    // A box the end shows whenever nothing keeps it from showing.
+    StatoGioco = AbortSuErrore;
+    PrincipaleSenzaAvvio principale;
+    ASSERT_TRUE(principale.Load());
+    Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
+    DomandaDelSistema domanda;
+    domanda.finestra = principale.hWnd();
+    HANDLE sistema = CreateThread(nullptr, 0, ChiediFineSessione, &domanda, 0, nullptr);
+    ASSERT_NE(sistema, nullptr);
+    // Answers what the thread sends while it waits for it.
+    EXPECT_TRUE(ClockAttendiOggetto(sistema, 90000));
+    CloseHandle(sistema);
+    std::vector<std::string> mostrati;
+    for (const BoxRegistrato& b : osservatore.Boxes()) mostrati.push_back(b.testo);
+    NessunBox = false;
+
+    EXPECT_TRUE(domanda.risposto);
+    EXPECT_EQ(domanda.risposta, static_cast<DWORD_PTR>(TRUE)) << "the log-off is refused";
+    EXPECT_EQ(mostrati, std::vector<std::string>{});
+    EXPECT_EQ(VolteTesto("Tomb Raider game has been terminated because a special effect has been disturbed by user"),
+              1);
+    EXPECT_FALSE(principale.Loaded());
+    EXPECT_FALSE(FineRunInSospeso());
+    EXPECT_TRUE(Uguali(NelRegistro(), salvate));
+}
+
 // The end of a run pumps events; a close of the main window that comes
 // meanwhile must not start the end again inside itself.
 class PrincipaleInEsecuzione : public Principale {
