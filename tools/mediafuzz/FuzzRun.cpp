@@ -365,16 +365,19 @@ std::deque<RiposoVisto> Riposi;
 // The window a session's end waits for: from the drawn rest on, each rest
 // of the main thread looks for it, so that one shown only between two looks
 // of the sending thread is still found; the sending thread is woken with it.
-enum class Bersaglio { Nessuno, Cover, FinestraMedia };
+enum class Bersaglio { Nessuno, Principale, Cover, FinestraMedia };
 std::atomic<Bersaglio> BersaglioCercato{Bersaglio::Nessuno};
 std::atomic<uint32_t> AtteseBersaglio{0};
 uint32_t RiposoBersaglio = 1;
 std::atomic<HWND> BersaglioVisto{nullptr};
+std::atomic<HWND> PrincipaleCercata{nullptr};
 HANDLE BersaglioTrovato = nullptr;
 
 HWND CercaBersaglio(Bersaglio chi) {
     HWND trovata = nullptr;
-    if (chi == Bersaglio::Cover) {
+    if (chi == Bersaglio::Principale) {
+        trovata = PrincipaleCercata;
+    } else if (chi == Bersaglio::Cover) {
         HWND cover = DialogCover().hWnd();
         if (cover && IsWindowVisible(cover)) trovata = cover;
     } else if (chi == Bersaglio::FinestraMedia) {
@@ -1076,8 +1079,8 @@ void Disturba(Intervento& i) {
         // all the same.
         const Bersaglio cercato = i.allaCover           ? Bersaglio::Cover
                                   : i.allaFinestraMedia ? Bersaglio::FinestraMedia
-                                                        : Bersaglio::Nessuno;
-        const bool cerca = cercato != Bersaglio::Nessuno;
+                                                        : Bersaglio::Principale;
+        const bool cerca = cercato != Bersaglio::Principale;
         const uint32_t attese = AtteseBersaglio;
         HWND h = nullptr;
         uint32_t riposi = 0;
@@ -1337,11 +1340,12 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
         if (!BersaglioTrovato) BersaglioTrovato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         ResetEvent(BersaglioTrovato);
         BersaglioVisto = nullptr;
+        PrincipaleCercata = FinestraPrincipale->hWnd();
         RiposoBersaglio = i.riposoFine;
         AtteseBersaglio = ClockAttese();
         BersaglioCercato = caso.AllaCover ? Bersaglio::Cover
                            : caso.AllaFinestraMedia ? Bersaglio::FinestraMedia
-                                                    : Bersaglio::Nessuno;
+                                                    : Bersaglio::Principale;
     }
     i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
