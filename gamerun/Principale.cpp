@@ -26,6 +26,14 @@ bool ChiusoDallaSessione = false;
 // log-off is never refused while the end runs: the session's end finishes
 // it (FineSessione).
 bool ChiusuraDaFuori(Form& form, int16_t modo) {
+    // The system waits for a log-off's answer: a box shown before it (a log
+    // that cannot be written) would hold the log-off until the player
+    // answered it.
+    struct SenzaBox {
+        const bool prima = NessunBox;
+        explicit SenzaBox(bool attiva) { NessunBox = prima || attiva; }
+        ~SenzaBox() { NessunBox = prima; }
+    } senzaBox(modo == UnloadDaWindows);
     if (FineRunInCorso() && modo == UnloadDaWindows) {
         StampaLog("Required to close program: Windows session ends");
         return true;
