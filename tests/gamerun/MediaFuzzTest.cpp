@@ -17,9 +17,11 @@
 #include "media/SwitchMedia.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "runservices/GameWindow.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestProcesses.h"
 #include "tools/mediafuzz/FuzzConfig.h"
 #include "tools/mediafuzz/FuzzRun.h"
 
@@ -630,6 +632,51 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     if (MaiSegnalato) SetEvent(MaiSegnalato);
     EsecutoreSwitch = EseguiSwitchMedia;
     FermoFuzz = fermo;
+    ChiudiFuzz();
+}
+
+// A media that closes the game, the hook's thread told to quit at its
+// first rest: after it the run collects the hook's letters as the tick
+// does, in the game run the next performance finds, where an error line
+// raises no box. Out of one the box waited for a player between two
+// performances, where nothing watches the run.
+bool ChiudeIlGioco(bool&) {
+    ClockSleep(100);
+    ChiudiGioco();
+    ClockSleep(100);
+    return true;
+}
+
+TEST(MediaFuzz, TheHookThreadsEndAfterAMediaThatClosedTheGameRaisesNoBox) {
+    LimitiFuzz limiti;
+    limiti.RealeGiocatore = 60 * 1000;
+    CartellaProva cartella("mf");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
+    EsecutoreSwitch = ChiudeIlGioco;
+    CasoFuzz caso;
+    caso.Seme = 5;
+    caso.Indice = 9;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    caso.Hook = true;
+    // Its rests take real time, which the quit comes in.
+    caso.OrologioReale = true;
+    caso.Intervento = CasoFuzz::Disturbo::FineThreadHook;
+    caso.DoveIntervento = 0;
+    Osservatore osservatore(cartella.Percorso(), "OK", 2, GetCurrentProcessId());
+    const std::string guasto = EseguiCasoFuzz(caso);
+    std::vector<std::string> mostrati;
+    for (const BoxRegistrato& b : osservatore.Boxes()) mostrati.push_back(b.testo);
+    EXPECT_EQ(mostrati, std::vector<std::string>{});
+    EXPECT_EQ(guasto, "");
+    EXPECT_NE(RiepilogoCasoFuzz().find("from outside: reached"), std::string::npos) << RiepilogoCasoFuzz();
+    EsecutoreSwitch = EseguiSwitchMedia;
     ChiudiFuzz();
 }
 

@@ -1464,13 +1464,19 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
             WaitForSingleObject(t, 5000);
             CloseHandle(t);
         }
-        RaccogliTastiHook();
-        // A hook marked installed after its thread ended was installed
-        // again since, by the collection or by a restore.
-        if (HandleHookTastiera && VolteNelLog("Created keyboard hook") == p.creati)
-            guasto = "the keyboard hook is marked installed after its thread ended, and was never installed again";
-        else if (AttesoHook && !HandleHookTastiera)
-            guasto = "the keyboard hook whose thread ended was not installed again";
+        // In the game run the next performance finds: a media that closed
+        // the game left none, where an error line waits in a box for a
+        // player between two performances.
+        guasto = PreparaGioco();
+        if (guasto.empty()) {
+            RaccogliTastiHook();
+            // A hook marked installed after its thread ended was installed
+            // again since, by the collection or by a restore.
+            if (HandleHookTastiera && VolteNelLog("Created keyboard hook") == p.creati)
+                guasto = "the keyboard hook is marked installed after its thread ended, and was never installed again";
+            else if (AttesoHook && !HandleHookTastiera)
+                guasto = "the keyboard hook whose thread ended was not installed again";
+        }
         i.nota = std::to_string(VolteNelLog("ERROR: keyboard hook thread ended: install it again") - p.finiThread) +
                  " lines of the hook thread's end";
     }
