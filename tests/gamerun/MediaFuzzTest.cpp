@@ -310,6 +310,8 @@ TEST(MediaFuzz, TheSessionsEndReachesTheWindowItNamesWhileTheMediaRun) {
         {11, 78, true, "through the cover during the media"},  // a menu's cover
         {11, 242, false, "through the media's window during the media"},  // a movie
         {11, 4, false, "through the media's window during the media"},  // a fixed text
+        // A movie that plays with no rest of the clock, past the drawn one.
+        {50023, 16, false, "through the media's window during the media"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(std::to_string(c.seme) + " case " + std::to_string(c.indice));

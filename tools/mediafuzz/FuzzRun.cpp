@@ -1083,17 +1083,20 @@ void Disturba(Intervento& i) {
         const bool cerca = cercato != Bersaglio::Principale;
         const uint32_t attese = AtteseBersaglio;
         HWND h = nullptr;
-        uint32_t riposi = 0;
+        uint32_t riposi = 0, viste = 0;
         const HANDLE eventi[] = {i.finito, BersaglioTrovato};
         for (;;) {
             const bool tornata = WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0;
             riposi = ClockAttese() - attese;
-            if (tornata || riposi >= i.riposoFine) {
-                // What the main thread's rests found, else a look of its own:
-                // a media window's own loop may wait for its messages with
-                // no rest of the clock.
-                if (cerca) h = BersaglioVisto;
-                if (cerca && !h) h = CercaBersaglio(cercato);
+            // What the main thread's rests found, else a look of its own: a
+            // media window's own loop (a movie's) may wait for its messages
+            // with no rest of the clock, so that its looks that found the
+            // window count as its rests.
+            HWND vista = cerca ? BersaglioVisto.load() : nullptr;
+            if (cerca && !vista) vista = CercaBersaglio(cercato);
+            if (vista) ++viste;
+            if (tornata || riposi >= i.riposoFine || viste >= i.riposoFine) {
+                h = vista;
                 i.dopo = tornata;
                 if (!cerca || h || tornata) break;
             }
@@ -1135,7 +1138,8 @@ void Disturba(Intervento& i) {
             EnumThreadWindows(ThreadPrincipale, RaccogliDialoghi, reinterpret_cast<LPARAM>(&BoxPrimaDellaFine));
         }
         ComeFineSessione = "through the " + i.arrivo + ", at rest " + std::to_string(riposi) + " of " +
-                           std::to_string(i.riposoFine) + " drawn, " + std::to_string(GetTickCount() - inizio) +
+                           std::to_string(i.riposoFine) + " drawn (" + std::to_string(viste) +
+                           " looks found the window), " + std::to_string(GetTickCount() - inizio) +
                            " ms after the performance began, its query answered " +
                            (i.risposto ? std::to_string(i.risposta) : "never");
         SessioneInFine = true;
