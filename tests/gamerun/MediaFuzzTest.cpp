@@ -20,6 +20,7 @@
 #include "runservices/GameWindow.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
+#include "runservices/RunState.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tools/mediafuzz/FuzzConfig.h"
@@ -680,6 +681,49 @@ TEST(MediaFuzz, TheHookThreadsEndAfterAMediaThatClosedTheGameRaisesNoBox) {
     EXPECT_NE(RiepilogoCasoFuzz().find("from outside: reached"), std::string::npos) << RiepilogoCasoFuzz();
     EsecutoreSwitch = EseguiSwitchMedia;
     ChiudiFuzz();
+}
+
+// Another game stand-in's window on the same display (as the run's own
+// beside a case it runs alone): the media read the game's screen through
+// the window of their own game's process, not the other one's.
+DWORD ProcessoDellaFinestraGioco = 0;
+bool GuardaLaFinestraGioco(bool&) {
+    GetWindowThreadProcessId(static_cast<HWND>(FinestraGioco), &ProcessoDellaFinestraGioco);
+    ClockSleep(100);
+    return true;
+}
+
+TEST(MediaFuzz, TheGameWindowIsTheOneOfTheRunsOwnGame) {
+    WNDCLASSA classe{};
+    classe.lpfnWndProc = DefWindowProcA;
+    classe.hInstance = GetModuleHandleA(nullptr);
+    classe.lpszClassName = "TombSimWindow";
+    RegisterClassA(&classe);
+    HWND altro = CreateWindowExA(0, "TombSimWindow", "", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(altro, nullptr);
+    CartellaProva cartella("mf");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
+    EsecutoreSwitch = GuardaLaFinestraGioco;
+    CasoFuzz caso;
+    caso.Seme = 5;
+    caso.Indice = 9;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    ProcessoDellaFinestraGioco = 0;
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    EXPECT_NE(ProcessoDellaFinestraGioco, GetCurrentProcessId());
+    EXPECT_NE(ProcessoDellaFinestraGioco, 0u);
+    EsecutoreSwitch = EseguiSwitchMedia;
+    ChiudiFuzz();
+    DestroyWindow(altro);
+    UnregisterClassA("TombSimWindow", GetModuleHandleA(nullptr));
 }
 
 }  // namespace

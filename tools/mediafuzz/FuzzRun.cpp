@@ -596,8 +596,15 @@ bool AvviaGioco(std::string& errore) {
         errore = "cannot start the game stand-in " + ComandoGioco;
         return false;
     }
+    // Its own window: the stand-in of the process that runs a case alone
+    // shares the display with this one's.
     for (int i = 0; i < 600 && !FinestraStandIn; ++i) {
-        FinestraStandIn = FindWindowA("TombSimWindow", nullptr);
+        for (HWND h = FindWindowExA(nullptr, nullptr, "TombSimWindow", nullptr); h && !FinestraStandIn;
+             h = FindWindowExA(nullptr, h, "TombSimWindow", nullptr)) {
+            DWORD processo = 0;
+            GetWindowThreadProcessId(h, &processo);
+            if (processo == Gioco.dwProcessId) FinestraStandIn = h;
+        }
         if (!FinestraStandIn) Sleep(50);
     }
     if (!FinestraStandIn) {
