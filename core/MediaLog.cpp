@@ -155,8 +155,9 @@ bool ScriviBufferLog(bool forza) {
         return true;
     }
     LimitaBufferLog();
-    // One box for the whole process; while the game runs no box is shown.
-    if (!AvvisoLogNonScrivibile && ProcessoGioco.hProcess == nullptr) {
+    // One box for the whole process; while the game runs no box is shown,
+    // nor while none may be, and the next failure tells it.
+    if (!AvvisoLogNonScrivibile && ProcessoGioco.hProcess == nullptr && !NessunBox) {
         AvvisoLogNonScrivibile = true;
         Messaggio("The log file cannot be written: " + PercorsoFileLog, StileAttenzione, "");
     }

@@ -15,6 +15,8 @@ namespace {
 // events unloads the window under it.
 bool AvvioInCorso = false;
 bool ChiusoDaFuori = false;
+// The unload is a log-off's query, whose answer the system waits for.
+bool ChiusoDallaSessione = false;
 
 // A close or the session's end may reach any window of ours from inside any
 // wait of the run, media included: during the run it only asks for the end,
@@ -24,6 +26,14 @@ bool ChiusoDaFuori = false;
 // log-off is never refused while the end runs: the session's end finishes
 // it (FineSessione).
 bool ChiusuraDaFuori(Form& form, int16_t modo) {
+    // The system waits for a log-off's answer: a box shown before it (a log
+    // that cannot be written) would hold the log-off until the player
+    // answered it.
+    struct SenzaBox {
+        const bool prima = NessunBox;
+        explicit SenzaBox(bool attiva) { NessunBox = prima || attiva; }
+        ~SenzaBox() { NessunBox = prima; }
+    } senzaBox(modo == UnloadDaWindows);
     if (FineRunInCorso() && modo == UnloadDaWindows) {
         StampaLog("Required to close program: Windows session ends");
         return true;
@@ -100,6 +110,7 @@ void Principale::Form_Load() {
 void Principale::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
     StampaLog("Required unload for Principale");
     if (UnloadMode != UnloadDaCodice) ChiusoDaFuori = true;
+    ChiusoDallaSessione = UnloadMode == UnloadDaWindows;
     if (UnloadMode == UnloadDaTaskManager) {
         StampaLog("Required to close program from task manager");
         if (HaBit(ModificheAvvio, GiocoConfigurato)) ChiudiGioco();
@@ -119,7 +130,9 @@ void Principale::Form_Unload(int16_t& Cancel) {
         StampaLog("WARNING: abnormal termination");
         StampaLog("EndGameConfig()");
         CambiaTabulatoreLog(1);
-        EndGameConfig();
+        // Inside a log-off's query a box would hold the log-off until the
+        // player answers it: what it says goes to the log instead.
+        EndGameConfig(ChiusoDallaSessione);
         CambiaTabulatoreLog(-1);
     }
     for (Form* f : FormsAperti())

@@ -807,6 +807,102 @@ TEST_F(FineRun, ACloseDuringTheStartGivesTheDesktopBack) {
     EXPECT_EQ(Conta("Show Task Bar"), 1);
 }
 
+// A log-off's query to the main window is answered with no box: the
+// system waits for the answer, and a box would hold the log-off until the
+// player answered it. Before the run is configured (a start still running,
+// or stopped after changing the desktop) the query unloads the window,
+// whose unload gives back what the start changed inside it: what a box of
+// that end would have said reaches the log. In a configured run it only
+// asks for the end, and a log that cannot be written, once the game is
+// closed, says so at the next chance, not inside the query.
+struct DomandaDelSistema {
+    HWND finestra = nullptr;
+    bool risposto = false;
+    DWORD_PTR risposta = 0;
+};
+DWORD WINAPI ChiediFineSessione(void* dati) {
+    auto& d = *static_cast<DomandaDelSistema*>(dati);
+    d.risposto =
+        SendMessageTimeoutA(d.finestra, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &d.risposta) != 0;
+    return 0;
+}
+int64_t NonScrive(const std::string&, const std::string&) { return -1; }
+
+TEST_F(FineRun, ALogOffsQueryIsAnsweredWithNoBox) {
+    struct Caso {
+        const char* nome;
+        int32_t modifiche;
+        bool logNonScrivibile;
+        const char* detto;  // what the box would have said, in the log
+    };
+    const Caso casi[] = {
+        {"before the run is configured", MediaTriggerAttivi | ImpostazioniCambiate, false,
+         "Tomb Raider game has been terminated because a special effect has been disturbed by user"},
+        {"a configured run whose log cannot be written", MediaTriggerAttivi | GiocoConfigurato | ImpostazioniCambiate,
+         true, nullptr},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        NessunBox = false;
+        AvvisoLogNonScrivibile = false;
+        FineRunRichiesta = false;
+        ImpostazioniTomb salvate, cambiate;
+        ASSERT_NO_FATAL_FAILURE(ImpostazioniDiProva(salvate, cambiate));
+        OldSettingsDiQuestaRun = true;
+        ProcessoGioco.hProcess = nullptr;
+        ModificheAvvio = c.modifiche;
+        // A box the end shows whenever nothing keeps it from showing.
+        StatoGioco = AbortSuErrore;
+        if (c.logNonScrivibile) {
+            AccodaFileLog = NonScrive;
+            // Past the write interval: the query's own lines try the writer.
+            ClockAdvance(10000);
+        }
+        PrincipaleSenzaAvvio principale;
+        ASSERT_TRUE(principale.Load());
+        Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
+        DomandaDelSistema domanda;
+        domanda.finestra = principale.hWnd();
+        HANDLE sistema = CreateThread(nullptr, 0, ChiediFineSessione, &domanda, 0, nullptr);
+        ASSERT_NE(sistema, nullptr);
+        // Answers what the thread sends while it waits for it.
+        EXPECT_TRUE(ClockAttendiOggetto(sistema, 90000));
+        CloseHandle(sistema);
+        std::vector<std::string> mostrati;
+        for (const BoxRegistrato& b : osservatore.Boxes()) mostrati.push_back(b.testo);
+
+        EXPECT_TRUE(domanda.risposto);
+        EXPECT_EQ(domanda.risposta, static_cast<DWORD_PTR>(TRUE)) << "the log-off is refused";
+        EXPECT_EQ(mostrati, std::vector<std::string>{});
+        if (c.detto) {
+            EXPECT_EQ(VolteTesto(c.detto), 1);
+            EXPECT_FALSE(principale.Loaded());
+            EXPECT_FALSE(FineRunInSospeso());
+            EXPECT_TRUE(Uguali(NelRegistro(), salvate));
+        } else {
+            // The session may still go on: the run ends as the tick finds it,
+            // and the next line that cannot be written tells the player.
+            EXPECT_FALSE(NessunBox);
+            EXPECT_TRUE(FineRunRichiesta);
+            EXPECT_TRUE(principale.Loaded());
+            Osservatore dopo(store.Percorso(), "OK", 2, GetCurrentProcessId());
+            ClockAdvance(10000);
+            StampaLog("a line after the query");
+            mostrati.clear();
+            for (const BoxRegistrato& b : dopo.Boxes()) mostrati.push_back(b.testo);
+            EXPECT_EQ(mostrati, std::vector<std::string>{"The log file cannot be written: " + PercorsoFileLog});
+        }
+        AccodaFileLog = AccodaNormale;
+        NessunBox = false;
+        AvvisoLogNonScrivibile = false;
+        FineRunRichiesta = false;
+        BoxErroriSospesi = false;
+        ModificheAvvio = 0;
+        StatoGioco = 0;
+    }
+}
+
 // The end of a run pumps events; a close of the main window that comes
 // meanwhile must not start the end again inside itself.
 class PrincipaleInEsecuzione : public Principale {

@@ -17,9 +17,12 @@
 #include "media/SwitchMedia.h"
 #include "platform/Clock.h"
 #include "platform/Forms.h"
+#include "runservices/GameWindow.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
+#include "runservices/RunState.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/TestProcesses.h"
 #include "tools/mediafuzz/FuzzConfig.h"
 #include "tools/mediafuzz/FuzzRun.h"
 
@@ -235,6 +238,93 @@ TEST(MediaFuzz, TheGeneratorReachesTheEdgesCyclesAndEveryWayOfRunning) {
     EXPECT_TRUE(operazioniAlte);
     EXPECT_TRUE(jpeg);
     EXPECT_TRUE(gif);
+}
+
+// The session's end names the main window, the cover or a media window,
+// and comes at a media's first rest or at a later one, in its middle: over
+// a seed's cases every pair is drawn, each in a case that runs alone.
+TEST(MediaFuzz, TheSessionsEndIsDrawnAtEachWindowAtTheStartAndInTheMiddleOfAMedia) {
+    std::set<std::string> disegnati;
+    for (uint32_t i = 0; i < 300; ++i) {
+        const CasoFuzz caso = GeneraCasoFuzz(11, i);
+        if (caso.Intervento != CasoFuzz::Disturbo::FineSessione || !CasoInProcessoProprio(caso)) continue;
+        EXPECT_GE(caso.RiposoFine, 1u) << i;
+        disegnati.insert(std::string(caso.AllaCover ? "cover" : caso.AllaFinestraMedia ? "media window" : "main window") +
+                         (caso.RiposoFine > 1 ? ", later rest" : ", first rest"));
+    }
+    EXPECT_EQ(disegnati, (std::set<std::string>{"cover, first rest", "cover, later rest", "media window, first rest",
+                                                 "media window, later rest", "main window, first rest",
+                                                 "main window, later rest"}));
+}
+
+// Case <indice> of <seme> run by the tool in a process of its own: what
+// it printed, and its exit code.
+std::string UscitaDaSolo(uint32_t seme, uint32_t indice, DWORD& codice) {
+    codice = 2;
+    CartellaProva cartella("mfs");
+    const std::string file = cartella.Percorso() + "\\uscita.txt";
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE uscita = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, CREATE_ALWAYS, 0,
+                                nullptr);
+    if (uscita == INVALID_HANDLE_VALUE) return "cannot create " + file;
+    const std::string programma = Programmi("MediaFuzz.exe");
+    std::string riga = "\"" + programma + "\" " + std::to_string(seme) + " 1 " + std::to_string(indice) + " - alone";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = uscita;
+    si.hStdError = uscita;
+    PROCESS_INFORMATION pi{};
+    const bool avviato =
+        CreateProcessA(programma.c_str(), riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(uscita);
+    if (!avviato) return "cannot start " + programma;
+    WaitForSingleObject(pi.hProcess, 20 * 60 * 1000);
+    TerminateProcess(pi.hProcess, 4);
+    GetExitCodeProcess(pi.hProcess, &codice);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::string testo;
+    HANDLE f = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (f == INVALID_HANDLE_VALUE) return testo;
+    testo.resize(GetFileSize(f, nullptr));
+    DWORD letti = 0;
+    ReadFile(f, testo.data(), static_cast<DWORD>(testo.size()), &letti, nullptr);
+    CloseHandle(f);
+    testo.resize(letti);
+    return testo;
+}
+
+// A cover or a media window is often shown only after a media's first
+// rests, some only after thousands of them (a menu over a windowed game):
+// the session's end waits for the window it names and reaches it while the
+// media still run.
+TEST(MediaFuzz, TheSessionsEndReachesTheWindowItNamesWhileTheMediaRun) {
+    struct Caso {
+        uint32_t seme, indice;
+        bool cover;  // else a media window
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {11, 78, true, "through the cover during the media"},  // a menu's cover
+        {11, 242, false, "through the media's window during the media"},  // a movie
+        {11, 4, false, "through the media's window during the media"},  // a fixed text
+        // A movie that plays with no rest of the clock, past the drawn one.
+        {50023, 16, false, "through the media's window during the media"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::to_string(c.seme) + " case " + std::to_string(c.indice));
+        const CasoFuzz caso = GeneraCasoFuzz(c.seme, c.indice);
+        ASSERT_TRUE(caso.Intervento == CasoFuzz::Disturbo::FineSessione && caso.AllaCover == c.cover &&
+                    caso.AllaFinestraMedia == !c.cover)
+            << "the case no longer names that window: pick another";
+        DWORD codice = 2;
+        const std::string uscita = UscitaDaSolo(c.seme, c.indice, codice);
+        EXPECT_EQ(codice, 0u) << uscita;
+        EXPECT_NE(uscita.find(c.atteso), std::string::npos) << uscita;
+    }
 }
 
 // Performers standing in for faulty ones, in the switch's place.
@@ -546,6 +636,94 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     EsecutoreSwitch = EseguiSwitchMedia;
     FermoFuzz = fermo;
     ChiudiFuzz();
+}
+
+// A media that closes the game, the hook's thread told to quit at its
+// first rest: after it the run collects the hook's letters as the tick
+// does, in the game run the next performance finds, where an error line
+// raises no box. Out of one the box waited for a player between two
+// performances, where nothing watches the run.
+bool ChiudeIlGioco(bool&) {
+    ClockSleep(100);
+    ChiudiGioco();
+    ClockSleep(100);
+    return true;
+}
+
+TEST(MediaFuzz, TheHookThreadsEndAfterAMediaThatClosedTheGameRaisesNoBox) {
+    LimitiFuzz limiti;
+    limiti.RealeGiocatore = 60 * 1000;
+    CartellaProva cartella("mf");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
+    EsecutoreSwitch = ChiudeIlGioco;
+    CasoFuzz caso;
+    caso.Seme = 5;
+    caso.Indice = 9;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    caso.Hook = true;
+    // Its rests take real time, which the quit comes in.
+    caso.OrologioReale = true;
+    caso.Intervento = CasoFuzz::Disturbo::FineThreadHook;
+    caso.DoveIntervento = 0;
+    Osservatore osservatore(cartella.Percorso(), "OK", 2, GetCurrentProcessId());
+    const std::string guasto = EseguiCasoFuzz(caso);
+    std::vector<std::string> mostrati;
+    for (const BoxRegistrato& b : osservatore.Boxes()) mostrati.push_back(b.testo);
+    EXPECT_EQ(mostrati, std::vector<std::string>{});
+    EXPECT_EQ(guasto, "");
+    EXPECT_NE(RiepilogoCasoFuzz().find("from outside: reached"), std::string::npos) << RiepilogoCasoFuzz();
+    EsecutoreSwitch = EseguiSwitchMedia;
+    ChiudiFuzz();
+}
+
+// Another game stand-in's window on the same display (as the run's own
+// beside a case it runs alone): the media read the game's screen through
+// the window of their own game's process, not the other one's.
+DWORD ProcessoDellaFinestraGioco = 0;
+bool GuardaLaFinestraGioco(bool&) {
+    GetWindowThreadProcessId(static_cast<HWND>(FinestraGioco), &ProcessoDellaFinestraGioco);
+    ClockSleep(100);
+    return true;
+}
+
+TEST(MediaFuzz, TheGameWindowIsTheOneOfTheRunsOwnGame) {
+    WNDCLASSA classe{};
+    classe.lpfnWndProc = DefWindowProcA;
+    classe.hInstance = GetModuleHandleA(nullptr);
+    classe.lpszClassName = "TombSimWindow";
+    RegisterClassA(&classe);
+    HWND altro = CreateWindowExA(0, "TombSimWindow", "", WS_POPUP, 0, 0, 40, 40, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(altro, nullptr);
+    CartellaProva cartella("mf");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
+    EsecutoreSwitch = GuardaLaFinestraGioco;
+    CasoFuzz caso;
+    caso.Seme = 5;
+    caso.Indice = 9;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    ProcessoDellaFinestraGioco = 0;
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    EXPECT_NE(ProcessoDellaFinestraGioco, GetCurrentProcessId());
+    EXPECT_NE(ProcessoDellaFinestraGioco, 0u);
+    EsecutoreSwitch = EseguiSwitchMedia;
+    ChiudiFuzz();
+    DestroyWindow(altro);
+    UnregisterClassA("TombSimWindow", GetModuleHandleA(nullptr));
 }
 
 }  // namespace

@@ -713,6 +713,9 @@ private:
             caso.RitardoFine = Moneta(3) ? static_cast<uint32_t>(Tra(1, 1500)) : 0;
             caso.Savegame = std::max(caso.Savegame, Tra(1, 2));
             caso.DoveIntervento = static_cast<size_t>(Tra(0, static_cast<int32_t>(caso.Ordine.size()) - 1));
+            // At the media's start a third of the time, else in the middle
+            // of it: drawn last, so that the draws above stay as they were.
+            caso.RiposoFine = Moneta(3) ? 1u : static_cast<uint32_t>(Tra(2, 30));
         }
         std::swap(rng_, sessione_);
     }
@@ -860,7 +863,8 @@ std::string DescriviModo(const CasoFuzz& caso) {
     if (caso.Intervento == D::FineSessione)
         modo += std::string(", the session ends (WM_QUERYENDSESSION, then WM_ENDSESSION ") +
                 std::to_string(caso.RitardoFine) + " ms after its answer) through the " +
-                (caso.AllaCover ? "cover" : caso.AllaFinestraMedia ? "media's window" : "main window") + dove;
+                (caso.AllaCover ? "cover" : caso.AllaFinestraMedia ? "media's window" : "main window") + " at rest " +
+                std::to_string(caso.RiposoFine) + dove;
     return modo;
 }
 

@@ -54,12 +54,15 @@ struct CasoFuzz {
     // - Chiusura: once the media rest, another thread sends <Messaggio>
     //   (WM_CLOSE or WM_QUERYENDSESSION) to the main window or, when it is
     //   shown, to the cover (<AllaCover>), in a configured run;
-    // - FineSessione: once the media rest, the session ends: another thread
-    //   sends WM_QUERYENDSESSION and, <RitardoFine> ms after its answer,
-    //   WM_ENDSESSION, both to the main window, the cover (<AllaCover>) or
-    //   a media window (<AllaFinestraMedia>), in a game run that has changed
-    //   the player's settings, display and savegames. The process ends in
-    //   the session's end, so such a case runs in a process of its own.
+    // - FineSessione: at the media's <RiposoFine>-th rest, the session ends:
+    //   another thread sends WM_QUERYENDSESSION and, <RitardoFine> ms after
+    //   its answer, WM_ENDSESSION, both to the main window, the cover
+    //   (<AllaCover>) or a media window (<AllaFinestraMedia>), in a game run
+    //   that has changed the player's settings, display and savegames. For
+    //   the cover or a media window it waits past that rest until one is
+    //   shown; a performance that returns without one leaves the main
+    //   window. The process ends in the session's end, so such a case runs
+    //   in a process of its own.
     enum class Disturbo { Nessuno, GiocoFinisce, Scanner, FineThreadHook, Chiusura, FineSessione };
     Disturbo Intervento = Disturbo::Nessuno;
     uint32_t Presa = 0;
@@ -68,6 +71,7 @@ struct CasoFuzz {
     bool AllaCover = false;
     bool AllaFinestraMedia = false;
     uint32_t RitardoFine = 0;
+    uint32_t RiposoFine = 1;
     // The performance (index into Ordine) it comes in.
     size_t DoveIntervento = 0;
     // The ms a slow machine stalls before every third key a macro presses

@@ -125,6 +125,7 @@ std::thread Sorvegliante;
 std::atomic<bool> SessioneInFine{false};
 std::string ComeFineSessione;
 std::set<HWND> BoxPrimaDellaFine;  // under Guardia
+std::string FileBersagli;
 
 // The same for kernel handles, which Wine does not count either.
 int32_t Handle() {
@@ -361,8 +362,40 @@ struct RiposoVisto {
 std::mutex GuardiaRiposi;
 std::deque<RiposoVisto> Riposi;
 
+// The window a session's end waits for: from the drawn rest on, each rest
+// of the main thread looks for it, so that one shown only between two looks
+// of the sending thread is still found; the sending thread is woken with it.
+enum class Bersaglio { Nessuno, Principale, Cover, FinestraMedia };
+std::atomic<Bersaglio> BersaglioCercato{Bersaglio::Nessuno};
+std::atomic<uint32_t> AtteseBersaglio{0};
+uint32_t RiposoBersaglio = 1;
+std::atomic<HWND> BersaglioVisto{nullptr};
+std::atomic<HWND> PrincipaleCercata{nullptr};
+HANDLE BersaglioTrovato = nullptr;
+
+HWND CercaBersaglio(Bersaglio chi) {
+    HWND trovata = nullptr;
+    if (chi == Bersaglio::Principale) {
+        trovata = PrincipaleCercata;
+    } else if (chi == Bersaglio::Cover) {
+        HWND cover = DialogCover().hWnd();
+        if (cover && IsWindowVisible(cover)) trovata = cover;
+    } else if (chi == Bersaglio::FinestraMedia) {
+        EnumThreadWindows(ThreadPrincipale, TrovaFinestraMedia, reinterpret_cast<LPARAM>(&trovata));
+    }
+    return trovata;
+}
+
 void OsservaRiposo(const void* chi, const void* cornice, uint32_t) {
     if (GetCurrentThreadId() != ThreadPrincipale) return;
+    // This rest is not counted yet.
+    const Bersaglio cercato = BersaglioCercato;
+    if (cercato != Bersaglio::Nessuno && !BersaglioVisto && ClockAttese() + 1 - AtteseBersaglio >= RiposoBersaglio) {
+        if (HWND h = CercaBersaglio(cercato)) {
+            BersaglioVisto = h;
+            SetEvent(BersaglioTrovato);
+        }
+    }
     const RiposoVisto r{chi, cornice, GetTickCount(), TempoProcessore(), ClockRiposo()};
     std::lock_guard<std::mutex> blocco(GuardiaRiposi);
     Riposi.push_back(r);
@@ -563,8 +596,15 @@ bool AvviaGioco(std::string& errore) {
         errore = "cannot start the game stand-in " + ComandoGioco;
         return false;
     }
+    // Its own window: the stand-in of the process that runs a case alone
+    // shares the display with this one's.
     for (int i = 0; i < 600 && !FinestraStandIn; ++i) {
-        FinestraStandIn = FindWindowA("TombSimWindow", nullptr);
+        for (HWND h = FindWindowExA(nullptr, nullptr, "TombSimWindow", nullptr); h && !FinestraStandIn;
+             h = FindWindowExA(nullptr, h, "TombSimWindow", nullptr)) {
+            DWORD processo = 0;
+            GetWindowThreadProcessId(h, &processo);
+            if (processo == Gioco.dwProcessId) FinestraStandIn = h;
+        }
         if (!FinestraStandIn) Sleep(50);
     }
     if (!FinestraStandIn) {
@@ -977,6 +1017,7 @@ struct Intervento {
     bool allaCover = false;
     bool allaFinestraMedia = false;
     uint32_t ritardoFine = 0;
+    uint32_t riposoFine = 1;
     std::thread thread;
     HANDLE finito = nullptr;  // set once the performance returned
     HANDLE pronto = nullptr;  // set once the scanner holds its files
@@ -993,6 +1034,8 @@ struct Intervento {
     HANDLE tornato = nullptr;  // set once the thread is done
     LRESULT risposta = -1;
     uint32_t mediaAllaChiusura = 0;
+    // The window the session's end reached, and when.
+    std::string arrivo;
     std::string nota;
 };
 
@@ -1037,27 +1080,61 @@ void Disturba(Intervento& i) {
         return;
     }
     if (i.tipo == D::FineSessione) {
-        // Once the media rest, or after the performance: the session ends
+        // At the media's drawn rest; for the cover or a media window, at the
+        // first look from that rest on that finds one shown. A performance
+        // that returns without one leaves the main window: the session ends
         // all the same.
-        const uint32_t attese = ClockAttese();
-        while (ClockAttese() == attese && WaitForSingleObject(i.finito, 5) == WAIT_TIMEOUT) {
+        const Bersaglio cercato = i.allaCover           ? Bersaglio::Cover
+                                  : i.allaFinestraMedia ? Bersaglio::FinestraMedia
+                                                        : Bersaglio::Principale;
+        const bool cerca = cercato != Bersaglio::Principale;
+        const uint32_t attese = AtteseBersaglio;
+        HWND h = nullptr;
+        uint32_t riposi = 0, viste = 0;
+        const HANDLE eventi[] = {i.finito, BersaglioTrovato};
+        for (;;) {
+            const bool tornata = WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0;
+            riposi = ClockAttese() - attese;
+            // What the main thread's rests found, else a look of its own: a
+            // media window's own loop (a movie's) may wait for its messages
+            // with no rest of the clock, so that its looks that found the
+            // window count as its rests.
+            HWND vista = cerca ? BersaglioVisto.load() : nullptr;
+            if (cerca && !vista) vista = CercaBersaglio(cercato);
+            if (vista) ++viste;
+            if (tornata || riposi >= i.riposoFine || viste >= i.riposoFine) {
+                h = vista;
+                i.dopo = tornata;
+                if (!cerca || h || tornata) break;
+            }
+            WaitForMultipleObjects(2, eventi, FALSE, 5);
         }
-        HWND h = FinestraPrincipale->hWnd();
-        HWND cover = DialogCover().hWnd();
-        HWND media = nullptr;
-        if (i.allaFinestraMedia) EnumThreadWindows(ThreadPrincipale, TrovaFinestraMedia, reinterpret_cast<LPARAM>(&media));
-        if (i.allaCover && cover && IsWindowVisible(cover)) {
-            h = cover;
-            i.cover = true;
-        } else if (media) {
-            h = media;
-            i.finestraMedia = true;
-        }
+        BersaglioCercato = Bersaglio::Nessuno;
+        const char* const chiesto = i.allaCover ? "cover" : i.allaFinestraMedia ? "media's window" : "main window";
         i.mediaAllaChiusura = static_cast<uint32_t>(MediaAvviati.load());
         i.fatto = true;
         DWORD_PTR r = 0;
-        i.risposto = SendMessageTimeoutA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &r) != 0;
+        if (h) {
+            i.risposto = SendMessageTimeoutA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &r) != 0;
+            // Gone before the query reached it: the main window takes it.
+            if (!i.risposto && !IsWindow(h)) h = nullptr;
+        }
+        if (h) {
+            i.cover = i.allaCover;
+            i.finestraMedia = i.allaFinestraMedia;
+        } else {
+            h = FinestraPrincipale->hWnd();
+            i.risposto = SendMessageTimeoutA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &r) != 0;
+        }
         i.risposta = static_cast<LRESULT>(r);
+        const char* const raggiunto = i.cover ? "cover" : i.finestraMedia ? "media's window" : "main window";
+        i.arrivo = std::string(raggiunto) + (i.dopo ? " after the media" : " during the media");
+        if (cerca && !i.cover && !i.finestraMedia)
+            i.arrivo += std::string(" (no ") + chiesto + " was shown" +
+                           (i.dopo ? " before the performance returned" : ", or it went before the query reached it") +
+                           ")";
+        if (!FileBersagli.empty())
+            banco::Scrivi(FileBersagli, std::string(chiesto) + "\n" + raggiunto + "\n" + (i.dopo ? "after" : "during") + "\n");
         if (i.ritardoFine) Sleep(i.ritardoFine);
         // The system sends the end to every window: one gone meanwhile
         // leaves the main window.
@@ -1067,9 +1144,10 @@ void Disturba(Intervento& i) {
             BoxPrimaDellaFine.clear();
             EnumThreadWindows(ThreadPrincipale, RaccogliDialoghi, reinterpret_cast<LPARAM>(&BoxPrimaDellaFine));
         }
-        ComeFineSessione = std::string("through the ") +
-                           (i.cover ? "cover" : i.finestraMedia ? "media's window" : "main window") + ", " +
-                           std::to_string(GetTickCount() - inizio) + " ms after the media rested, its query answered " +
+        ComeFineSessione = "through the " + i.arrivo + ", at rest " + std::to_string(riposi) + " of " +
+                           std::to_string(i.riposoFine) + " drawn (" + std::to_string(viste) +
+                           " looks found the window), " + std::to_string(GetTickCount() - inizio) +
+                           " ms after the performance began, its query answered " +
                            (i.risposto ? std::to_string(i.risposta) : "never");
         SessioneInFine = true;
         // The process ends inside it; its answer means the process went on.
@@ -1268,6 +1346,18 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
     i.allaCover = caso.AllaCover;
     i.allaFinestraMedia = caso.AllaFinestraMedia;
     i.ritardoFine = caso.RitardoFine;
+    i.riposoFine = std::max(caso.RiposoFine, 1u);
+    if (i.tipo == D::FineSessione) {
+        if (!BersaglioTrovato) BersaglioTrovato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ResetEvent(BersaglioTrovato);
+        BersaglioVisto = nullptr;
+        PrincipaleCercata = FinestraPrincipale->hWnd();
+        RiposoBersaglio = i.riposoFine;
+        AtteseBersaglio = ClockAttese();
+        BersaglioCercato = caso.AllaCover ? Bersaglio::Cover
+                           : caso.AllaFinestraMedia ? Bersaglio::FinestraMedia
+                                                    : Bersaglio::Principale;
+    }
     i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.tornato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -1385,13 +1475,19 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
             WaitForSingleObject(t, 5000);
             CloseHandle(t);
         }
-        RaccogliTastiHook();
-        // A hook marked installed after its thread ended was installed
-        // again since, by the collection or by a restore.
-        if (HandleHookTastiera && VolteNelLog("Created keyboard hook") == p.creati)
-            guasto = "the keyboard hook is marked installed after its thread ended, and was never installed again";
-        else if (AttesoHook && !HandleHookTastiera)
-            guasto = "the keyboard hook whose thread ended was not installed again";
+        // In the game run the next performance finds: a media that closed
+        // the game left none, where an error line waits in a box for a
+        // player between two performances.
+        guasto = PreparaGioco();
+        if (guasto.empty()) {
+            RaccogliTastiHook();
+            // A hook marked installed after its thread ended was installed
+            // again since, by the collection or by a restore.
+            if (HandleHookTastiera && VolteNelLog("Created keyboard hook") == p.creati)
+                guasto = "the keyboard hook is marked installed after its thread ended, and was never installed again";
+            else if (AttesoHook && !HandleHookTastiera)
+                guasto = "the keyboard hook whose thread ended was not installed again";
+        }
         i.nota = std::to_string(VolteNelLog("ERROR: keyboard hook thread ended: install it again") - p.finiThread) +
                  " lines of the hook thread's end";
     }
@@ -1427,6 +1523,8 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
 }  // namespace
 
 bool FuzzFermato() { return Fermato; }
+
+void RiportaBersagliIn(const std::string& file) { FileBersagli = file; }
 
 bool CasoInProcessoProprio(const CasoFuzz& caso) { return caso.Intervento == CasoFuzz::Disturbo::FineSessione; }
 

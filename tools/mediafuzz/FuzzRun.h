@@ -64,6 +64,12 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso);
 // of its own, which ends with 0 when it passed.
 bool CasoInProcessoProprio(const CasoFuzz& caso);
 
+// Where the session's end of a case writes, as it is sent, the window the
+// case asked for, the one it reached and whether the media still ran
+// ("during" or "after"), a line each; "" for nowhere. A run counts them
+// over the cases it ran in processes of their own.
+void RiportaBersagliIn(const std::string& file);
+
 // The figures of the last case: its media, the follow-up rounds no player
 // drove and the most in a row, the rests, the tick's turns, the threads
 // before and after it, and what another program did meanwhile.

@@ -11,12 +11,16 @@
 // Usage: MediaFuzz <seed> <count> [first case [show]]   (run it with
 // mediafuzz.sh); "show" prints each case's triggers before performing it.
 // A case that ends the process (the session's end) runs in a process of
-// its own: MediaFuzz <seed> 1 <case> <show|-> alone.
+// its own: MediaFuzz <seed> 1 <case> <show|-> alone [file], which writes to
+// <file> the window its session's end asked for, the one it reached and
+// whether the media still ran; the run counts them.
 // Exit code 0 when every case passed, 1 at a fault, 2 when it cannot start.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "tools/mediafuzz/FuzzConfig.h"
@@ -25,11 +29,11 @@
 namespace {
 // The case in a process of its own, which prints its lines to the same
 // output: its exit code, 2 when it could not start.
-DWORD EseguiDaSolo(uint32_t seme, uint32_t indice, bool mostra) {
+DWORD EseguiDaSolo(uint32_t seme, uint32_t indice, bool mostra, const std::string& bersagli) {
     char percorso[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, percorso, MAX_PATH);
     std::string riga = "\"" + std::string(percorso) + "\" " + std::to_string(seme) + " 1 " + std::to_string(indice) +
-                       (mostra ? " show" : " -") + " alone";
+                       (mostra ? " show" : " -") + " alone \"" + bersagli + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -46,6 +50,38 @@ DWORD EseguiDaSolo(uint32_t seme, uint32_t indice, bool mostra) {
     CloseHandle(pi.hProcess);
     return codice;
 }
+// The windows the session's ends of a run asked for and reached.
+struct ContoBersagli {
+    uint32_t casi = 0;
+    uint32_t durante = 0;  // reached while the media ran
+    std::map<std::string, uint32_t> chiesti, raggiunti, ripiegati;
+
+    void Aggiungi(const std::string& file) {
+        std::ifstream f(file);
+        std::string chiesto, raggiunto, quando;
+        if (!std::getline(f, chiesto) || !std::getline(f, raggiunto) || !std::getline(f, quando)) return;
+        ++casi;
+        ++chiesti[chiesto];
+        if (raggiunto == chiesto)
+            ++raggiunti[raggiunto];
+        else
+            ++ripiegati[chiesto];
+        if (quando == "during") ++durante;
+    }
+    std::string Testo() const {
+        std::string t = std::to_string(casi) + " session's ends, " + std::to_string(durante) +
+                        " of them while the media ran;";
+        for (const auto& [chi, n] : chiesti) {
+            const auto r = raggiunti.find(chi);
+            const auto p = ripiegati.find(chi);
+            t += " " + chi + ": " + std::to_string(n) + " asked, " + std::to_string(r == raggiunti.end() ? 0 : r->second) +
+                 " reached";
+            if (p != ripiegati.end()) t += ", " + std::to_string(p->second) + " through the main window instead";
+            t += ";";
+        }
+        return t;
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +95,7 @@ int main(int argc, char** argv) {
     const uint32_t primo = argc > 3 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 0;
     const bool mostra = argc > 4 && std::string(argv[4]) == "show";
     const bool daSolo = argc > 5 && std::string(argv[5]) == "alone";
+    if (daSolo && argc > 6) RiportaBersagliIn(argv[6]);
 
     char percorso[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, percorso, MAX_PATH);
@@ -76,10 +113,15 @@ int main(int argc, char** argv) {
     }
     const DWORD inizio = GetTickCount();
     int esito = 0;
+    ContoBersagli bersagli;
+    const std::string fileBersagli = cartella + "\\bersagli.txt";
     for (uint32_t i = primo; i < primo + numero; ++i) {
         const CasoFuzz caso = GeneraCasoFuzz(seme, i);
         if (!daSolo && CasoInProcessoProprio(caso)) {
-            const DWORD codice = EseguiDaSolo(seme, i, mostra);
+            DeleteFileA(fileBersagli.c_str());
+            const DWORD codice = EseguiDaSolo(seme, i, mostra, fileBersagli);
+            bersagli.Aggiungi(fileBersagli);
+            DeleteFileA(fileBersagli.c_str());
             if (codice != 0) {
                 std::fprintf(stderr, "seed %u case %u failed in its own process (exit code %lu)\n", seme, i,
                              static_cast<unsigned long>(codice));
@@ -103,6 +145,7 @@ int main(int argc, char** argv) {
         }
     }
     ChiudiFuzz();
+    if (bersagli.casi) std::printf("MediaFuzz seed %u: %s\n", seme, bersagli.Testo().c_str());
     std::printf("MediaFuzz seed %u: %s after %lu s\n", seme, esito ? "FAULT" : "all cases passed",
                 static_cast<unsigned long>((GetTickCount() - inizio) / 1000));
     return esito;
