@@ -106,6 +106,10 @@ std::atomic<int32_t> RoundTotali{0};
 std::atomic<int32_t> RoundMassimi{0};
 std::atomic<uint32_t> AtteseInizio{0};
 std::atomic<uint32_t> RiposoInizio{0};
+// The same as the performance returned: the run's own waits after it are
+// none of its rests.
+std::atomic<uint32_t> AtteseFine{0};
+std::atomic<uint32_t> RiposoFine{0};
 // The performances of the case that returned, each a turn of the tick.
 std::atomic<int32_t> TurniTick{0};
 // A chain that did not rest, ran past its bound or ran away; the run
@@ -313,14 +317,18 @@ size_t SospensioniRiparate() {
     return n;
 }
 
+// The performance's rests so far, or all of them once it has returned.
+uint32_t AtteseCaso() { return (InCorso ? ClockAttese() : AtteseFine.load()) - AtteseInizio; }
+uint32_t RiposoCaso() { return (InCorso ? ClockRiposo() : RiposoFine.load()) - RiposoInizio; }
+
 // What the report says of the chain of media.
 std::string Catena() {
     return "chain of media: " + std::to_string(MediaAvviati.load()) + " started, nested " +
            std::to_string(ProfonditaMassima.load()) + " deep through the performers, list depth " +
            std::to_string(AnnidamentoMassimo.load()) + " at most; " + std::to_string(RoundTotali.load()) +
            " follow-up rounds no player drove, at most " + std::to_string(RoundMassimi.load()) +
-           " in a row; " + std::to_string(ClockAttese() - AtteseInizio) + " rests of " +
-           std::to_string(ClockRiposo() - RiposoInizio) + " ms; the tick's turns " +
+           " in a row; " + std::to_string(AtteseCaso()) + " rests of " + std::to_string(RiposoCaso()) +
+           " ms; the tick's turns " +
            std::to_string(TurniTick.load()) + " (performances of the case that returned)";
 }
 
@@ -889,8 +897,8 @@ void Somma() {
     Riepilogo.media += MediaAvviati;
     Riepilogo.round += RoundTotali;
     Riepilogo.roundMassimi = std::max(Riepilogo.roundMassimi, RoundMassimi.load());
-    Riepilogo.attese += ClockAttese() - AtteseInizio;
-    Riepilogo.riposo += ClockRiposo() - RiposoInizio;
+    Riepilogo.attese += AtteseCaso();
+    Riepilogo.riposo += RiposoCaso();
     Riepilogo.turni = TurniTick;
 }
 
@@ -1147,6 +1155,8 @@ void Esegui(int32_t codice) {
                 ClockSleep(200);
             }
     }
+    AtteseFine = ClockAttese();
+    RiposoFine = ClockRiposo();
     InCorso = false;
     ++TurniTick;
     if (EscapeTenuto.exchange(false)) Tasto(VK_ESCAPE, false);
