@@ -22,7 +22,7 @@ std::atomic<uint32_t> riposo{0};
 std::atomic<uint32_t> lavoroPerLettura{0};
 std::atomic<uint32_t> threadLento{0};
 // The rests' observer of a run, unset outside one.
-std::atomic<void (*)(const void*, const void*, uint32_t)> osservatoreRiposi{nullptr};
+std::atomic<void (*)(const void*, uint32_t)> osservatoreRiposi{nullptr};
 // The timer-step seam. The system timer ticks every 15.625 ms and a sleep
 // ends at the first tick after what it asked; the manual clock keeps the
 // eighths of a millisecond it is past its tick, so that the steps add up.
@@ -215,18 +215,13 @@ void ClockLavoroPerLettura(uint32_t ms) {
 }
 
 namespace {
-// Where the public routine that rests was called from, for the observer.
-struct Chiamante {
-    const void* indirizzo;
-    const void* cornice;
-};
-#define CHIAMANTE_RIPOSO Chiamante{__builtin_return_address(0), __builtin_frame_address(0)}
-
-void Osserva(const Chiamante& chi, uint32_t ms) {
-    if (const auto osserva = osservatoreRiposi.load()) osserva(chi.indirizzo, chi.cornice, ms);
+// <chi>: where the public routine that rests was called from, read in that
+// routine itself.
+void Osserva(const void* chi, uint32_t ms) {
+    if (const auto osserva = osservatoreRiposi.load()) osserva(chi, ms);
 }
 
-void Dormi(const Chiamante& chi, uint32_t ms) {
+void Dormi(const void* chi, uint32_t ms) {
     // A yield lets no time pass.
     if (ms > 0) {
         Osserva(chi, ms);
@@ -253,7 +248,7 @@ void Dormi(const Chiamante& chi, uint32_t ms) {
 // long as it lasted: a program's end waited for is a rest of the loop that
 // waits as much as a sleep is.
 template <class Attesa>
-auto AttesaContata(const Chiamante& chi, uint32_t ms, Attesa attesa) {
+auto AttesaContata(const void* chi, uint32_t ms, Attesa attesa) {
     if (ms == 0) return attesa();
     Osserva(chi, ms);
     const uint32_t inizio = Lettura();
@@ -266,9 +261,9 @@ auto AttesaContata(const Chiamante& chi, uint32_t ms, Attesa attesa) {
 }
 }  // namespace
 
-void ClockSleep(uint32_t ms) { Dormi(CHIAMANTE_RIPOSO, ms); }
+void ClockSleep(uint32_t ms) { Dormi(__builtin_return_address(0), ms); }
 
-void ClockOsservaRiposi(void (*osserva)(const void* chiamante, const void* cornice, uint32_t ms)) {
+void ClockOsservaRiposi(void (*osserva)(const void* chiamante, uint32_t ms)) {
     osservatoreRiposi = osserva;
 }
 
@@ -314,15 +309,15 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     // One already signalled is taken as the wait would take it, and is no
     // rest.
     if (h && WaitForSingleObject(h, 0) == WAIT_OBJECT_0) return true;
-    return AttesaContata(CHIAMANTE_RIPOSO, ms, [&] { return AttendiRispondendo(h, ms); });
+    return AttesaContata(__builtin_return_address(0), ms, [&] { return AttendiRispondendo(h, ms); });
 }
 
 void ClockAttendiInput(uint32_t ms) {
     if (manuale) {
-        Dormi(CHIAMANTE_RIPOSO, ms);
+        Dormi(__builtin_return_address(0), ms);
         return;
     }
-    AttesaContata(CHIAMANTE_RIPOSO, ms, [&] {
+    AttesaContata(__builtin_return_address(0), ms, [&] {
         // Only the player's keys and clicks end it early: a timer or a
         // repaint due again after a long drawing would end every rest at once.
         return MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_KEY | QS_MOUSEBUTTON);
@@ -334,13 +329,13 @@ void ClockRiposaRispondendo(uint32_t ms) {
 #ifdef _WIN32
     if (manuale) {
         RispondiInviati();
-        Dormi(CHIAMANTE_RIPOSO, ms);
+        Dormi(__builtin_return_address(0), ms);
         return;
     }
-    AttesaContata(CHIAMANTE_RIPOSO, ms, [&] { return AttendiRispondendo(nullptr, DurataSonno(ms)); });
+    AttesaContata(__builtin_return_address(0), ms, [&] { return AttendiRispondendo(nullptr, DurataSonno(ms)); });
 #else
     // No window answers for the byte modules' host build.
-    Dormi(CHIAMANTE_RIPOSO, ms);
+    Dormi(__builtin_return_address(0), ms);
 #endif
 }
 

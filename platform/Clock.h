@@ -108,7 +108,7 @@ void ClockPassoTimer(bool acceso);
 
 // Test seam: called on the resting thread as each rest the clock counts
 // begins (before ClockAttese and ClockRiposo count it), with where it was
-// asked from: the return address and the frame of the clock's routine, the
-// same for every pass of one loop, so that a run can judge a loop over its
-// own passes. nullptr ends the seam.
-void ClockOsservaRiposi(void (*osserva)(const void* chiamante, const void* cornice, uint32_t ms));
+// asked from: the return address of the clock's routine that rests, from
+// which a run can walk the caller's chain and judge a loop over its own
+// passes. nullptr ends the seam.
+void ClockOsservaRiposi(void (*osserva)(const void* chiamante, uint32_t ms));

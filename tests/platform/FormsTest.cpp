@@ -574,7 +574,7 @@ TEST(Clock, AWaitOnAHandleThatLastsIsARestOfThePassThatHoldsIt) {
 // The run's observer of rests sees each rest once, with the caller of the
 // clock's routine that rested: the loop that asked for it, never the clock.
 std::vector<const void*> Osservati;
-void OsservaChiamante(const void* chiamante, const void*, uint32_t) { Osservati.push_back(chiamante); }
+void OsservaChiamante(const void* chiamante, uint32_t) { Osservati.push_back(chiamante); }
 HANDLE MaiSegnalato = nullptr;
 // Each rests from a place of its own, and goes on after it (no tail call).
 __attribute__((noinline)) void AttendeOggetto() {
