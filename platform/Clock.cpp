@@ -22,7 +22,7 @@ std::atomic<uint32_t> riposo{0};
 std::atomic<uint32_t> lavoroPerLettura{0};
 std::atomic<uint32_t> threadLento{0};
 // The rests' observer of a run, unset outside one.
-std::atomic<void (*)(const void*, const void*, uint32_t)> osservatoreRiposi{nullptr};
+std::atomic<void (*)(const void*, uint32_t)> osservatoreRiposi{nullptr};
 // The timer-step seam. The system timer ticks every 15.625 ms and a sleep
 // ends at the first tick after what it asked; the manual clock keeps the
 // eighths of a millisecond it is past its tick, so that the steps add up.
@@ -214,11 +214,17 @@ void ClockLavoroPerLettura(uint32_t ms) {
     lavoroPerLettura = ms;
 }
 
-void ClockSleep(uint32_t ms) {
+namespace {
+// <chi>: where the public routine that rests was called from, read in that
+// routine itself.
+void Osserva(const void* chi, uint32_t ms) {
+    if (const auto osserva = osservatoreRiposi.load()) osserva(chi, ms);
+}
+
+void Dormi(const void* chi, uint32_t ms) {
     // A yield lets no time pass.
     if (ms > 0) {
-        if (const auto osserva = osservatoreRiposi.load())
-            osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
+        Osserva(chi, ms);
         ++attese;
         riposo += ms;
     }
@@ -237,7 +243,27 @@ void ClockSleep(uint32_t ms) {
     if (ms > 0) RicordaRiposo(Lettura() - inizio);
 }
 
-void ClockOsservaRiposi(void (*osserva)(const void* chiamante, const void* cornice, uint32_t ms)) {
+// Every wait of the clock that is timed as it goes (an input rest, a wait
+// on a handle, a sleep that answers what is sent) counts here, once, for as
+// long as it lasted: a program's end waited for is a rest of the loop that
+// waits as much as a sleep is.
+template <class Attesa>
+auto AttesaContata(const void* chi, uint32_t ms, Attesa attesa) {
+    if (ms == 0) return attesa();
+    Osserva(chi, ms);
+    const uint32_t inizio = Lettura();
+    const auto esito = attesa();
+    const uint32_t durata = Lettura() - inizio;
+    ++attese;
+    riposo += durata;
+    RicordaRiposo(durata);
+    return esito;
+}
+}  // namespace
+
+void ClockSleep(uint32_t ms) { Dormi(__builtin_return_address(0), ms); }
+
+void ClockOsservaRiposi(void (*osserva)(const void* chiamante, uint32_t ms)) {
     osservatoreRiposi = osserva;
 }
 
@@ -257,10 +283,9 @@ void RispondiInviati() {
     // Only the sent ones run; a posted message stays for the loop that pumps.
     PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
-}  // namespace
 
-bool ClockAttendiOggetto(void* handle, uint32_t ms) {
-    HANDLE h = static_cast<HANDLE>(handle);
+// The wait of ClockAttendiOggetto, uncounted.
+bool AttendiRispondendo(HANDLE h, uint32_t ms) {
     const DWORD inizio = GetTickCount();
     // A message sent before the wait, once the queue was looked at, wakes
     // no wait: it is answered first.
@@ -277,23 +302,26 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
         RispondiInviati();
     }
 }
+}  // namespace
+
+bool ClockAttendiOggetto(void* handle, uint32_t ms) {
+    HANDLE h = static_cast<HANDLE>(handle);
+    // One already signalled is taken as the wait would take it, and is no
+    // rest.
+    if (h && WaitForSingleObject(h, 0) == WAIT_OBJECT_0) return true;
+    return AttesaContata(__builtin_return_address(0), ms, [&] { return AttendiRispondendo(h, ms); });
+}
 
 void ClockAttendiInput(uint32_t ms) {
     if (manuale) {
-        ClockSleep(ms);
+        Dormi(__builtin_return_address(0), ms);
         return;
     }
-    if (const auto osserva = osservatoreRiposi.load(); osserva && ms > 0)
-        osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
-    const DWORD inizio = GetTickCount();
-    // Only the player's keys and clicks end it early: a timer or a repaint
-    // due again after a long drawing would end every rest at once.
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_KEY | QS_MOUSEBUTTON);
-    if (ms > 0) {
-        ++attese;
-        riposo += static_cast<uint32_t>(GetTickCount() - inizio);
-        RicordaRiposo(static_cast<uint32_t>(GetTickCount() - inizio));
-    }
+    AttesaContata(__builtin_return_address(0), ms, [&] {
+        // Only the player's keys and clicks end it early: a timer or a
+        // repaint due again after a long drawing would end every rest at once.
+        return MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_KEY | QS_MOUSEBUTTON);
+    });
 }
 #endif
 
@@ -301,21 +329,13 @@ void ClockRiposaRispondendo(uint32_t ms) {
 #ifdef _WIN32
     if (manuale) {
         RispondiInviati();
-        ClockSleep(ms);
+        Dormi(__builtin_return_address(0), ms);
         return;
     }
-    if (const auto osserva = osservatoreRiposi.load(); osserva && ms > 0)
-        osserva(__builtin_return_address(0), __builtin_frame_address(0), ms);
-    const DWORD inizio = GetTickCount();
-    ClockAttendiOggetto(nullptr, DurataSonno(ms));
-    if (ms > 0) {
-        ++attese;
-        riposo += static_cast<uint32_t>(GetTickCount() - inizio);
-        RicordaRiposo(static_cast<uint32_t>(GetTickCount() - inizio));
-    }
+    AttesaContata(__builtin_return_address(0), ms, [&] { return AttendiRispondendo(nullptr, DurataSonno(ms)); });
 #else
     // No window answers for the byte modules' host build.
-    ClockSleep(ms);
+    Dormi(__builtin_return_address(0), ms);
 #endif
 }
 

@@ -6,8 +6,12 @@
 
 uint32_t ClockTick();              // milliseconds, wraps like the system tick count
 void ClockSleep(uint32_t ms);      // a real sleep, or an advance of the manual clock
-uint32_t ClockAttese();            // the sleeps of some length made so far: what was read before one may be old
-uint32_t ClockRiposo();            // the milliseconds those sleeps asked for, wrapping like the tick
+// The rests of some length made so far (sleeps and waits that lasted, of
+// every routine below): what was read before one may be old.
+uint32_t ClockAttese();
+// The milliseconds of those rests, wrapping like the tick: what a sleep
+// asked for, what a wait lasted.
+uint32_t ClockRiposo();
 
 // The rest of a paced step begun at the tick <inizio> with a pace of
 // <passo> ms: what is left of the pace, yet never less than half the work
@@ -71,7 +75,9 @@ constexpr uint32_t RiposoLavoroMassimo = 500;
 // answers what other threads and programs send to the thread's windows
 // (their window procedures run; nothing posted is taken): a program that
 // sends to every window, as a settings broadcast or a DDE start does, never
-// waits for us while we wait for it.
+// waits for us while we wait for it. A wait that lasts is a rest, counted
+// for what it lasted (a program's end waited for is no work of the loop that
+// waits); a look (0 ms) or a handle already signalled is none.
 bool ClockAttendiOggetto(void* handle, uint32_t ms);
 // A sleep of the clock's that answers sent messages as that wait does; the
 // manual clock answers what was sent already, then sleeps it all.
@@ -102,7 +108,7 @@ void ClockPassoTimer(bool acceso);
 
 // Test seam: called on the resting thread as each rest the clock counts
 // begins (before ClockAttese and ClockRiposo count it), with where it was
-// asked from: the return address and the frame of the clock's routine, the
-// same for every pass of one loop, so that a run can judge a loop over its
-// own passes. nullptr ends the seam.
-void ClockOsservaRiposi(void (*osserva)(const void* chiamante, const void* cornice, uint32_t ms));
+// asked from: the return address of the clock's routine that rests, from
+// which a run can walk the caller's chain and judge a loop over its own
+// passes. nullptr ends the seam.
+void ClockOsservaRiposi(void (*osserva)(const void* chiamante, uint32_t ms));

@@ -666,8 +666,31 @@ struct AnelloDiProva {
     // in which it was answered.
     HWND finestra = nullptr;
     int32_t rispostoAlGiro = -1;
+    // A round that waits <attesa> ms of the clock for a program's end, a
+    // window that moves the clock on meanwhile; the longest rest between
+    // the end of a round and the start of the next.
+    uint32_t attesa = 0;
+    HWND programma = nullptr;
+    uint32_t fineGiro = 0;
+    uint32_t restoMassimo = 0;
 };
 AnelloDiProva Anello;
+
+// The program a round waits for: it ends <attesa> ms of the clock after the
+// wait began.
+LRESULT CALLBACK ProgrammaCheDura(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_APP + 1) return DefWindowProcA(h, msg, wp, lp);
+    ClockAdvance(Anello.attesa);
+    SetEvent(reinterpret_cast<HANDLE>(lp));
+    return 0;
+}
+void AttendiProgramma() {
+    HANDLE fine = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread programma([fine] { SendMessageA(Anello.programma, WM_APP + 1, 0, reinterpret_cast<LPARAM>(fine)); });
+    ClockAttendiOggetto(fine, INFINITE);
+    programma.join();
+    CloseHandle(fine);
+}
 
 bool SeguitoAdAnello(bool& TestError) {
     Anello.livello = std::max(Anello.livello, LivelloAnnidamento);
@@ -675,7 +698,10 @@ bool SeguitoAdAnello(bool& TestError) {
     if (Anello.giri > 0 && !Anello.sceltaPrima && riposo - Anello.riposoPrima < std::max(17u, Anello.lavoro / 2))
         ++Anello.senzaRiposo;
     Anello.riposoPrima = riposo;
+    if (Anello.giri > 0) Anello.restoMassimo = std::max(Anello.restoMassimo, ClockTick() - Anello.fineGiro);
     ClockAdvance(Anello.lavoro);
+    if (Anello.attesa) AttendiProgramma();
+    Anello.fineGiro = ClockTick();
     if (++Anello.giri >= Anello.limite) return true;
     if (Anello.giri == 5 && Anello.finestra)
         std::thread([] { SendNotifyMessageA(Anello.finestra, WM_APP, 0, 0); }).join();
@@ -735,6 +761,48 @@ TEST_F(Dispatcher, AChainNoPlayerDrivesRestsEveryRoundAndEndsAtItsBound) {
         EXPECT_EQ(LivelloAnnidamento, 0);
         EXPECT_EQ(LivelloTab, tab);
     }
+}
+
+// A chain of media that each wait for a program that runs ten seconds: the
+// wait is no work of the round, so the rounds rest a frame at most between
+// them, or half the work around the wait, and not half the wait too.
+TEST_F(Dispatcher, AChainRoundsWaitForAProgramIsNoWorkOfTheRound) {
+    struct Caso {
+        const char* nome;
+        uint32_t lavoro;
+        uint32_t restoMassimo;
+    };
+    const Caso casi[] = {
+        {"a program of ten seconds", 0, 17},
+        {"a program of ten seconds on a slow machine", 400, 200},
+    };
+    EsecutoreSwitch = SeguitoAdAnello;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Lista({Media(1, BitSwitch), Media(2, BitAction)});
+        Anello = AnelloDiProva{0, 300};
+        Anello.lavoro = c.lavoro;
+        Anello.attesa = 10000;
+        Anello.programma = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(Anello.programma, nullptr);
+        SetWindowLongPtrA(Anello.programma, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProgrammaCheDura));
+        StatoGioco = 0;
+        GiocoVivo();
+        MediaCorrente = Media(99, 0);
+        AzzeraLog();
+        InitGlobalSequence();
+        const uint32_t inizio = ClockTick();
+        bool errore = false;
+        EXPECT_FALSE(Esegui({0, 1}, errore));
+        DestroyWindow(Anello.programma);
+        EXPECT_TRUE(errore);
+        EXPECT_EQ(Anello.giri, 65);
+        EXPECT_EQ(Anello.senzaRiposo, 0);
+        EXPECT_LE(Anello.restoMassimo, c.restoMassimo);
+        // The chain is the rounds' waits and work, and little more.
+        EXPECT_LE(ClockTick() - inizio, 65 * (10000 + c.lavoro + c.restoMassimo));
+    }
+    Anello = AnelloDiProva{};
 }
 
 LRESULT CALLBACK RispondeAlGiro(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -477,6 +478,43 @@ bool PassiDiFila(bool&) {
     LavoraPer(250);
     return true;
 }
+// The same steps pausing through one routine they share, called at one
+// depth: the pauses differ only in the frames above it. Still no loop. And
+// a loop that pauses through that routine, which is one.
+__attribute__((noinline)) void PausaComune() {
+    ClockSleep(30);
+    asm volatile("");
+}
+bool PassiDiFilaPerUnaPausa(bool&) {
+    LavoraPer(250);
+    Sleep(350);
+    PausaComune();
+    LavoraPer(250);
+    Sleep(350);
+    PausaComune();
+    LavoraPer(250);
+    Sleep(350);
+    PausaComune();
+    LavoraPer(250);
+    Sleep(350);
+    PausaComune();
+    LavoraPer(250);
+    Sleep(350);
+    PausaComune();
+    LavoraPer(250);
+    Sleep(350);
+    PausaComune();
+    LavoraPer(250);
+    return true;
+}
+bool LoopPerUnaPausa(bool&) {
+    while (!FuzzFermato()) {
+        LavoraPer(250);
+        Sleep(350);
+        PausaComune();
+    }
+    return false;
+}
 // Waits on the clock in steps, its window answering nothing meanwhile.
 bool FinestraMuta(bool&) {
     HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
@@ -567,6 +605,8 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"works more than it rests", LavoraPiuCheRiposa, "kept the processor busy", false, true},
         {"works more than it rests on a loaded machine", LavoraACondivisione, "kept the processor busy", false, true},
         {"straight steps that each pause", PassiDiFila, nullptr, false, true},
+        {"straight steps that pause through one routine", PassiDiFilaPerUnaPausa, nullptr, false, true},
+        {"a loop that pauses through that routine", LoopPerUnaPausa, "a loop of the media", false, true},
         {"window that does not answer", FinestraMuta, "did not answer", false, true},
         {"thread left waiting", LasciaThread, "resources left behind"},
         {"watch dropped with its hook", LasciaLaGuardia, "watch for the flying word is off", true},
@@ -631,6 +671,19 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         EXPECT_NE(guasto.find("follow-up rounds no player drove"), std::string::npos) << guasto;
         EXPECT_NE(guasto.find("the tick's turns"), std::string::npos) << guasto;
     }
+    // The run looks at the chain of every rest of the main thread, which
+    // may come a thousand times a second: what that costs it.
+    ClockUseManual(true, 1000);
+    LARGE_INTEGER frequenza, prima, dopo;
+    QueryPerformanceFrequency(&frequenza);
+    QueryPerformanceCounter(&prima);
+    for (int i = 0; i < 1000; ++i) PausaComune();
+    QueryPerformanceCounter(&dopo);
+    ClockUseManual(false);
+    const double microPerRiposo = static_cast<double>(dopo.QuadPart - prima.QuadPart) * 1000.0 /
+                                  static_cast<double>(frequenza.QuadPart);
+    std::printf("the run's look at a rest costs %.1f us\n", microPerRiposo);
+    EXPECT_LT(microPerRiposo, 500.0);
     if (Perduto) DeleteObject(Perduto);
     if (MaiSegnalato) SetEvent(MaiSegnalato);
     EsecutoreSwitch = EseguiSwitchMedia;

@@ -492,6 +492,143 @@ TEST(Clock, APassesRestsAreNoWorkOfIts) {
     ClockUseManual(false);
 }
 
+// A wait on a handle that a program or another thread ends after <ms> of
+// the manual clock: a message sent during the wait moves the clock on and
+// signals the handle, as a program that runs that long would end.
+class AttesaCheDura {
+public:
+    AttesaCheDura() {
+        finestra_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(finestra_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrA(finestra_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Procedura));
+        evento_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~AttesaCheDura() {
+        DestroyWindow(finestra_);
+        CloseHandle(evento_);
+    }
+    AttesaCheDura(const AttesaCheDura&) = delete;
+    AttesaCheDura& operator=(const AttesaCheDura&) = delete;
+    bool Attendi(uint32_t ms) {
+        ms_ = ms;
+        ResetEvent(evento_);
+        std::thread programma([this] { SendMessageA(finestra_, WM_APP, 0, 0); });
+        const bool segnalato = ClockAttendiOggetto(evento_, INFINITE);
+        programma.join();
+        return segnalato;
+    }
+    HANDLE Evento() const { return evento_; }
+
+private:
+    static LRESULT CALLBACK Procedura(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg != WM_APP) return DefWindowProcA(h, msg, wp, lp);
+        auto* a = reinterpret_cast<AttesaCheDura*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+        ClockAdvance(a->ms_);
+        SetEvent(a->evento_);
+        return 0;
+    }
+    HWND finestra_ = nullptr;
+    HANDLE evento_ = nullptr;
+    uint32_t ms_ = 0;
+};
+
+// A program's end or a movie's waited on a handle is a rest of the pass that
+// holds it, as a sleep is: the slow-machine rule after the pass counts only
+// the work around it, and the wait counts among the rests for as long as it
+// lasted.
+TEST(Clock, AWaitOnAHandleThatLastsIsARestOfThePassThatHoldsIt) {
+    struct Caso {
+        const char* nome;
+        uint32_t lavoroPrima, attesa, lavoroDopo, passo;
+        uint32_t resto;   // ClockRestoPasso
+        uint32_t pausa;   // ClockRestoAttesa with a pause of 10
+    };
+    const Caso casi[] = {
+        {"a program of three seconds", 4, 3000, 6, 100, 5, 10},
+        {"a program on a slow machine", 200, 3000, 400, 100, 300, 300},
+        {"a program of ten seconds in a frame's pace", 0, 10000, 0, 16, 1, 10},
+    };
+    AttesaCheDura attesa;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ClockUseManual(true, 1000);
+        const uint32_t inizio = ClockTick();
+        ClockAdvance(c.lavoroPrima);
+        const uint32_t attese = ClockAttese(), riposo = ClockRiposo();
+        ASSERT_TRUE(attesa.Attendi(c.attesa));
+        EXPECT_EQ(ClockAttese() - attese, 1u);
+        EXPECT_EQ(ClockRiposo() - riposo, c.attesa);
+        ClockAdvance(c.lavoroDopo);
+        EXPECT_EQ(ClockRestoPasso(inizio, c.passo), c.resto);
+        EXPECT_EQ(ClockRestoAttesa(inizio, 10), c.pausa);
+    }
+    // A look at a handle, or a wait on one already signalled, lasts nothing.
+    SetEvent(attesa.Evento());
+    const uint32_t attese = ClockAttese();
+    EXPECT_TRUE(ClockAttendiOggetto(attesa.Evento(), 0));
+    EXPECT_TRUE(ClockAttendiOggetto(attesa.Evento(), 1000));
+    EXPECT_EQ(ClockAttese(), attese);
+    ClockUseManual(false);
+}
+
+// The run's observer of rests sees each rest once, with the caller of the
+// clock's routine that rested: the loop that asked for it, never the clock.
+std::vector<const void*> Osservati;
+void OsservaChiamante(const void* chiamante, uint32_t) { Osservati.push_back(chiamante); }
+HANDLE MaiSegnalato = nullptr;
+// Each rests from a place of its own, and goes on after it (no tail call).
+__attribute__((noinline)) void AttendeOggetto() {
+    ClockAttendiOggetto(MaiSegnalato, 20);
+    asm volatile("");
+}
+__attribute__((noinline)) void RiposaRispondendo() {
+    ClockRiposaRispondendo(20);
+    asm volatile("");
+}
+__attribute__((noinline)) void AttendeInput() {
+    ClockAttendiInput(20);
+    asm volatile("");
+}
+__attribute__((noinline)) void Dorme() {
+    ClockSleep(20);
+    asm volatile("");
+}
+bool Dentro(const void* indirizzo, void (*funzione)()) {
+    const char* p = static_cast<const char*>(indirizzo);
+    const char* f = reinterpret_cast<const char*>(funzione);
+    return p > f && p < f + 256;
+}
+
+TEST(Clock, EveryRestIsObservedOnceFromTheCallerOfTheClocksRoutine) {
+    struct Caso {
+        const char* nome;
+        void (*riposa)();
+    };
+    const Caso casi[] = {
+        {"a wait on a handle", AttendeOggetto},
+        {"a sleep that answers what is sent", RiposaRispondendo},
+        {"a rest until input", AttendeInput},
+        {"a sleep", Dorme},
+    };
+    MaiSegnalato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ClockOsservaRiposi(OsservaChiamante);
+    for (const bool manuale : {true, false}) {
+        ClockUseManual(manuale, 1000);
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (manuale ? " on the manual clock" : " on the real clock"));
+            Osservati.clear();
+            const uint32_t attese = ClockAttese();
+            c.riposa();
+            EXPECT_EQ(ClockAttese() - attese, 1u);
+            ASSERT_EQ(Osservati.size(), 1u);
+            EXPECT_TRUE(Dentro(Osservati[0], c.riposa)) << Osservati[0] << " from " << reinterpret_cast<void*>(c.riposa);
+        }
+    }
+    ClockOsservaRiposi(nullptr);
+    ClockUseManual(false);
+    CloseHandle(MaiSegnalato);
+}
+
 // 1000 ms is a tick of the 15.625 ms timer.
 TEST(Clock, TheTimerStepSeamEndsEverySleepAtTheTimersNextTickAndCountsWhatWasAsked) {
     struct Caso {

@@ -5,7 +5,10 @@
 #include <propidl.h>
 #include <gdiplus.h>
 
+#include <unwind.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -106,6 +109,10 @@ std::atomic<int32_t> RoundTotali{0};
 std::atomic<int32_t> RoundMassimi{0};
 std::atomic<uint32_t> AtteseInizio{0};
 std::atomic<uint32_t> RiposoInizio{0};
+// The same as the performance returned: the run's own waits after it are
+// none of its rests.
+std::atomic<uint32_t> AtteseFine{0};
+std::atomic<uint32_t> RiposoFine{0};
 // The performances of the case that returned, each a turn of the tick.
 std::atomic<int32_t> TurniTick{0};
 // A chain that did not rest, ran past its bound or ran away; the run
@@ -314,14 +321,18 @@ size_t SospensioniRiparate() {
     return n;
 }
 
+// The performance's rests so far, or all of them once it has returned.
+uint32_t AtteseCaso() { return (InCorso ? ClockAttese() : AtteseFine.load()) - AtteseInizio; }
+uint32_t RiposoCaso() { return (InCorso ? ClockRiposo() : RiposoFine.load()) - RiposoInizio; }
+
 // What the report says of the chain of media.
 std::string Catena() {
     return "chain of media: " + std::to_string(MediaAvviati.load()) + " started, nested " +
            std::to_string(ProfonditaMassima.load()) + " deep through the performers, list depth " +
            std::to_string(AnnidamentoMassimo.load()) + " at most; " + std::to_string(RoundTotali.load()) +
            " follow-up rounds no player drove, at most " + std::to_string(RoundMassimi.load()) +
-           " in a row; " + std::to_string(ClockAttese() - AtteseInizio) + " rests of " +
-           std::to_string(ClockRiposo() - RiposoInizio) + " ms; the tick's turns " +
+           " in a row; " + std::to_string(AtteseCaso()) + " rests of " + std::to_string(RiposoCaso()) +
+           " ms; the tick's turns " +
            std::to_string(TurniTick.load()) + " (performances of the case that returned)";
 }
 
@@ -349,12 +360,53 @@ uint64_t TempoProcessore() {
     return (u(kernel) + u(utente)) / 10000;
 }
 
-// The main thread's rests, each with where it was asked from (the same for
-// every pass of one loop) and the processor time and rest count as it
-// began, so that every loop is judged over its own passes.
+// Where a rest was asked from: the first return addresses of its call
+// chain, from the caller of the clock's routine on. The same for every pass
+// of one loop; straight steps that rest through one shared routine differ
+// in the frames above it, and so do two loops through it.
+constexpr size_t FrameDelPercorso = 8;
+using Percorso = std::array<const void*, FrameDelPercorso>;
+
+struct RaccoltaPercorso {
+    const void* chiamante;
+    Percorso percorso{};
+    size_t frame = 0;
+};
+
+_Unwind_Reason_Code RaccogliFrame(_Unwind_Context* contesto, void* dati) {
+    auto* r = static_cast<RaccoltaPercorso*>(dati);
+    const void* ip = reinterpret_cast<const void*>(_Unwind_GetIP(contesto));
+    // The observer's and the clock's own frames come first.
+    if (r->frame == 0 && ip != r->chiamante) return _URC_NO_REASON;
+    r->percorso[r->frame++] = ip;
+    return r->frame < FrameDelPercorso ? _URC_NO_REASON : _URC_END_OF_STACK;
+}
+
+// The chain stops at a frame with no unwind tables (a system library's):
+// what was collected up to it is the chain.
+Percorso PercorsoDa(const void* chiamante) {
+    RaccoltaPercorso r{chiamante};
+    _Unwind_Backtrace(RaccogliFrame, &r);
+    // A chain that never reached the caller is known by the caller alone.
+    if (r.frame == 0) r.percorso[0] = chiamante;
+    return r.percorso;
+}
+
+std::string TestoPercorso(const Percorso& p) {
+    std::string testo;
+    for (size_t i = 0; i < 4 && i < p.size() && p[i]; ++i) {
+        char indirizzo[24];
+        std::snprintf(indirizzo, sizeof indirizzo, "%s%p", i ? " < " : "", p[i]);
+        testo += indirizzo;
+    }
+    return testo;
+}
+
+// The main thread's rests, each with where it was asked from and the
+// processor time and rest count as it began, so that every loop is judged
+// over its own passes.
 struct RiposoVisto {
-    const void* chi = nullptr;
-    const void* cornice = nullptr;
+    Percorso percorso{};
     DWORD reale = 0;
     uint64_t processore = 0;
     uint32_t riposo = 0;
@@ -386,7 +438,7 @@ HWND CercaBersaglio(Bersaglio chi) {
     return trovata;
 }
 
-void OsservaRiposo(const void* chi, const void* cornice, uint32_t) {
+void OsservaRiposo(const void* chi, uint32_t) {
     if (GetCurrentThreadId() != ThreadPrincipale) return;
     // This rest is not counted yet.
     const Bersaglio cercato = BersaglioCercato;
@@ -396,7 +448,7 @@ void OsservaRiposo(const void* chi, const void* cornice, uint32_t) {
             SetEvent(BersaglioTrovato);
         }
     }
-    const RiposoVisto r{chi, cornice, GetTickCount(), TempoProcessore(), ClockRiposo()};
+    const RiposoVisto r{PercorsoDa(chi), GetTickCount(), TempoProcessore(), ClockRiposo()};
     std::lock_guard<std::mutex> blocco(GuardiaRiposi);
     Riposi.push_back(r);
     while (Riposi.size() > 1 && r.reale - Riposi.front().reale > 2 * Limiti.FinestraOccupato) Riposi.pop_front();
@@ -405,7 +457,7 @@ void OsservaRiposo(const void* chi, const void* cornice, uint32_t) {
 // A loop whose passes, from one of its rests to its next, worked more than
 // four times all they rested, over two passes or more and a tenth of the
 // window; "" when none. Straight steps, each with a pause of its own, are
-// no loop: their rests are asked from different places.
+// no loop: their rests are asked through different call chains.
 std::string LoopCheRiposaPoco(DWORD adesso) {
     std::vector<RiposoVisto> visti;
     {
@@ -413,8 +465,8 @@ std::string LoopCheRiposaPoco(DWORD adesso) {
         for (const RiposoVisto& r : Riposi)
             if (adesso - r.reale <= Limiti.FinestraOccupato) visti.push_back(r);
     }
-    std::map<std::pair<const void*, const void*>, std::vector<size_t>> passi;
-    for (size_t i = 0; i < visti.size(); ++i) passi[{visti[i].chi, visti[i].cornice}].push_back(i);
+    std::map<Percorso, std::vector<size_t>> passi;
+    for (size_t i = 0; i < visti.size(); ++i) passi[visti[i].percorso].push_back(i);
     for (const auto& [dove, indici] : passi) {
         if (indici.size() < 3) continue;
         const RiposoVisto& primo = visti[indici.front()];
@@ -422,9 +474,7 @@ std::string LoopCheRiposaPoco(DWORD adesso) {
         const uint64_t lavoro = ultimo.processore - primo.processore;
         const uint32_t riposo = ultimo.riposo - primo.riposo;
         if (lavoro * 10 < Limiti.FinestraOccupato || lavoro <= uint64_t{riposo} * 4) continue;
-        char sito[64];
-        std::snprintf(sito, sizeof sito, "%p (frame %p)", dove.first, dove.second);
-        return "a loop of the media (its rests asked at " + std::string(sito) + ") kept the processor busy " +
+        return "a loop of the media (its rests asked through " + TestoPercorso(dove) + ") kept the processor busy " +
                std::to_string(lavoro) + " ms in its last " + std::to_string(indici.size() - 1) + " passes over " +
                std::to_string(ultimo.reale - primo.reale) + " ms of real time, resting " + std::to_string(riposo) +
                " ms in them: its passes rest less than they work";
@@ -929,8 +979,8 @@ void Somma() {
     Riepilogo.media += MediaAvviati;
     Riepilogo.round += RoundTotali;
     Riepilogo.roundMassimi = std::max(Riepilogo.roundMassimi, RoundMassimi.load());
-    Riepilogo.attese += ClockAttese() - AtteseInizio;
-    Riepilogo.riposo += ClockRiposo() - RiposoInizio;
+    Riepilogo.attese += AtteseCaso();
+    Riepilogo.riposo += RiposoCaso();
     Riepilogo.turni = TurniTick;
 }
 
@@ -1225,6 +1275,8 @@ void Esegui(int32_t codice) {
                 ClockSleep(200);
             }
     }
+    AtteseFine = ClockAttese();
+    RiposoFine = ClockRiposo();
     InCorso = false;
     ++TurniTick;
     if (EscapeTenuto.exchange(false)) Tasto(VK_ESCAPE, false);
