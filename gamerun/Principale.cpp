@@ -31,14 +31,22 @@ bool ChiusuraDaFuori(Form& form, int16_t modo) {
     // answered it.
     struct SenzaBox {
         const bool prima = NessunBox;
+        bool tieni = false;
         explicit SenzaBox(bool attiva) { NessunBox = prima || attiva; }
-        ~SenzaBox() { NessunBox = prima; }
+        ~SenzaBox() {
+            if (!tieni) NessunBox = prima;
+        }
     } senzaBox(modo == UnloadDaWindows);
     if (FineRunInCorso() && modo == UnloadDaWindows) {
         StampaLog("Required to close program: Windows session ends");
         return true;
     }
-    if (!HaBit(ModificheAvvio, GiocoConfigurato) || AvvioInCorso || FineRunInCorso()) return false;
+    if (!HaBit(ModificheAvvio, GiocoConfigurato) || AvvioInCorso || FineRunInCorso()) {
+        // The window unloads inside the query once this returns, and the
+        // process ends with the main window's: no box from here on.
+        senzaBox.tieni = modo == UnloadDaWindows;
+        return false;
+    }
     RichiediFineRun(modo == UnloadDaWindows ? "Required to close program: Windows session ends"
                                             : "Required to close program from task manager");
     // The session may still go on: nothing closes before it really ends.

@@ -840,6 +840,8 @@ TEST_F(FineRun, ALogOffsQueryIsAnsweredWithNoBox) {
          "Tomb Raider game has been terminated because a special effect has been disturbed by user"},
         {"a configured run whose log cannot be written", MediaTriggerAttivi | GiocoConfigurato | ImpostazioniCambiate,
          true, nullptr},
+        {"before the run is configured, its log cannot be written", MediaTriggerAttivi | ImpostazioniCambiate, true,
+         "Tomb Raider game has been terminated because a special effect has been disturbed by user"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
