@@ -672,17 +672,22 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         EXPECT_NE(guasto.find("the tick's turns"), std::string::npos) << guasto;
     }
     // The run looks at the chain of every rest of the main thread, which
-    // may come a thousand times a second: what that costs it.
+    // may come a thousand times a second: what that costs it, in the
+    // thread's own processor time, which a loaded machine does not stretch.
+    const auto processore = [] {
+        FILETIME creato, finito, kernel, utente;
+        GetThreadTimes(GetCurrentThread(), &creato, &finito, &kernel, &utente);
+        const auto u = [](const FILETIME& f) { return (uint64_t{f.dwHighDateTime} << 32) | f.dwLowDateTime; };
+        return u(kernel) + u(utente);
+    };
     ClockUseManual(true, 1000);
-    LARGE_INTEGER frequenza, prima, dopo;
-    QueryPerformanceFrequency(&frequenza);
-    QueryPerformanceCounter(&prima);
+    const uint64_t prima = processore();
     for (int i = 0; i < 1000; ++i) PausaComune();
-    QueryPerformanceCounter(&dopo);
+    const uint64_t dopo = processore();
     ClockUseManual(false);
-    const double microPerRiposo = static_cast<double>(dopo.QuadPart - prima.QuadPart) * 1000.0 /
-                                  static_cast<double>(frequenza.QuadPart);
-    std::printf("the run's look at a rest costs %.1f us\n", microPerRiposo);
+    // Hundreds of nanoseconds over a thousand rests.
+    const double microPerRiposo = static_cast<double>(dopo - prima) / 10000.0;
+    std::printf("the run's look at a rest costs %.1f us of processor time\n", microPerRiposo);
     EXPECT_LT(microPerRiposo, 500.0);
     if (Perduto) DeleteObject(Perduto);
     if (MaiSegnalato) SetEvent(MaiSegnalato);

@@ -1140,18 +1140,25 @@ void Disturba(Intervento& i) {
         const bool cerca = cercato != Bersaglio::Principale;
         const uint32_t attese = AtteseBersaglio;
         HWND h = nullptr;
-        uint32_t riposi = 0, viste = 0;
+        uint32_t riposi = 0, viste = 0, riposiPrima = 0;
         const HANDLE eventi[] = {i.finito, BersaglioTrovato};
         for (;;) {
             const bool tornata = WaitForSingleObject(i.finito, 0) == WAIT_OBJECT_0;
             riposi = ClockAttese() - attese;
-            // What the main thread's rests found, else a look of its own: a
-            // media window's own loop (a movie's) may wait for its messages
-            // with no rest of the clock, so that its looks that found the
-            // window count as its rests.
-            HWND vista = cerca ? BersaglioVisto.load() : nullptr;
-            if (cerca && !vista) vista = CercaBersaglio(cercato);
-            if (vista) ++viste;
+            // A rest of the main thread from the drawn one on found the
+            // window (the main window at once): the query goes now, while
+            // that rest lasts.
+            if (HWND trovata = BersaglioVisto.load()) {
+                h = cerca ? trovata : nullptr;
+                i.dopo = tornata;
+                break;
+            }
+            // A media window's own loop (a movie's) may wait for its messages
+            // with no rest of the clock: while no rest comes, this thread's
+            // looks that find the window count as its rests.
+            HWND vista = cerca ? CercaBersaglio(cercato) : nullptr;
+            if (vista && riposi == riposiPrima) ++viste;
+            riposiPrima = riposi;
             if (tornata || riposi >= i.riposoFine || viste >= i.riposoFine) {
                 h = vista;
                 i.dopo = tornata;
