@@ -114,6 +114,9 @@ void AttendiFineEscape(bool metodoLungo) {
         return;
     }
     StampaLog("Long method");
+    // The wait may last and logs nothing: what it waits for is written out
+    // now.
+    if (LogAbilitato) ScriviBufferLog(true);
     const uint32_t inizio = ClockTick();
     uint32_t rilascio = inizio;
     bool visto = false;

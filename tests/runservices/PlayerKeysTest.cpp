@@ -142,7 +142,12 @@ TEST_F(AttesaTasti, EscapeUpReturnsAtOnceAndTakesItsKeyDowns) {
     EXPECT_EQ(ClockTick(), inizio);
     MSG m;
     EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
-    EXPECT_EQ(Righe(), (std::vector<std::string>{"Wait for end escape", "Long method"}));
+    // The long wait logs nothing while it lasts: what it waits for is in
+    // the file as it begins, for whoever waits on the log.
+    std::vector<std::string> scritte = TestiRigheLog(LeggiFileProva(PercorsoFileLog));
+    if (scritte.size() > 2) scritte.erase(scritte.begin(), scritte.end() - 2);
+    EXPECT_EQ(scritte, (std::vector<std::string>{"Wait for end escape", "Long method"}));
+    EXPECT_EQ(Righe(), std::vector<std::string>{});
     BufferLog.clear();
     AttendiFineEscape(false);
     EXPECT_EQ(ClockTick(), inizio);

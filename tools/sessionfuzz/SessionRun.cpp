@@ -1215,12 +1215,21 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
                                       [&] { return copertura() && (!s.Backup || EsisteFileProva(marca)); }, true))
             return "the " + media + " never showed its cover" + (s.Backup ? " with its backup held" : "");
     }
-    // The player's Escape is held until the splash has ended on it.
+    // The player's Escape is held until the splash waits for its release,
+    // by the program's own word: its cover hides as soon as the splash's
+    // window takes its place, before the splash reads the keys.
+    const auto attesaRilascio = [this] {
+        int n = 0;
+        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+            if (r.find("Long method") != std::string::npos) ++n;
+        return n;
+    };
+    const int rilasciPrima = attesaRilascio();
     EventoNominato escape(m->Escape ? prefisso_ + "e" + std::to_string(k) : "");
     SetEvent(eventiTraccia_[k]);
     if (m->Escape && splash &&
         !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000,
-                           [&] { return !copertura(); }))
+                           [&] { return attesaRilascio() > rilasciPrima; }))
         return "the " + media + " did not end on the player's Escape";
     escape.Imposta();
     const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
