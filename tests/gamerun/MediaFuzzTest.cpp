@@ -286,16 +286,7 @@ std::string UscitaDaSolo(uint32_t seme, uint32_t indice, DWORD& codice) {
     GetExitCodeProcess(pi.hProcess, &codice);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    std::string testo;
-    HANDLE f = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (f == INVALID_HANDLE_VALUE) return testo;
-    testo.resize(GetFileSize(f, nullptr));
-    DWORD letti = 0;
-    ReadFile(f, testo.data(), static_cast<DWORD>(testo.size()), &letti, nullptr);
-    CloseHandle(f);
-    testo.resize(letti);
-    return testo;
+    return LeggiFileProva(file);
 }
 
 // A cover or a media window is often shown only after a media's first
