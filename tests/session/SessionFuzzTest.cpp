@@ -499,6 +499,23 @@ TEST(SessionFuzz, AWholeSavegameCopiedToAFileIsPutBackOverThePlayersNextSave) {
     EseguiCasi(4, {65});
 }
 
+// A splash that leads back to the titles is followed by the new game the
+// player starts there; a step whose track fires media never comes between
+// the two, where the titles fire none and only the stand-in saves (seed
+// 62003 case 12 once drew a held backup there).
+TEST(SessionFuzz, NoMediaStepComesBetweenASplashsWayBackToTheTitlesAndTheNewGame) {
+    for (uint32_t seme : {62003u, 70001u, 48203u})
+        for (uint32_t indice = 0; indice < 300; ++indice) {
+            const CasoSessione c = GeneraCasoSessione(seme, indice);
+            for (size_t k = 0; k + 1 < c.Passi.size(); ++k) {
+                if (c.Passi[k + 1].Tipo != Passo::NuovaPartitaDaiTitoli) continue;
+                const Passo t = c.Passi[k].Tipo;
+                ASSERT_FALSE(t == Passo::TracciaBackup || t == Passo::TracciaAvviso)
+                    << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
+            }
+        }
+}
+
 // A settings' copy the run cannot read is given back only by a run that
 // ends: no case kills Ludovane.exe there, on any of the events a kill is
 // drawn for (seed 70001 case 12 once drew an alert's kill beside it).
