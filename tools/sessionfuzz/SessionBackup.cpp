@@ -36,9 +36,7 @@ void AggiungiBackupTrattenuto(CasoSessione& c) {
     // Never between a splash's way back to the titles and the new game the
     // player starts there: the titles fire no media, and the game saves
     // there only in the stand-in (seed 62003 case 12).
-    int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
-    while (dove < static_cast<int>(c.Passi.size()) && c.Passi[static_cast<size_t>(dove)].Tipo == Passo::NuovaPartitaDaiTitoli)
-        ++dove;
+    const int dove = FuoriDaiTitoli(c, n.Tra(2, static_cast<int>(c.Passi.size())));
     c.Passi.insert(c.Passi.begin() + dove, {Passo::TracciaBackup, m.Cd});
     if (c.Uccidi >= dove) ++c.Uccidi;
     if (c.PassoTraccia >= dove) ++c.PassoTraccia;

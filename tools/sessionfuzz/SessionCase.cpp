@@ -194,6 +194,12 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     return c;
 }
 
+int FuoriDaiTitoli(const CasoSessione& c, int dove) {
+    while (dove < static_cast<int>(c.Passi.size()) && c.Passi[static_cast<size_t>(dove)].Tipo == Passo::NuovaPartitaDaiTitoli)
+        ++dove;
+    return dove;
+}
+
 std::set<int> CdUsati(const CasoSessione& c) {
     std::set<int> cdUsati;
     for (const MediaEquipaggiamento& m : c.Media) cdUsati.insert(m.Cd);

@@ -385,6 +385,10 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);
 int CdLibero(NumeriSessione& n, std::set<int>& cdUsati);
 // The tracks the media of the case use so far.
 std::set<int> CdUsati(const CasoSessione& c);
+// The first place from <dove> on that is not between a splash's way back to
+// the titles and the new game the player starts there: the titles fire no
+// media, and only the stand-in saves there.
+int FuoriDaiTitoli(const CasoSessione& c, int dove);
 // An equipment media's #FLAGS#: StoreResults and some of its other bits.
 int32_t FlagsCasuali(NumeriSessione& n);
 // One to three records on the level's variables, any operator.

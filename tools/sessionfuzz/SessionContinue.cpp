@@ -45,9 +45,7 @@ void AggiungiContinuaSempre(CasoSessione& c) {
     c.Continue.push_back(m);
     // Never between a splash's way back to the titles and the new game the
     // player starts there: the titles fire no media.
-    int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
-    while (dove < static_cast<int>(c.Passi.size()) && c.Passi[static_cast<size_t>(dove)].Tipo == Passo::NuovaPartitaDaiTitoli)
-        ++dove;
+    const int dove = FuoriDaiTitoli(c, n.Tra(2, static_cast<int>(c.Passi.size())));
     c.Passi.insert(c.Passi.begin() + dove, {Passo::Cd, m.Cd});
     if (c.Uccidi >= dove) ++c.Uccidi;
     if (c.PassoTraccia >= dove) ++c.PassoTraccia;

@@ -25,9 +25,7 @@ void AggiungiCopiaERipristinoFile(CasoSessione& c) {
     c.Media.push_back(ripristino);
     // Never between a splash's way back to the titles and the new game the
     // player starts there: the titles fire no media.
-    int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
-    while (dove < static_cast<int>(c.Passi.size()) && c.Passi[static_cast<size_t>(dove)].Tipo == Passo::NuovaPartitaDaiTitoli)
-        ++dove;
+    const int dove = FuoriDaiTitoli(c, n.Tra(2, static_cast<int>(c.Passi.size())));
     const PassoSessione passi[] = {
         {Passo::Cd, copia.Cd}, {n.Moneta(50) ? Passo::Salva : Passo::SalvaNuovoSlot, 0}, {Passo::Cd, ripristino.Cd}};
     c.Passi.insert(c.Passi.begin() + dove, std::begin(passi), std::end(passi));
