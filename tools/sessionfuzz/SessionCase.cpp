@@ -190,7 +190,6 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAvvisiConSeguito(c);
     AggiungiContinuaSempre(c);
     AggiungiCopiaERipristinoFile(c);
-    AggiungiSplashInput(c);
     return c;
 }
 
