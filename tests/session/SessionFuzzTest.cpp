@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -513,6 +514,33 @@ TEST(SessionFuzz, NoMediaStepComesBetweenASplashsWayBackToTheTitlesAndTheNewGame
                 ASSERT_FALSE(t == Passo::TracciaBackup || t == Passo::TracciaAvviso)
                     << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
             }
+        }
+}
+
+// Each media of a case fires on a track of its own: two on one track run as
+// one sequence the model does not know (seed 91033 case 7 once put the file
+// copy on the held backup's track, whose restore then undid the sequence's save).
+TEST(SessionFuzz, NoTwoMediaOfACaseShareATrack) {
+    for (uint32_t seme : {91033u, 62003u, 70001u, 80021u})
+        for (uint32_t indice = 0; indice < 300; ++indice) {
+            const CasoSessione c = GeneraCasoSessione(seme, indice);
+            std::map<int32_t, int> volte;
+            for (const MediaEquipaggiamento& m : c.Media) ++volte[m.Cd];
+            for (const MediaControllo& m : c.Controlli) ++volte[m.Cd];
+            for (const MediaSwitch& m : c.Switch) ++volte[m.Cd];
+            for (const MediaZona& m : c.Zone) ++volte[m.Cd];
+            for (const MediaAvviso& m : c.Avvisi) ++volte[m.Cd];
+            for (const MediaFilmato& m : c.Filmati) ++volte[m.Cd];
+            for (const MediaSplash& m : c.Splash) ++volte[m.Cd];
+            for (const MediaBackupTrattenuto& m : c.BackupTrattenuti) ++volte[m.Cd], ++volte[m.CdAvviso];
+            for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) {
+                ++volte[m.Cd], ++volte[m.CdAvviso];
+                if (m.CdInterruzione >= 0) ++volte[m.CdInterruzione];
+            }
+            for (const MediaContinua& m : c.Continue) ++volte[m.Cd], ++volte[m.CdRamo], ++volte[m.CdAzione];
+            for (const auto& [cd, n] : volte)
+                ASSERT_EQ(n, 1) << "seed " << seme << " case " << indice << ": track " << cd << "\n"
+                                << DescriviCasoSessione(c);
         }
 }
 

@@ -208,6 +208,7 @@ std::set<int> CdUsati(const CasoSessione& c) {
     for (const MediaAvviso& m : c.Avvisi) cdUsati.insert(m.Cd);
     for (const MediaFilmato& m : c.Filmati) cdUsati.insert(m.Cd);
     for (const MediaSplash& m : c.Splash) cdUsati.insert(m.Cd);
+    for (const MediaBackupTrattenuto& m : c.BackupTrattenuti) cdUsati.insert({m.Cd, m.CdAvviso});
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) cdUsati.insert({m.Cd, m.CdAvviso, m.CdInterruzione});
     for (const MediaContinua& m : c.Continue) cdUsati.insert({m.Cd, m.CdRamo, m.CdAzione});
     return cdUsati;
