@@ -42,10 +42,16 @@ bool ChiusuraDaFuori(Form& form, int16_t modo) {
         return true;
     }
     if (!HaBit(ModificheAvvio, GiocoConfigurato) || AvvioInCorso || FineRunInCorso()) {
-        // The window unloads inside the query once this returns, and the
-        // process ends with the main window's: no box from here on.
-        senzaBox.tieni = modo == UnloadDaWindows;
-        return false;
+        if (modo != UnloadDaWindows) return false;
+        // The window unloads inside the query, so here under the guard. Only
+        // the main window's unload ends the run, and the process with it: no
+        // box from here on. Another window's leaves the program running (the
+        // log-off may still be called off, or reached that window alone),
+        // and its boxes are the player's again.
+        // A window that refuses answers through its own road.
+        if (!form.Unload(modo)) return false;
+        senzaBox.tieni = dynamic_cast<Principale*>(&form) != nullptr;
+        return true;
     }
     RichiediFineRun(modo == UnloadDaWindows ? "Required to close program: Windows session ends"
                                             : "Required to close program from task manager");

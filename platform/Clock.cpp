@@ -246,13 +246,17 @@ void Dormi(const void* chi, uint32_t ms) {
 // Every wait of the clock that is timed as it goes (an input rest, a wait
 // on a handle, a sleep that answers what is sent) counts here, once, for as
 // long as it lasted: a program's end waited for is a rest of the loop that
-// waits as much as a sleep is.
+// waits as much as a sleep is. A wait the system refused (a bad handle)
+// rested nothing, and a loop that only does such waits spins: it counts
+// none.
 template <class Attesa>
 auto AttesaContata(const void* chi, uint32_t ms, Attesa attesa) {
-    if (ms == 0) return attesa();
+    bool fallita = false;
+    if (ms == 0) return attesa(fallita);
     Osserva(chi, ms);
     const uint32_t inizio = Lettura();
-    const auto esito = attesa();
+    const auto esito = attesa(fallita);
+    if (fallita) return esito;
     const uint32_t durata = Lettura() - inizio;
     ++attese;
     riposo += durata;
@@ -284,8 +288,9 @@ void RispondiInviati() {
     PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
-// The wait of ClockAttendiOggetto, uncounted.
-bool AttendiRispondendo(HANDLE h, uint32_t ms) {
+// The wait of ClockAttendiOggetto, uncounted; <fallita> when the system
+// refused it.
+bool AttendiRispondendo(HANDLE h, uint32_t ms, bool& fallita) {
     const DWORD inizio = GetTickCount();
     // A message sent before the wait, once the queue was looked at, wakes
     // no wait: it is answered first.
@@ -298,6 +303,7 @@ bool AttendiRispondendo(HANDLE h, uint32_t ms) {
         }
         const DWORD esito = MsgWaitForMultipleObjects(h ? 1 : 0, h ? &h : nullptr, FALSE, resto, QS_SENDMESSAGE);
         if (h && esito == WAIT_OBJECT_0) return true;
+        fallita = esito == WAIT_FAILED;
         if (esito != WAIT_OBJECT_0 + (h ? 1 : 0)) return false;
         RispondiInviati();
     }
@@ -309,7 +315,8 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     // One already signalled is taken as the wait would take it, and is no
     // rest.
     if (h && WaitForSingleObject(h, 0) == WAIT_OBJECT_0) return true;
-    return AttesaContata(__builtin_return_address(0), ms, [&] { return AttendiRispondendo(h, ms); });
+    return AttesaContata(__builtin_return_address(0), ms,
+                         [&](bool& fallita) { return AttendiRispondendo(h, ms, fallita); });
 }
 
 void ClockAttendiInput(uint32_t ms) {
@@ -317,10 +324,12 @@ void ClockAttendiInput(uint32_t ms) {
         Dormi(__builtin_return_address(0), ms);
         return;
     }
-    AttesaContata(__builtin_return_address(0), ms, [&] {
+    AttesaContata(__builtin_return_address(0), ms, [&](bool& fallita) {
         // Only the player's keys and clicks end it early: a timer or a
         // repaint due again after a long drawing would end every rest at once.
-        return MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_KEY | QS_MOUSEBUTTON);
+        const DWORD esito = MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_KEY | QS_MOUSEBUTTON);
+        fallita = esito == WAIT_FAILED;
+        return esito;
     });
 }
 #endif
@@ -332,7 +341,8 @@ void ClockRiposaRispondendo(uint32_t ms) {
         Dormi(__builtin_return_address(0), ms);
         return;
     }
-    AttesaContata(__builtin_return_address(0), ms, [&] { return AttendiRispondendo(nullptr, DurataSonno(ms)); });
+    AttesaContata(__builtin_return_address(0), ms,
+                  [&](bool& fallita) { return AttendiRispondendo(nullptr, DurataSonno(ms), fallita); });
 #else
     // No window answers for the byte modules' host build.
     Dormi(__builtin_return_address(0), ms);

@@ -905,6 +905,98 @@ TEST_F(FineRun, ALogOffsQueryIsAnsweredWithNoBox) {
     }
 }
 
+// A log-off's query that reaches another window of ours before the run is
+// configured unloads that window only: the program goes on when the log-off
+// is called off or the query reached that window alone, and its boxes show
+// again. The query itself still shows none.
+struct DomandaAnnullata {
+    HWND finestra = nullptr;
+    bool annullata = false;
+    bool risposto = false;
+    DWORD_PTR risposta = 0;
+};
+DWORD WINAPI ChiediEAnnullaFineSessione(void* dati) {
+    auto& d = *static_cast<DomandaAnnullata*>(dati);
+    d.risposto =
+        SendMessageTimeoutA(d.finestra, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &d.risposta) != 0;
+    if (d.annullata) SendMessageTimeoutA(d.finestra, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, nullptr);
+    return 0;
+}
+
+TEST_F(FineRun, ALogOffsQueryToAnotherWindowBeforeTheRunIsConfiguredLeavesLaterBoxesShown) {
+    struct Caso {
+        const char* nome;
+        Form& finestra;
+        bool annullata;  // the log-off is called off (WM_ENDSESSION with FALSE)
+        bool logNonScrivibile;
+    };
+    const Caso casi[] = {
+        {"the back screen alone", DialogBlank(), false, false},
+        {"the cover, the log-off called off", DialogCover(), true, false},
+        {"the back screen, its log cannot be written", DialogBlank(), false, true},
+        {"the cover alone, its log cannot be written, called off", DialogCover(), true, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        NessunBox = false;
+        AvvisoLogNonScrivibile = false;
+        FineRunRichiesta = false;
+        ProcessoGioco.hProcess = nullptr;
+        ModificheAvvio = MediaTriggerAttivi | ImpostazioniCambiate;
+        PrincipaleSenzaAvvio principale;
+        ASSERT_TRUE(principale.Load());
+        // Loaded first: the back screen's load logs, and no one would answer
+        // a box of that line.
+        ASSERT_TRUE(c.finestra.Load());
+        if (c.logNonScrivibile) {
+            AccodaFileLog = NonScrive;
+            ClockAdvance(10000);
+        }
+        std::vector<std::string> mostrati;
+        {
+            Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
+            DomandaAnnullata domanda;
+            domanda.finestra = c.finestra.hWnd();
+            domanda.annullata = c.annullata;
+            HANDLE sistema = CreateThread(nullptr, 0, ChiediEAnnullaFineSessione, &domanda, 0, nullptr);
+            ASSERT_NE(sistema, nullptr);
+            EXPECT_TRUE(ClockAttendiOggetto(sistema, 90000));
+            CloseHandle(sistema);
+            for (const BoxRegistrato& b : osservatore.Boxes()) mostrati.push_back(b.testo);
+            EXPECT_TRUE(domanda.risposto);
+            EXPECT_EQ(domanda.risposta, static_cast<DWORD_PTR>(TRUE)) << "the log-off is refused";
+        }
+        EXPECT_EQ(mostrati, std::vector<std::string>{}) << "a box inside the query";
+        EXPECT_FALSE(c.finestra.Loaded());
+        EXPECT_TRUE(principale.Loaded());
+        EXPECT_TRUE(FineRunInSospeso());
+        EXPECT_FALSE(NessunBox);
+
+        // The program goes on: the next line that cannot be written and the
+        // next box are the player's to see.
+        std::vector<std::string> attesi;
+        if (c.logNonScrivibile) attesi.push_back("The log file cannot be written: " + PercorsoFileLog);
+        attesi.push_back("a box after the query");
+        mostrati.clear();
+        {
+            Osservatore dopo(store.Percorso(), "OK", static_cast<int>(attesi.size()), GetCurrentProcessId());
+            ClockAdvance(10000);
+            StampaLog("a line after the query");
+            Messaggio("a box after the query", MB_OK);
+            for (const BoxRegistrato& b : dopo.Boxes()) mostrati.push_back(b.testo);
+        }
+        EXPECT_EQ(mostrati, attesi);
+        AccodaFileLog = AccodaNormale;
+        NessunBox = false;
+        AvvisoLogNonScrivibile = false;
+        FineRunRichiesta = false;
+        BoxErroriSospesi = false;
+        ModificheAvvio = 0;
+        c.finestra.Unload();
+    }
+}
+
 // The end of a run pumps events; a close of the main window that comes
 // meanwhile must not start the end again inside itself.
 class PrincipaleInEsecuzione : public Principale {

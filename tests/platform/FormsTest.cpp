@@ -571,6 +571,28 @@ TEST(Clock, AWaitOnAHandleThatLastsIsARestOfThePassThatHoldsIt) {
     ClockUseManual(false);
 }
 
+// A wait the system refuses returns at once and rested nothing: a loop
+// whose only wait is such a one spins, and must not count as resting.
+TEST(Clock, AWaitTheSystemRefusesCountsNoRest) {
+    // The wait also waits on the thread's message queue, whose handle is
+    // made on the first such wait: made now, it cannot take the closed
+    // handle's place.
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_SENDMESSAGE);
+    HANDLE chiuso = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(chiuso, nullptr);
+    ASSERT_TRUE(CloseHandle(chiuso));
+    const uint32_t attese = ClockAttese(), riposo = ClockRiposo();
+    EXPECT_FALSE(ClockAttendiOggetto(chiuso, 5000));
+    EXPECT_EQ(ClockAttese(), attese);
+    EXPECT_EQ(ClockRiposo(), riposo);
+    // A wait that ran its time, beside it, is one.
+    HANDLE mai = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(mai, nullptr);
+    EXPECT_FALSE(ClockAttendiOggetto(mai, 20));
+    EXPECT_EQ(ClockAttese(), attese + 1);
+    CloseHandle(mai);
+}
+
 // The run's observer of rests sees each rest once, with the caller of the
 // clock's routine that rested: the loop that asked for it, never the clock.
 std::vector<const void*> Osservati;
