@@ -203,6 +203,11 @@ bool LivelloDaCorreggere(int32_t cd) {
     return LivelloCorrente == 0 && cd != -1 && cd != CdTitoli;
 }
 
+// The guardian's no-saving zone is checked at a change to that track.
+bool StopSalvataggioDovuto(int32_t cd) {
+    return !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 && MediaStopSave != cd;
+}
+
 bool MediaTriggerInUso() { return HeaderMcf.TriggerCount != 0 && HaBit(ModificheAvvio, MediaTriggerAttivi); }
 
 void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {
@@ -319,9 +324,7 @@ void Passaggio() {
         }
     }
     AbilitaLogDaTastiera();
-    if (cambiato && !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 &&
-        MediaStopSave != CdCorrente)
-        ControllaStopSalvataggio();
+    if (cambiato && StopSalvataggioDovuto(CdCorrente)) ControllaStopSalvataggio();
     if (!HaBit(ModificheAvvio, NoAntiTrigger)) AbilitaAntiTrigger();
     if (cambiato) {
         FineTriggerCd(CdCorrente);
@@ -362,13 +365,15 @@ std::string PassaggioTraSeguiti() {
     if (!MediaTriggerInUso()) return "";
     std::string lavoro = GiocoDaSeguire();
     if (!lavoro.empty()) return lavoro;
-    // Nothing the tick compares is moved: its next pass sees the change.
+    // Nothing the tick compares is moved: its next pass sees the change. A
+    // change that asks the tick for nothing waits for it (an alert leaves
+    // the track at -1, so that its own track counts as a new start).
     const int32_t cd = CdDelGioco(false);
-    if (cd != CdCorrente) return "the CD track changed from " + std::to_string(CdCorrente) + " to " + std::to_string(cd);
     if (LivelloDaCorreggere(cd)) return "the level changed";
     const int16_t azione = AzioneDelGioco();
-    if ((azione != 0) != (TastoAzioneCorrente != 0) && !SelezioneTrigger(cd, azione).empty())
-        return "media of the action key are due";
+    if (cd == CdCorrente && (azione != 0) == (TastoAzioneCorrente != 0)) return "";
+    if (cd != -1 && !SelezioneTrigger(cd, azione).empty()) return "media of CD track " + std::to_string(cd) + " are due";
+    if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
     return "";
 }
 

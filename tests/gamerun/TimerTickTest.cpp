@@ -14,6 +14,7 @@
 #include "runservices/RunState.h"
 #include "gamerun/TimerTick.h"
 #include "media/MovieChecks.h"
+#include "input/Guardian.h"
 #include "media/SwitchMedia.h"
 #include "runservices/CheatCapture.h"
 #include "tests/gamerun/GameScript.h"
@@ -239,30 +240,41 @@ protected:
     }
 };
 
-// A loop of ten-second rounds ends as soon as the game plays another track,
-// and the tick's next pass runs that track's media: the tick's duties are
-// off for no longer than a round. An author's sequence runs whole, and a
-// loop the game gives the tick nothing to do for ends at its bound.
+// A loop of ten-second rounds ends as soon as the game plays another track
+// the tick has work for (its media, the no-saving zone's check), and the
+// tick's next pass does it: the tick's duties are off for no longer than a
+// round. A change that asks the tick for nothing, and a loop the game gives
+// the tick nothing to do for, end at the bound; an author's sequence runs
+// whole.
 TEST_F(TickTraGiri, ALoopOfLongRoundsEndsWhenTheTrackChangesAndTheTickRunsTheNewTracksMedia) {
     constexpr uint32_t Cambio = 25000;
     struct Caso {
         const char* nome;
         bool anello;
         bool cambio;
+        int32_t opzioni41;
+        bool zona;
         int32_t giri;
-        bool interrotta, errore;
+        const char* motivo;  // nullptr: the loop is not cut
+        bool errore;
     };
     const Caso casi[] = {
         // Rounds end at 10 s and 25 s, each resting half its work after.
-        {"a loop whose track changes", true, true, 2, true, false},
-        {"an author's sequence whose track changes", false, true, 9, false, false},
-        {"a loop with nothing for the tick", true, false, 65, false, true},
+        {"a loop whose track changes", true, true, 0, false, 2, "media of CD track 6 are due", false},
+        {"a loop whose track changes to one with the no-saving zone", true, true, Disabled, true, 2,
+         "the no-saving zone is to be checked at CD track 6", false},
+        {"an author's sequence whose track changes", false, true, 0, false, 9, nullptr, false},
+        {"a loop whose track changes to one with nothing for the tick", true, true, Disabled, false, 65, nullptr, true},
+        {"a loop with nothing for the tick", true, false, 0, false, 65, nullptr, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         AzzeraLog();
         Catena = CatenaLunga{c.anello};
         for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        ListaMedia[1].Options = c.opzioni41;
+        NumCdGuardian = c.zona ? 1 : 0;
+        MediaStopSave = c.zona ? 9 : -1;
         CdCorrente = CdPrecedente = -1;
         if (c.cambio)
             Segui({{FileTracciaCd, 5, 0, Cambio}, {FileTracciaCd, 6, Cambio}});
@@ -271,25 +283,31 @@ TEST_F(TickTraGiri, ALoopOfLongRoundsEndsWhenTheTrackChangesAndTheTickRunsTheNew
         const uint32_t inizio = ClockTick();
         const uint32_t fine = Avvia();
         EXPECT_EQ(Catena.giri, c.giri);
-        EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, the CD track changed from 5 "
-                             "to 6: media code 40 is not performed again"),
-                  c.interrotta ? 1 : 0);
+        EXPECT_EQ(ContaRighe(std::string("WARNING: loop of follow-ups that no player drives ended, ") +
+                             (c.motivo ? c.motivo : "") + ": media code 40 is not performed again"),
+                  c.motivo ? 1 : 0);
         EXPECT_EQ(ErroriDellaCatena(), c.errore ? std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no "
                                                                            "player drives: media code 40 cannot "
                                                                            "perform media code 40"}
                                                 : std::vector<std::string>{});
-        EXPECT_EQ(ContaRighe("Exit from EseguiListaMedia() with value = " + std::string(c.errore || c.interrotta ? "False" : "True") +
+        EXPECT_EQ(ContaRighe("Exit from EseguiListaMedia() with value = " +
+                             std::string(c.errore || c.motivo ? "False" : "True") +
                              "  TestError=" + (c.errore ? "True" : "False")),
                   1);
         EXPECT_FALSE(HaBit(StatoGioco, AbortSuErrore));
         EXPECT_EQ(CdCorrente, 5) << "the change is left to the tick";
+        // Once at track 5's start, before the loop.
+        EXPECT_EQ(ContaRighe("Check for stop saving operation"), c.zona ? 1 : 0);
         GestioneTriggerCD();
-        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 41"), c.cambio ? 1 : 0);
-        if (c.interrotta) {
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 41"), c.cambio && !c.opzioni41 ? 1 : 0);
+        EXPECT_EQ(ContaRighe("Check for stop saving operation"), c.zona ? 2 : 0);
+        if (c.motivo) {
             EXPECT_LE(fine - (inizio + Cambio), Giro);
         }
         Segui({});
     }
+    NumCdGuardian = 0;
+    MediaStopSave = -1;
 }
 
 // What the tick alone acts on, seen between two rounds of a loop: the loop
