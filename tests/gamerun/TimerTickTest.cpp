@@ -185,10 +185,12 @@ TEST_F(Tick, AnErrorInsideAPassClosesTheGameAndTheNextTickEndsTheRun) {
 // ---- The tick between the rounds of an author's loop ----
 
 // Media 40 fires on track 5 and names, once it has worked ten seconds, itself
-// (a loop) or the next media up to 49 (the author's sequence); media 41 is
-// track 6's. <prima> runs as a round ends.
+// (a loop, as a follow-up or as a check's branch that asks the list to go
+// on) or the next media up to 49 (the author's sequence); media 41 is track
+// 6's. <prima> runs as a round ends.
 struct CatenaLunga {
     bool anello = true;
+    bool ramo = false;
     int32_t giri = 0;
     int32_t limite = 300;
     void (*prima)(int32_t giro) = nullptr;
@@ -202,6 +204,7 @@ bool GiroLungo(bool& TestError) {
     if (Catena.prima) Catena.prima(Catena.giri);
     const int32_t codice = MediaCorrente.MediaCode;
     if (Catena.giri >= Catena.limite) return true;
+    if (Catena.anello && Catena.ramo) return RichiediRamo(codice, true, TestError);
     if (Catena.anello) return RichiediSeguito(codice, TestError);
     const int32_t prossimo = codice == 40 ? 42 : codice + 1;
     return prossimo > 49 || RichiediSeguito(prossimo, TestError);
@@ -251,6 +254,7 @@ TEST_F(TickTraGiri, ALoopOfLongRoundsEndsWhenTheTrackChangesAndTheTickRunsTheNew
     struct Caso {
         const char* nome;
         bool anello;
+        bool ramo;
         bool cambio;
         int32_t opzioni41;
         bool zona;
@@ -260,17 +264,21 @@ TEST_F(TickTraGiri, ALoopOfLongRoundsEndsWhenTheTrackChangesAndTheTickRunsTheNew
     };
     const Caso casi[] = {
         // Rounds end at 10 s and 25 s, each resting half its work after.
-        {"a loop whose track changes", true, true, 0, false, 2, "media of CD track 6 are due", false},
-        {"a loop whose track changes to one with the no-saving zone", true, true, Disabled, true, 2,
+        {"a loop whose track changes", true, false, true, 0, false, 2, "media of CD track 6 are due", false},
+        // Its rule would go on with the list: the game's change ends it.
+        {"a check's loop asking the list to go on, whose track changes", true, true, true, 0, false, 2,
+         "media of CD track 6 are due", false},
+        {"a loop whose track changes to one with the no-saving zone", true, false, true, Disabled, true, 2,
          "the no-saving zone is to be checked at CD track 6", false},
-        {"an author's sequence whose track changes", false, true, 0, false, 9, nullptr, false},
-        {"a loop whose track changes to one with nothing for the tick", true, true, Disabled, false, 65, nullptr, true},
-        {"a loop with nothing for the tick", true, false, 0, false, 65, nullptr, true},
+        {"an author's sequence whose track changes", false, false, true, 0, false, 9, nullptr, false},
+        {"a loop whose track changes to one with nothing for the tick", true, false, true, Disabled, false, 65, nullptr,
+         true},
+        {"a loop with nothing for the tick", true, false, false, 0, false, 65, nullptr, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         AzzeraLog();
-        Catena = CatenaLunga{c.anello};
+        Catena = CatenaLunga{c.anello, c.ramo};
         for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
         ListaMedia[1].Options = c.opzioni41;
         NumCdGuardian = c.zona ? 1 : 0;
