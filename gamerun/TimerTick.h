@@ -9,9 +9,9 @@
 void GestioneTriggerCD();
 // Between two rounds of an author's loop of media: the pass's looks, which
 // start no media and move nothing the next pass compares. What only the
-// tick can do now (a new track, level or load, the titles, the inventory,
-// a cheat, media of the action key, the game's or the logger's end), ""
-// when nothing.
+// tick can do now (media of a new track or of the action key, the
+// no-saving zone's check, a new level or load, the titles, the inventory,
+// a typed cheat, the game's or the logger's end), "" when nothing.
 std::string PassaggioTraSeguiti();
 
 // True when the run has just been ended.
