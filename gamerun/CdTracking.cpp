@@ -171,9 +171,12 @@ int32_t GuardaGioco(bool& BreakFlag, int32_t cd, bool IgnoraTitoli) {
 
 }  // namespace
 
+bool CdTitoliSuona() {
+    return CdTitoli != -1 && !OpzioneHeaderAttiva(OpzioneHeader::IgnoreStartCd) && TracciaInCorso(CdTitoli);
+}
+
 bool IsCdTitoliInCorso() {
-    if (CdTitoli == -1 || OpzioneHeaderAttiva(OpzioneHeader::IgnoreStartCd)) return false;
-    if (!TracciaInCorso(CdTitoli)) return false;
+    if (!CdTitoliSuona()) return false;
     LivelloCorrente = 0;
     return true;
 }
@@ -198,6 +201,18 @@ int32_t AnalisiGameProgress(bool& BreakFlag, int32_t cd, bool IgnoraTitoli) {
         condiviso->timbro = TimbraCondiviso();
     }
     return esito;
+}
+
+std::string GiocoDaSeguire() {
+    if (!RichiestaAbort()) return "the game has ended";
+    if (CdTitoliSuona()) return "the title track plays";
+    if (!OpzioneHeaderAttiva(OpzioneHeader::NoInventoryWatch)) {
+        bool tuttoNero = false;
+        if (IsInventoryMode(false, tuttoNero, false)) return "the player is in the inventory";
+    }
+    if (TruccoDaColpire()) return "the player typed a cheat";
+    if (!OpzioneHeaderAttiva(OpzioneHeader::NoLoadingCheck) && CaricamentoInVista()) return "a level is loading";
+    return "";
 }
 
 void ControllaStartCd() {

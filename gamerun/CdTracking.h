@@ -2,6 +2,7 @@
 // CD track and level tracking: which track plays, which level loads, the
 // re-arming of the triggers at a new level and the L+G and Shift+F8 keys.
 #include <cstdint>
+#include <string>
 
 // IsLoadingMode lives with the loading state, below the performers.
 #include "runservices/LoadingState.h"
@@ -11,6 +12,12 @@
 
 // True while the title track plays; the level is then the title.
 bool IsCdTitoliInCorso();
+// Only looks: the title track plays (the level is left as it is).
+bool CdTitoliSuona();
+// Only looks at the game as AnalisiGameProgress with no track does, and
+// acts on nothing (no wait, no media, no savegame): what the tick would act
+// on now, "" when nothing. The savegames' cheat traces are left to the tick.
+std::string GiocoDaSeguire();
 // One look at the game's progress: 1 a level loads, 2 the title track plays,
 // 3 the watched track ended, 4 the game ended or a cheat stopped it (with
 // BreakFlag set); otherwise the ms spent in the inventory. In a pass of the

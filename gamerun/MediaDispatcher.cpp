@@ -66,11 +66,14 @@ struct Seguito {
 bool SeguitoRichiesto = false;
 Seguito SeguitoAtteso;
 
-// A chain that no player drives is an author's loop (an alert that follows
-// itself, checks that name each other): it rests a display frame every
-// round, so that it never keeps a core busy, and ends after this many rounds
-// in a row, so that the tick's own duties run again. A player walking menus
-// paces his chain himself, for as long as he likes.
+// A chain that no player drives rests a display frame every round, so that
+// it never keeps a core busy, and ends after this many rounds in a row. One
+// that comes back to a media it ran since the player last drove it is an
+// author's loop (an alert that follows itself, checks that name each
+// other): before each of its rounds the tick looks at the game, and what
+// only the tick can do ends the loop at once, so that a loop of long rounds
+// keeps the tick's duties off no longer than one of its media. A player
+// walking menus paces his chain himself, for as long as he likes.
 constexpr int32_t MassimoSeguitiSenzaGiocatore = 64;
 constexpr uint32_t RiposoTraSeguiti = 17;
 
@@ -601,6 +604,9 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
     StatoCondiviso condiviso;
     bool abortCatena = false;
     int32_t senzaGiocatore = 0;
+    // The media run since the player last drove the chain.
+    std::vector<int32_t> eseguiti{MediaCorrente.MediaCode};
+    bool interrotta = false;
     // The first check that branched: all after it once ran inside it, so
     // its rule gives the result.
     bool regolaRamo = false, continuaSempre = false;
@@ -632,6 +638,22 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
             ClockRiposaRispondendo(
                 std::max({RiposoTraSeguiti - std::min(passati, RiposoTraSeguiti), (lavoro + 1) / 2, 1u}));
         }
+        if (seguito.delGiocatore) eseguiti.clear();
+        if (!seguito.delGiocatore &&
+            std::find(eseguiti.begin(), eseguiti.end(), seguito.codice) != eseguiti.end()) {
+            const std::string lavoro = PassaggioTraSeguiti();
+            if (!lavoro.empty()) {
+                // The game went on, which is no failure of the author's
+                // media: the list ends, and the tick does what is due.
+                StampaLog("WARNING: loop of follow-ups that no player drives ended, " + lavoro + ": media code " +
+                          std::to_string(seguito.codice) + " is not performed again");
+                interrotta = true;
+                TestError = false;
+                risultato = false;
+                break;
+            }
+        }
+        eseguiti.push_back(seguito.codice);
         inizioGiro = ClockTick();
         riposoGiro = ClockRiposo();
         bool abortSuErrore = false;
@@ -639,7 +661,7 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
         abortCatena = abortCatena || abortSuErrore;
         if (!PrendiSeguito(seguito)) break;
     }
-    if (regolaRamo) {
+    if (regolaRamo && !interrotta) {
         risultato = continuaSempre && !TestError;
         if (risultato)
             StampaLog("Flag ContinueAlways: Exit with TRUE to perform always following medias of current sequence");

@@ -32,7 +32,9 @@ bool RichiediRamo(int32_t codice, bool continuaSempre, bool& TestError);
 // Performs MediaCorrente by its kind, then the media it named to follow, in
 // turn: the result and TestError are those of the last one. A chain that
 // no choice of the player drives rests every round and ends with an error
-// after 64 rounds in a row.
+// after 64 rounds in a row; one that comes back to a media it ran ends, with
+// no error and False, as soon as the tick has work of its own
+// (PassaggioTraSeguiti).
 bool ShowMedia(bool& BreakEscape, bool& TestError);
 bool PreparaEsecuzioneMedia(int32_t requisiti);
 bool TerminaEsecuzioneMedia();

@@ -170,20 +170,45 @@ void AbilitaAntiTrigger() {
     }
 }
 
-// The triggers of the current track and level, in table order.
-std::vector<int32_t> SelezioneTrigger() {
+// The triggers of the track and the current level, in table order.
+std::vector<int32_t> SelezioneTrigger(int32_t cd, int16_t azione) {
     std::vector<int32_t> scelti;
     const size_t fine = NumTriggerCd();
     for (size_t i = 0; i < fine; ++i) {
         const MediaTrigger& media = ListaMedia[i];
         if (HaBit(media.Options, Disabled) || HaBit(media.Options, AlreadyShown)) continue;
-        if (media.TriggerCd != CdCorrente) continue;
+        if (media.TriggerCd != cd) continue;
         if (media.Level != QualsiasiLivello && media.Level != LivelloCorrente) continue;
-        if (HaBit(media.Options, RequiresAction) && !TastoAzioneCorrente) continue;
+        if (HaBit(media.Options, RequiresAction) && !azione) continue;
         scelti.push_back(static_cast<int32_t>(i));
     }
     return scelti;
 }
+
+// The track the game plays now. The tick takes the logger's next one; a
+// look leaves it in the buffer for the tick.
+int32_t CdDelGioco(bool prendi) {
+    if (!LoggerAttivo()) return CdInCorsoSenzaLogger();
+    if (prendi) return GetActiveCDFromBuffer();
+    LeggiLogger();
+    return TotCdBuffer == 0 || BufferCd.empty() ? StrutturaLogger.CdTrack : BufferCd.front();
+}
+
+int16_t AzioneDelGioco() { return TastoAzioneAttivo() ? -1 : 0; }
+
+// The level the tick sets right: the logger names another, or the title
+// level goes on with a track that is not the titles'.
+bool LivelloDaCorreggere(int32_t cd) {
+    if (LoggerAttivo()) return StrutturaLogger.Livello != -1 && StrutturaLogger.Livello != LivelloCorrente;
+    return LivelloCorrente == 0 && cd != -1 && cd != CdTitoli;
+}
+
+// The guardian's no-saving zone is checked at a change to that track.
+bool StopSalvataggioDovuto(int32_t cd) {
+    return !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 && MediaStopSave != cd;
+}
+
+bool MediaTriggerInUso() { return HeaderMcf.TriggerCount != 0 && HaBit(ModificheAvvio, MediaTriggerAttivi); }
 
 void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {
     std::string codici;
@@ -252,7 +277,7 @@ void Passaggio() {
         return;
     }
 
-    if (HeaderMcf.TriggerCount == 0 || !HaBit(ModificheAvvio, MediaTriggerAttivi)) return;
+    if (!MediaTriggerInUso()) return;
     bool interrotto = false;
     if (AnalisiGameProgress(interrotto, -1, false) == EsitoTitoli) {
         if (LoggerAttivo()) return;
@@ -264,9 +289,9 @@ void Passaggio() {
     LeggiLogger();
 
     TastoAzionePrecedente = TastoAzioneCorrente;
-    TastoAzioneCorrente = TastoAzioneAttivo() ? -1 : 0;
+    TastoAzioneCorrente = AzioneDelGioco();
     CdPrecedente = CdCorrente;
-    CdCorrente = LoggerAttivo() ? GetActiveCDFromBuffer() : CdInCorsoSenzaLogger();
+    CdCorrente = CdDelGioco(true);
     bool cambiato = (TastoAzioneCorrente != 0) != (TastoAzionePrecedente != 0) || CdCorrente != CdPrecedente;
     if (cambiato && LogAbilitato)
         StampaLog("Current_Cd=" + std::to_string(CdCorrente) + " Current_Action=" + VeroFalso(TastoAzioneCorrente) +
@@ -274,14 +299,14 @@ void Passaggio() {
                   "  Previous_Action=" + VeroFalso(TastoAzionePrecedente) +
                   "  Current_Level=" + NomeLivello(LivelloCorrente) +
                   "  Previous_Level=" + NomeLivello(LivelloPrecedente));
-    if (LoggerAttivo()) {
-        if (StrutturaLogger.Livello != -1 && StrutturaLogger.Livello != LivelloCorrente) {
+    if (LivelloDaCorreggere(CdCorrente)) {
+        if (LoggerAttivo()) {
             StampaLog("WARNING: level was wrong");
             LivelloInCaricamento(StrutturaLogger.Livello);
+        } else {
+            LivelloDaTitoloMuto();
+            cambiato = true;
         }
-    } else if (LivelloCorrente == 0 && CdCorrente != -1 && CdCorrente != CdTitoli) {
-        LivelloDaTitoloMuto();
-        cambiato = true;
     }
 
     if (CdCorrente == CdTitoli) {
@@ -299,14 +324,12 @@ void Passaggio() {
         }
     }
     AbilitaLogDaTastiera();
-    if (cambiato && !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 &&
-        MediaStopSave != CdCorrente)
-        ControllaStopSalvataggio();
+    if (cambiato && StopSalvataggioDovuto(CdCorrente)) ControllaStopSalvataggio();
     if (!HaBit(ModificheAvvio, NoAntiTrigger)) AbilitaAntiTrigger();
     if (cambiato) {
         FineTriggerCd(CdCorrente);
         if (CdCorrente != -1) {
-            const std::vector<int32_t> scelti = SelezioneTrigger();
+            const std::vector<int32_t> scelti = SelezioneTrigger(CdCorrente, TastoAzioneCorrente);
             if (!scelti.empty()) EseguiTriggerScelti(scelti);
         }
     }
@@ -332,6 +355,26 @@ void GestioneTriggerCD() {
         ChiudiGioco();
     }
     FinePassaggio();
+}
+
+std::string PassaggioTraSeguiti() {
+    if (IsPreviewMode() || AttesaCaricamentoIniziale) return "";
+    LeggiLogger();
+    if (!RichiestaAbort()) return "the game has ended";
+    if (LoggerChiuso) return "Scrivane has been terminated";
+    if (!MediaTriggerInUso()) return "";
+    std::string lavoro = GiocoDaSeguire();
+    if (!lavoro.empty()) return lavoro;
+    // Nothing the tick compares is moved: its next pass sees the change. A
+    // change that asks the tick for nothing waits for it (an alert leaves
+    // the track at -1, so that its own track counts as a new start).
+    const int32_t cd = CdDelGioco(false);
+    if (LivelloDaCorreggere(cd)) return "the level changed";
+    const int16_t azione = AzioneDelGioco();
+    if (cd == CdCorrente && (azione != 0) == (TastoAzioneCorrente != 0)) return "";
+    if (cd != -1 && !SelezioneTrigger(cd, azione).empty()) return "media of CD track " + std::to_string(cd) + " are due";
+    if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
+    return "";
 }
 
 bool ControllaFineGioco() {

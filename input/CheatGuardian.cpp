@@ -1,6 +1,7 @@
 #include "input/CheatGuardian.h"
 
 #include <exception>
+#include <vector>
 
 #include "core/FileUtils.h"
 #include "core/MediaLog.h"
@@ -113,7 +114,22 @@ bool NumeroEstensione(const std::string& percorso, int32_t& numero) {
     return true;
 }
 
+// The watched words the typed one is.
+std::vector<const TruccoGuardian*> TrucchiColti() {
+    const std::string trovato = MaiuscoloAscii(TruccoRilevato);
+    std::vector<const TruccoGuardian*> colti;
+    for (const TruccoGuardian& t : TrucchiGuardian)
+        if (HaBit(StatoGioco, t.Guardia) && trovato == t.Parola) colti.push_back(&t);
+    return colti;
+}
+
 }  // namespace
+
+bool TruccoDaColpire() {
+    RaccogliTastiHook();
+    if (HaBit(StatoGioco, NoInheritCheat) || TruccoInAzione) return false;
+    return !TrucchiColti().empty();
+}
 
 int32_t EstensioneSavegame(const std::string& percorso) {
     int32_t numero = 0;
@@ -127,13 +143,11 @@ bool RilevaTrucchi() {
         // What the hook saw meanwhile, however long the run was busy.
         RaccogliTastiHook();
         if (HaBit(StatoGioco, NoInheritCheat) || TruccoInAzione) return true;
-        const std::string trovato = MaiuscoloAscii(TruccoRilevato);
         bool colto = false;
         int32_t codice = -1;
-        for (const TruccoGuardian& t : TrucchiGuardian) {
-            if (!HaBit(StatoGioco, t.Guardia) || trovato != t.Parola) continue;
-            StampaLog(t.RigaRilevato);
-            codice = *t.Codice;
+        for (const TruccoGuardian* t : TrucchiColti()) {
+            StampaLog(t->RigaRilevato);
+            codice = *t->Codice;
             colto = true;
         }
         if (!colto) {

@@ -11,6 +11,9 @@ constexpr uint32_t PassoAttesaSavegame = 100;
 
 // True when no watched cheat was acted on; False once the game was closed.
 bool RilevaTrucchi();
+// Only looks: True when the player typed a watched cheat word, which the
+// next RilevaTrucchi acts on (the word stays).
+bool TruccoDaColpire();
 // Removes the savegames with cheat or editor traces; True when it removed
 // one and closed the game.
 bool ParseSavegameXCheats();

@@ -35,12 +35,21 @@ void LivelloInCaricamento(int32_t livello) {
 
 bool IsLoadingMode() {
     if (LoggerAttivo()) {
-        LeggiLogger();
-        if (!HaFase(StrutturaLogger.Fasi, LoggerFase::LoadingLevel)) return false;
+        if (!CaricamentoInVista()) return false;
         if (StrutturaLogger.Livello != -1) ControllaCaricamentoLivello(StrutturaLogger.Livello);
         return true;
     }
     for (int32_t livello = 0; livello < NumLivelli; ++livello)
         if (ControllaCaricamentoLivello(livello)) return true;
+    return false;
+}
+
+bool CaricamentoInVista() {
+    if (LoggerAttivo()) {
+        LeggiLogger();
+        return HaFase(StrutturaLogger.Fasi, LoggerFase::LoadingLevel);
+    }
+    for (int32_t livello = 0; livello < NumLivelli; ++livello)
+        if (IsFileOccupato(livello, FileLivello, false)) return true;
     return false;
 }

@@ -14,3 +14,6 @@ bool ControllaCaricamentoLivello(int32_t livello);
 void LivelloInCaricamento(int32_t livello);
 // True while a level loads (the level is then recorded).
 bool IsLoadingMode();
+// Only looks: True while a level loads; nothing is recorded, and no cheat
+// check runs.
+bool CaricamentoInVista();

@@ -1,6 +1,7 @@
 // The main tick's pass: the delay warning, the title track that stops a
 // pass, the choice of the triggers of a new track, the working media, the
-// logger's close and a run-time error inside a pass.
+// logger's close, a run-time error inside a pass, and the tick's looks
+// between the rounds of an author's loop of media.
 #include <windows.h>
 
 #include <stdexcept>
@@ -13,7 +14,9 @@
 #include "runservices/RunState.h"
 #include "gamerun/TimerTick.h"
 #include "media/MovieChecks.h"
+#include "input/Guardian.h"
 #include "media/SwitchMedia.h"
+#include "runservices/CheatCapture.h"
 #include "tests/gamerun/GameScript.h"
 
 namespace {
@@ -177,6 +180,238 @@ TEST_F(Tick, AnErrorInsideAPassClosesTheGameAndTheNextTickEndsTheRun) {
     EXPECT_TRUE(TimerAbilitato);
     EXPECT_EQ(TickUltimoTimer, static_cast<int32_t>(ClockTick()));
     EXPECT_EQ(LivelloAnnidamento, 0);
+}
+
+// ---- The tick between the rounds of an author's loop ----
+
+// Media 40 fires on track 5 and names, once it has worked ten seconds, itself
+// (a loop, as a follow-up or as a check's branch that asks the list to go
+// on) or the next media up to 49 (the author's sequence); media 41 is track
+// 6's. <prima> runs as a round ends.
+struct CatenaLunga {
+    bool anello = true;
+    bool ramo = false;
+    int32_t giri = 0;
+    int32_t limite = 300;
+    void (*prima)(int32_t giro) = nullptr;
+};
+CatenaLunga Catena;
+constexpr uint32_t Giro = 10000;
+
+bool GiroLungo(bool& TestError) {
+    ClockAdvance(Giro);
+    ++Catena.giri;
+    if (Catena.prima) Catena.prima(Catena.giri);
+    const int32_t codice = MediaCorrente.MediaCode;
+    if (Catena.giri >= Catena.limite) return true;
+    if (Catena.anello && Catena.ramo) return RichiediRamo(codice, true, TestError);
+    if (Catena.anello) return RichiediSeguito(codice, TestError);
+    const int32_t prossimo = codice == 40 ? 42 : codice + 1;
+    return prossimo > 49 || RichiediSeguito(prossimo, TestError);
+}
+
+class TickTraGiri : public Tick {
+protected:
+    void SetUp() override {
+        Tick::SetUp();
+        std::vector<MediaTrigger> media{Trigger(40, 5, 0, 1, BitSwitch), Trigger(41, 6, 0, 1, BitAction)};
+        for (int32_t codice = 42; codice <= 49; ++codice)
+            media.push_back(Trigger(codice, TriggerCdNessuno, 0, QualsiasiLivello, BitSwitch));
+        Configura(media);
+        // The stand-in game has no window whose top row could be looked at.
+        HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
+        EsecutoreSwitch = GiroLungo;
+        Catena = CatenaLunga{};
+    }
+    void TearDown() override {
+        Catena = CatenaLunga{};
+        TruccoRilevato.clear();
+        Tick::TearDown();
+    }
+    // The error lines but the stand-in game's, which has no priority class.
+    static std::vector<std::string> ErroriDellaCatena() {
+        std::vector<std::string> errori;
+        for (const std::string& r : RigheLog())
+            if (r.rfind("ERROR", 0) == 0 && r.rfind("ERROR: unknown priority level", 0) != 0) errori.push_back(r);
+        return errori;
+    }
+    // The tick's pass that starts media 40; the clock when it ended.
+    uint32_t Avvia() {
+        GestioneTriggerCD();
+        EXPECT_TRUE(HaRiga("EseguiListMedia() for media codes: 40"));
+        return ClockTick();
+    }
+};
+
+// A loop of ten-second rounds ends as soon as the game plays another track
+// the tick has work for (its media, the no-saving zone's check), and the
+// tick's next pass does it: the tick's duties are off for no longer than a
+// round. A change that asks the tick for nothing, and a loop the game gives
+// the tick nothing to do for, end at the bound; an author's sequence runs
+// whole.
+TEST_F(TickTraGiri, ALoopOfLongRoundsEndsWhenTheTrackChangesAndTheTickRunsTheNewTracksMedia) {
+    constexpr uint32_t Cambio = 25000;
+    struct Caso {
+        const char* nome;
+        bool anello;
+        bool ramo;
+        bool cambio;
+        int32_t opzioni41;
+        bool zona;
+        int32_t giri;
+        const char* motivo;  // nullptr: the loop is not cut
+        bool errore;
+    };
+    const Caso casi[] = {
+        // Rounds end at 10 s and 25 s, each resting half its work after.
+        {"a loop whose track changes", true, false, true, 0, false, 2, "media of CD track 6 are due", false},
+        // Its rule would go on with the list: the game's change ends it.
+        {"a check's loop asking the list to go on, whose track changes", true, true, true, 0, false, 2,
+         "media of CD track 6 are due", false},
+        {"a loop whose track changes to one with the no-saving zone", true, false, true, Disabled, true, 2,
+         "the no-saving zone is to be checked at CD track 6", false},
+        {"an author's sequence whose track changes", false, false, true, 0, false, 9, nullptr, false},
+        {"a loop whose track changes to one with nothing for the tick", true, false, true, Disabled, false, 65, nullptr,
+         true},
+        {"a loop with nothing for the tick", true, false, false, 0, false, 65, nullptr, true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{c.anello, c.ramo};
+        for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        ListaMedia[1].Options = c.opzioni41;
+        NumCdGuardian = c.zona ? 1 : 0;
+        MediaStopSave = c.zona ? 9 : -1;
+        CdCorrente = CdPrecedente = -1;
+        if (c.cambio)
+            Segui({{FileTracciaCd, 5, 0, Cambio}, {FileTracciaCd, 6, Cambio}});
+        else
+            Segui({{FileTracciaCd, 5, 0}});
+        const uint32_t inizio = ClockTick();
+        const uint32_t fine = Avvia();
+        EXPECT_EQ(Catena.giri, c.giri);
+        EXPECT_EQ(ContaRighe(std::string("WARNING: loop of follow-ups that no player drives ended, ") +
+                             (c.motivo ? c.motivo : "") + ": media code 40 is not performed again"),
+                  c.motivo ? 1 : 0);
+        EXPECT_EQ(ErroriDellaCatena(), c.errore ? std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no "
+                                                                           "player drives: media code 40 cannot "
+                                                                           "perform media code 40"}
+                                                : std::vector<std::string>{});
+        EXPECT_EQ(ContaRighe("Exit from EseguiListaMedia() with value = " +
+                             std::string(c.errore || c.motivo ? "False" : "True") +
+                             "  TestError=" + (c.errore ? "True" : "False")),
+                  1);
+        EXPECT_FALSE(HaBit(StatoGioco, AbortSuErrore));
+        EXPECT_EQ(CdCorrente, 5) << "the change is left to the tick";
+        // Once at track 5's start, before the loop.
+        EXPECT_EQ(ContaRighe("Check for stop saving operation"), c.zona ? 1 : 0);
+        GestioneTriggerCD();
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 41"), c.cambio && !c.opzioni41 ? 1 : 0);
+        EXPECT_EQ(ContaRighe("Check for stop saving operation"), c.zona ? 2 : 0);
+        if (c.motivo) {
+            EXPECT_LE(fine - (inizio + Cambio), Giro);
+        }
+        Segui({});
+    }
+    NumCdGuardian = 0;
+    MediaStopSave = -1;
+}
+
+// What the tick alone acts on, seen between two rounds of a loop: the loop
+// ends before its next round with its line, no error, and the tick's next
+// pass does its work.
+TEST_F(TickTraGiri, TheTicksOwnWorkSeenBetweenRoundsEndsALoop) {
+    struct Caso {
+        const char* nome;
+        std::vector<giocoprova::Occupato> copione;
+        void (*prima)(int32_t giro);
+        const char* motivo;
+        const char* delTick;
+    };
+    const Caso casi[] = {
+        {"a level loads", {{FileTracciaCd, 5, 0, 20000}, {FileLivello, 2, 20000}}, nullptr, "a level is loading",
+         nullptr},
+        {"the title track plays", {{FileTracciaCd, 5, 0, 20000}, {FileTracciaCd, 97, 20000}}, nullptr,
+         "the title track plays", nullptr},
+        {"the game ends", {{FileTracciaCd, 5, 0}},
+         [](int32_t giro) {
+             if (giro == 2) SetEvent(giocoprova::ProcessoFinto);
+         },
+         "the game has ended", nullptr},
+        // Last: the tick closes the game for it.
+        {"the player typed a cheat", {{FileTracciaCd, 5, 0}},
+         [](int32_t giro) {
+             if (giro == 2) TruccoRilevato = "DOZY";
+         },
+         "the player typed a cheat", "Detected an attempt to enable Fly Cheat"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        Catena.prima = c.prima;
+        StatoGioco = GuardiaDozy;
+        CodiceDozy = -1;
+        for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        CdCorrente = CdPrecedente = -1;
+        LivelloCorrente = 1;
+        Segui(c.copione);
+        Avvia();
+        EXPECT_EQ(Catena.giri, 2);
+        EXPECT_EQ(ContaRighe(std::string("WARNING: loop of follow-ups that no player drives ended, ") + c.motivo +
+                             ": media code 40 is not performed again"),
+                  1);
+        EXPECT_EQ(ErroriDellaCatena(), std::vector<std::string>{});
+        EXPECT_EQ(ContaRighe("Exit from EseguiListaMedia() with value = False  TestError=False"), 1);
+        if (c.delTick) {
+            EXPECT_FALSE(HaRiga(c.delTick)) << "acted on inside the loop";
+            GestioneTriggerCD();
+            EXPECT_TRUE(HaRiga(c.delTick));
+        }
+        Segui({});
+        if (ProcessoGioco.hProcess == nullptr)
+            gioco = nullptr;  // closed with the game
+        else
+            ResetEvent(gioco);
+    }
+}
+
+// The logger's record of an event on track 5 in the level.
+void RecordDelLivello(uint8_t livello) {
+    LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow, 5, livello, EventoNullo);
+    r.TickEvento = ClockTick();
+    ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+}
+
+// A logger that answers the run's check that it is alive, as the long
+// rounds come to it.
+LRESULT CALLBACK LoggerCheRisponde(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == MessaggioComando && wp == CmdSendReceived) ++ViewLogger->ReceivedCount;
+    return giocoprova::ProceduraLoggerFinto(h, m, wp, lp);
+}
+
+// With the logger, a record that names another level between two rounds:
+// the loop ends, and the tick sets the level right.
+TEST_F(TickTraGiri, ALevelTheLoggerNamesBetweenRoundsEndsALoop) {
+    ConLogger();
+    SetWindowLongPtrA(finestraLogger, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoggerCheRisponde));
+    RecordDelLivello(1);
+    // Track 5 came after the level's start.
+    LeggiLogger();
+    TogliBit(ListaMedia[0].Options, AlreadyShown);
+    Catena.prima = [](int32_t giro) {
+        if (giro == 2) RecordDelLivello(2);
+    };
+    Avvia();
+    EXPECT_EQ(Catena.giri, 2) << BufferLog;
+    EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, the level changed: media code 40 "
+                         "is not performed again"),
+              1) << BufferLog;
+    EXPECT_FALSE(HaRiga("WARNING: level was wrong"));
+    GestioneTriggerCD();
+    EXPECT_TRUE(HaRiga("WARNING: level was wrong"));
+    EXPECT_EQ(LivelloCorrente, 2);
 }
 
 }  // namespace

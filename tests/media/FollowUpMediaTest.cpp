@@ -19,6 +19,7 @@
 #include "core/ModuleInit.h"
 #include "core/SharedState.h"
 #include "gamerun/MediaDispatcher.h"
+#include "gamerun/MediaPreparation.h"
 #include "media/AlertSyntax.h"
 #include "media/MediaWindow.h"
 #include "runservices/Desktop.h"
@@ -412,6 +413,49 @@ TEST_F(AlertCheSiRipete, SixtyAlertsFollowingThemselvesEndNormallyHoldingNoMoreT
     EXPECT_EQ(AllUltimoAlert.livello, 1);
     EXPECT_EQ(LivelloAnnidamento, 0);
     EXPECT_EQ(CdCorrente, -1);
+}
+
+// The report's slip of an author: an alert on track 7 while it sounds
+// whose stop media is itself, and whose break track 8 plays, with media of
+// its own. Each alert is interrupted at its first look and names itself
+// again; the tick, which has track 8's media to run, ends the loop before
+// its second round instead of 64 rounds later, with no error of the chain.
+int32_t SuonaOtto(int32_t numero, int32_t tipo) { return tipo == FileTracciaCd && numero == 8; }
+
+TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfEndsBeforeItsSecondRoundWhenTheTickHasMediaToRun) {
+    MediaTrigger alert = AlertSuSeStesso(CodiceAlert);
+    alert.TriggerCd = 7;
+    alert.Options = WhileCdSounds;
+    MediaTrigger otto = Azione(CodiceStop);
+    otto.TriggerCd = 8;
+    ListaMedia = {alert, otto};
+    HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode) | ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
+    ImpostaBit(ModificheAvvio, MediaTriggerAttivi);
+    RispostaLoggerFileOccupato = SuonaOtto;
+    LivelloCorrente = 1;
+    CdCorrente = 7;
+    ListaCdSuoni = {7, 8};
+    NumCdSuoni = 2;
+    InterrottoSubito = true;
+    AlertInterrotto = AlertAbortito;
+
+    bool errore = true;
+    EXPECT_FALSE(EseguiMediaCode(CodiceAlert, errore));
+    EXPECT_FALSE(errore);
+    EXPECT_EQ(AlertVisti, 1);
+    const std::vector<std::string> righe = RigheLog();
+    EXPECT_EQ(Conta(righe, "WARNING: loop of follow-ups that no player drives ended, media of CD track 8 are due: "
+                           "media code 5 is not performed again"),
+              1);
+    EXPECT_FALSE(HaRigaErrore(righe));
+    EXPECT_EQ(NumErroriLog, 0);
+    EXPECT_EQ(Conta(righe, "Perform Action media: nothing to do"), 0);
+    EXPECT_EQ(Conta(righe, "EndGlobalSequence()"), 1);
+    EXPECT_EQ(LivelloAnnidamento, 0);
+    ListaCdSuoni.clear();
+    NumCdSuoni = 0;
+    CdCorrente = -1;
 }
 
 }  // namespace
