@@ -689,6 +689,29 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     ChiudiFuzz();
 }
 
+// The test <nome> of this program (a disabled one) in a process of its
+// own, its output on this one's: its exit code.
+DWORD ProvaInProcessoProprio(const std::string& nome) {
+    char programma[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, programma, MAX_PATH);
+    std::string riga = std::string("\"") + programma + "\" --gtest_also_run_disabled_tests --gtest_filter=" + nome;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(programma, riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return 2;
+    WaitForSingleObject(pi.hProcess, 5 * 60 * 1000);
+    TerminateProcess(pi.hProcess, 4);
+    DWORD codice = 2;
+    GetExitCodeProcess(pi.hProcess, &codice);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return codice;
+}
+
 // The system starts its sound service (threads, a message-only window,
 // handles) at a program's first tone and keeps it: the run sets it up
 // before its first count, so that no performance's count takes it for what
@@ -725,26 +748,7 @@ TEST(MediaFuzz, DISABLED_AFirstToneInTheProcessLeavesNothingInAPerformancesCount
 }
 
 TEST(MediaFuzz, AFirstToneInTheProcessLeavesNothingInAPerformancesCount) {
-    char programma[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, programma, MAX_PATH);
-    std::string riga = std::string("\"") + programma +
-                       "\" --gtest_also_run_disabled_tests "
-                       "--gtest_filter=MediaFuzz.DISABLED_AFirstToneInTheProcessLeavesNothingInAPerformancesCount";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(programma, riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
-    WaitForSingleObject(pi.hProcess, 5 * 60 * 1000);
-    TerminateProcess(pi.hProcess, 4);
-    DWORD codice = 2;
-    GetExitCodeProcess(pi.hProcess, &codice);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ(codice, 0u);
+    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_AFirstToneInTheProcessLeavesNothingInAPerformancesCount"), 0u);
 }
 
 // The session's end says whether the query came while the media ran or
@@ -792,28 +796,8 @@ TEST(MediaFuzz, TheSessionsEndTakenAfterTheMediaIsLabelledAfter) {
     CartellaProva cartella("mfl");
     const std::string file = cartella.Percorso() + "\\bersagli.txt";
     SetEnvironmentVariableA("MEDIAFUZZ_BERSAGLI", file.c_str());
-    char programma[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, programma, MAX_PATH);
-    std::string riga = std::string("\"") + programma +
-                       "\" --gtest_also_run_disabled_tests "
-                       "--gtest_filter=MediaFuzz.DISABLED_TheSessionsEndTakenAfterTheMediaIsLabelledAfter";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION pi{};
-    const bool avviato = CreateProcessA(programma, riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_TheSessionsEndTakenAfterTheMediaIsLabelledAfter"), 0u);
     SetEnvironmentVariableA("MEDIAFUZZ_BERSAGLI", nullptr);
-    ASSERT_TRUE(avviato);
-    WaitForSingleObject(pi.hProcess, 5 * 60 * 1000);
-    TerminateProcess(pi.hProcess, 4);
-    DWORD codice = 2;
-    GetExitCodeProcess(pi.hProcess, &codice);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_EQ(codice, 0u);
     EXPECT_EQ(LeggiFileProva(file), "main window\nmain window\nafter\n");
 }
 
