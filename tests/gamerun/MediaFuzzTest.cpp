@@ -22,6 +22,8 @@
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
+#include "runservices/Sounds.h"
+#include "tests/support/ProcessThreads.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 #include "tools/mediafuzz/FuzzConfig.h"
@@ -684,6 +686,191 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     if (MaiSegnalato) SetEvent(MaiSegnalato);
     EsecutoreSwitch = EseguiSwitchMedia;
     FermoFuzz = fermo;
+    ChiudiFuzz();
+}
+
+// The test <nome> of this program (a disabled one) in a process of its
+// own, its output on this one's: its exit code.
+DWORD ProvaInProcessoProprio(const std::string& nome) {
+    char programma[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, programma, MAX_PATH);
+    std::string riga = std::string("\"") + programma + "\" --gtest_also_run_disabled_tests --gtest_filter=" + nome;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(programma, riga.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return 2;
+    WaitForSingleObject(pi.hProcess, 5 * 60 * 1000);
+    TerminateProcess(pi.hProcess, 4);
+    DWORD codice = 2;
+    GetExitCodeProcess(pi.hProcess, &codice);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return codice;
+}
+
+// The system starts its sound service (threads, a message-only window,
+// handles) at a program's first tone and keeps it: the run sets it up
+// before its first count, so that no performance's count takes it for what
+// the media left (on a loaded machine its parts came in over three
+// performances' counts, and a countdown closed from outside, whose end
+// plays a tone, failed as "resources left behind"). A process of this
+// program of its own, where no tone came before: the same test alone.
+bool SuonaUnTono(bool&) {
+    SuonaBeep(150, 50);
+    ClockSleep(100);
+    return true;
+}
+
+TEST(MediaFuzz, DISABLED_AFirstToneInTheProcessLeavesNothingInAPerformancesCount) {
+    CartellaProva cartella("mft");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
+    EsecutoreSwitch = SuonaUnTono;
+    CasoFuzz caso;
+    caso.Seme = 5;
+    caso.Indice = 9;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    const size_t prima = ThreadsProcesso().size();
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    EXPECT_EQ(ThreadsProcesso().size(), prima) << RiepilogoCasoFuzz();
+    EsecutoreSwitch = EseguiSwitchMedia;
+    ChiudiFuzz();
+}
+
+TEST(MediaFuzz, AFirstToneInTheProcessLeavesNothingInAPerformancesCount) {
+    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_AFirstToneInTheProcessLeavesNothingInAPerformancesCount"), 0u);
+}
+
+// The session's end says whether the query came while the media ran or
+// after: as the main thread took it, not as the sending thread looked just
+// before the send. Its thread, having found the window as the media rested,
+// is held until the performance has returned: the query is taken in the
+// run's wait after it. The session's end ends its process: a process of
+// this program of its own, which writes the label to a file.
+HANDLE PerformanceTornata = nullptr;
+void SegnaIlRitorno(const std::string& passo) {
+    if (passo == "ending what another program did during the performance") SetEvent(PerformanceTornata);
+}
+void TrattieneLaQuery() { WaitForSingleObject(PerformanceTornata, 60 * 1000); }
+
+TEST(MediaFuzz, DISABLED_TheSessionsEndTakenAfterTheMediaIsLabelledAfter) {
+    char file[MAX_PATH] = {};
+    ASSERT_NE(GetEnvironmentVariableA("MEDIAFUZZ_BERSAGLI", file, MAX_PATH), 0u);
+    RiportaBersagliIn(file);
+    CartellaProva cartella("mfe");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
+    PerformanceTornata = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    PassoTraEsecuzioni = SegnaIlRitorno;
+    PrimaDellaQuery = TrattieneLaQuery;
+    EsecutoreSwitch = Sano;
+    CasoFuzz caso;
+    caso.Seme = 5;
+    caso.Indice = 9;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    caso.Intervento = CasoFuzz::Disturbo::FineSessione;
+    caso.DoveIntervento = 0;
+    caso.RiposoFine = 1;
+    // The process ends inside, with 0 when the end of the run finished.
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    ChiudiFuzz();
+}
+
+TEST(MediaFuzz, TheSessionsEndTakenAfterTheMediaIsLabelledAfter) {
+    CartellaProva cartella("mfl");
+    const std::string file = cartella.Percorso() + "\\bersagli.txt";
+    SetEnvironmentVariableA("MEDIAFUZZ_BERSAGLI", file.c_str());
+    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_TheSessionsEndTakenAfterTheMediaIsLabelledAfter"), 0u);
+    SetEnvironmentVariableA("MEDIAFUZZ_BERSAGLI", nullptr);
+    EXPECT_EQ(LeggiFileProva(file), "main window\nmain window\nafter\n");
+}
+
+// The run's own steps between two performances, where no media's bound
+// holds it: one that hangs is stopped by the watchdog with a report naming
+// the step, not left to the test's time-out. The hang lasts until the
+// watchdog's stop (a minute at most, so that a run without the watch fails
+// here rather than hangs).
+HANDLE FermoVisto = nullptr;
+std::string PassoAppeso;
+void AppendeNelPasso(const std::string& passo) {
+    if (passo == PassoAppeso) WaitForSingleObject(FermoVisto, 60 * 1000);
+}
+
+TEST(MediaFuzz, TheRunCatchesAHangBetweenTwoPerformances) {
+    struct Caso {
+        const char* passo;  // where the run hangs; "" nowhere
+        const char* dopo;   // what the report says came before it
+    };
+    const Caso casi[] = {
+        {"", nullptr},
+        {"making the game ready", "before the case's first performance"},
+        {"counting the resources before the performance", "before the case's first performance"},
+        {"looking at the keyboard hook after the performance", "after the performance of code 1"},
+        {"the case's end", "after the performance of code 1"},
+    };
+    LimitiFuzz limiti;
+    limiti.RealeTraEsecuzioni = 2000;
+    CartellaProva cartella("mf");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
+    FermoVisto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    auto* const fermo = FermoFuzz;
+    FermoFuzz = [](const std::string& rapporto) {
+        Fermi.push_back(rapporto);
+        SetEvent(FermoVisto);
+    };
+    PassoTraEsecuzioni = AppendeNelPasso;
+    EsecutoreSwitch = Sano;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.passo);
+        ResetEvent(FermoVisto);
+        PassoAppeso = c.passo;
+        Fermi.clear();
+        CasoFuzz caso;
+        caso.Seme = 5;
+        caso.Indice = 9;
+        MediaTrigger m;
+        m.MediaCode = 1;
+        m.TypeFlags = BitSwitch;
+        m.TriggerCd = TriggerCdNessuno;
+        m.Level = QualsiasiLivello;
+        m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+        caso.Media = {m};
+        // Two performances, so that the first one's end is a step between them.
+        caso.Ordine = {1, 1};
+        caso.Hook = true;
+        const std::string guasto = EseguiCasoFuzz(caso);
+        if (!c.dopo) {
+            EXPECT_EQ(guasto, "");
+            EXPECT_EQ(Fermi.size(), 0u);
+            continue;
+        }
+        EXPECT_EQ(Fermi.size(), 1u);
+        EXPECT_NE(guasto.find("the run hung between two performances: its step \"" + std::string(c.passo) + "\" " +
+                              c.dopo),
+                  std::string::npos)
+            << guasto;
+        EXPECT_NE(guasto.find("seed 5 case 9"), std::string::npos) << guasto;
+    }
+    PassoTraEsecuzioni = nullptr;
+    EsecutoreSwitch = EseguiSwitchMedia;
+    FermoFuzz = fermo;
+    CloseHandle(FermoVisto);
     ChiudiFuzz();
 }
 

@@ -46,6 +46,7 @@
 #include "runservices/KeyboardHook.h"
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
+#include "runservices/Sounds.h"
 #include "runservices/TombSettings.h"
 #include "runservices/TombSettingsRecord.h"
 #include "savegames/SavegameBackup.h"
@@ -62,6 +63,8 @@ void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto)
     std::fflush(stderr);
     TerminateProcess(GetCurrentProcess(), 3);
 };
+void (*PassoTraEsecuzioni)(const std::string& passo) = nullptr;
+void (*PrimaDellaQuery)() = nullptr;
 
 namespace {
 
@@ -126,6 +129,13 @@ bool AttesoHook = false;
 // media around it (a splash, a command, a stand-by) still held it off.
 std::string HookTornato;
 std::string RapportoFermo;
+// The run between two performances of a case, where no media's bound holds
+// it: since when (the case's start or the last performance's end), after
+// what, and the step it is in (both under Guardia).
+std::atomic<bool> NelCaso{false};
+std::atomic<DWORD> RealeTra{0};
+std::string DopoCosa;
+std::string PassoTra;
 std::thread Sorvegliante;
 // The session's end: from WM_ENDSESSION on no box may appear, but those the
 // run's end had shown before it went out.
@@ -353,6 +363,23 @@ void Ferma(const std::string& motivo) {
     FermoFuzz(rapporto);
 }
 
+// A step of the run's own between two performances begins; False once the
+// watchdog has stopped the run, in this step or one before it.
+bool Passo(const std::string& nome) {
+    if (Fermato) return false;
+    {
+        std::lock_guard<std::mutex> blocco(Guardia);
+        PassoTra = nome;
+    }
+    if (PassoTraEsecuzioni) PassoTraEsecuzioni(nome);
+    return !Fermato;
+}
+
+std::string RapportoDelFermo() {
+    std::lock_guard<std::mutex> blocco(Guardia);
+    return RapportoFermo;
+}
+
 uint64_t TempoProcessore() {
     FILETIME creato, finito, kernel, utente;
     if (!GetThreadTimes(HandleThreadPrincipale, &creato, &finito, &kernel, &utente)) return 0;
@@ -424,6 +451,21 @@ uint32_t RiposoBersaglio = 1;
 std::atomic<HWND> BersaglioVisto{nullptr};
 std::atomic<HWND> PrincipaleCercata{nullptr};
 HANDLE BersaglioTrovato = nullptr;
+
+// Whether the main thread took the session's end's query while a
+// performance ran or after it had returned, told by the main thread as it
+// takes the query: a look of the sending thread before the send can be
+// stale by the time the query is taken.
+enum class Momento { Nessuno, Durante, Dopo };
+std::atomic<Momento> MomentoQuery{Momento::Nessuno};
+HHOOK GuardaQuery = nullptr;
+
+LRESULT CALLBACK VediQuery(int codice, WPARAM wp, LPARAM lp) {
+    const auto* m = reinterpret_cast<const CWPSTRUCT*>(lp);
+    if (codice == HC_ACTION && m->message == WM_QUERYENDSESSION && MomentoQuery == Momento::Nessuno)
+        MomentoQuery = InCorso ? Momento::Durante : Momento::Dopo;
+    return CallNextHookEx(nullptr, codice, wp, lp);
+}
 
 HWND CercaBersaglio(Bersaglio chi) {
     HWND trovata = nullptr;
@@ -528,6 +570,18 @@ void Sorveglia() {
                       "log-off waits for");
                 continue;
             }
+        }
+        if (NelCaso && !InCorso && !Fermato && adesso - RealeTra > Limiti.RealeTraEsecuzioni) {
+            std::string passo, dopoCosa;
+            {
+                std::lock_guard<std::mutex> blocco(Guardia);
+                passo = PassoTra;
+                dopoCosa = DopoCosa;
+            }
+            Ferma("the run hung between two performances: its step \"" + passo + "\" " + dopoCosa +
+                  " had not reached the next performance or the case's end after " +
+                  std::to_string(adesso - RealeTra) + " ms of real time");
+            continue;
         }
         if (!InCorso) continue;
         if (Generazione != generazione) {
@@ -857,6 +911,20 @@ std::string PreparaPacchetto(const std::vector<FileFuzz>& file) {
     return {};
 }
 
+// The system starts its sound service (Wine: winmm's and the audio
+// devices' threads, a message-only window, their handles) at the program's
+// first tone and keeps it for the process's life; on a loaded machine its
+// parts come in over several performances' counts, which took it for what
+// the media left. Started here, before any count: one tone, then more until
+// one leaves nothing new.
+void AvviaSuonoDelSistema() {
+    for (int volta = 0; volta < 4; ++volta) {
+        const Risorse prima = Conta();
+        EmettiTono(20000, 1);
+        if (!(Conta() > prima)) return;
+    }
+}
+
 // The run's state as a preview of the case finds it.
 void StatoIniziale(const CasoFuzz& caso) {
     ClockUseManual(!caso.OrologioReale, 1000);
@@ -1171,7 +1239,12 @@ void Disturba(Intervento& i) {
         i.mediaAllaChiusura = static_cast<uint32_t>(MediaAvviati.load());
         i.fatto = true;
         DWORD_PTR r = 0;
+        // What the loop saw as it stopped looking: why no window it named
+        // was found.
+        const bool tornataAlloSguardo = i.dopo;
+        if (PrimaDellaQuery) PrimaDellaQuery();
         if (h) {
+            MomentoQuery = Momento::Nessuno;
             i.risposto = SendMessageTimeoutA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &r) != 0;
             // Gone before the query reached it: the main window takes it.
             if (!i.risposto && !IsWindow(h)) h = nullptr;
@@ -1181,14 +1254,19 @@ void Disturba(Intervento& i) {
             i.finestraMedia = i.allaFinestraMedia;
         } else {
             h = FinestraPrincipale->hWnd();
+            MomentoQuery = Momento::Nessuno;
             i.risposto = SendMessageTimeoutA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &r) != 0;
         }
         i.risposta = static_cast<LRESULT>(r);
+        // The media ran or had returned as the main thread took the query;
+        // a query never taken keeps the look before the send.
+        if (MomentoQuery != Momento::Nessuno) i.dopo = MomentoQuery == Momento::Dopo;
         const char* const raggiunto = i.cover ? "cover" : i.finestraMedia ? "media's window" : "main window";
         i.arrivo = std::string(raggiunto) + (i.dopo ? " after the media" : " during the media");
         if (cerca && !i.cover && !i.finestraMedia)
             i.arrivo += std::string(" (no ") + chiesto + " was shown" +
-                           (i.dopo ? " before the performance returned" : ", or it went before the query reached it") +
+                           (tornataAlloSguardo ? " before the performance returned"
+                                               : ", or it went before the query reached it") +
                            ")";
         if (!FileBersagli.empty())
             banco::Scrivi(FileBersagli, std::string(chiesto) + "\n" + raggiunto + "\n" + (i.dopo ? "after" : "during") + "\n");
@@ -1284,6 +1362,11 @@ void Esegui(int32_t codice) {
     }
     AtteseFine = ClockAttese();
     RiposoFine = ClockRiposo();
+    {
+        std::lock_guard<std::mutex> blocco(Guardia);
+        DopoCosa = "after the performance of code " + std::to_string(codice);
+    }
+    RealeTra = GetTickCount();
     InCorso = false;
     ++TurniTick;
     if (EscapeTenuto.exchange(false)) Tasto(VK_ESCAPE, false);
@@ -1416,6 +1499,8 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
         BersaglioCercato = caso.AllaCover ? Bersaglio::Cover
                            : caso.AllaFinestraMedia ? Bersaglio::FinestraMedia
                                                     : Bersaglio::Principale;
+        MomentoQuery = Momento::Nessuno;
+        if (!GuardaQuery) GuardaQuery = SetWindowsHookExA(WH_CALLWNDPROC, VediQuery, nullptr, GetCurrentThreadId());
     }
     i.finito = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     i.pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -1463,6 +1548,8 @@ std::string ChiudiIntervento(Intervento& i, const CasoFuzz& caso, const PrimaInt
             }
         }
         i.thread.join();
+        if (GuardaQuery) UnhookWindowsHookEx(GuardaQuery);
+        GuardaQuery = nullptr;
         // The end of the run had finished before the session's end, which
         // finds nothing left and leaves the process to the system.
         if (!FineRunInSospeso() && !FineRunInCorso()) FineProcessoFuzz(0);
@@ -1650,6 +1737,7 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     if (!CopyFileA(gioco.c_str(), ComandoGioco.c_str(), FALSE)) return "cannot copy " + gioco;
     std::string errore;
     if (!AvviaGioco(errore)) return errore;
+    AvviaSuonoDelSistema();
     FineSorveglianza = false;
     Fermato = false;
     ClockOsservaRiposi(OsservaRiposo);
@@ -1682,8 +1770,26 @@ void ChiudiFuzz() {
     EseguiListaMediaVera = nullptr;
 }
 
+// The watchdog's look between the performances of a case, from its start
+// to its return.
+struct TraEsecuzioni {
+    explicit TraEsecuzioni(const CasoFuzz& caso) {
+        {
+            std::lock_guard<std::mutex> blocco(Guardia);
+            Descrizione = DescriviCaso(caso, caso.Ordine.empty() ? 0 : caso.Ordine.front());
+            DopoCosa = "before the case's first performance";
+            PassoTra = "the case's start";
+        }
+        Fermato = false;
+        RealeTra = GetTickCount();
+        NelCaso = true;
+    }
+    ~TraEsecuzioni() { NelCaso = false; }
+};
+
 std::string EseguiCasoFuzz(const CasoFuzz& caso) {
     std::string guasto;
+    TraEsecuzioni sorvegliato(caso);
     const int32_t threadPrima = Thread();
     StatoIniziale(caso);
     StalloMacro = caso.StalloMacro;
@@ -1696,13 +1802,16 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             std::lock_guard<std::mutex> blocco(Guardia);
             Descrizione = DescriviCaso(caso, codice);
         }
+        if (!Passo("making the game ready")) break;
         guasto = PreparaGioco();
         if (!guasto.empty()) break;
+        if (!Passo("counting the resources before the performance")) break;
         const Risorse prima = Conta();
         const size_t riparatePrima = SospensioniRiparate();
         const bool disturbata = caso.Intervento != CasoFuzz::Disturbo::Nessuno && k == caso.DoveIntervento;
         Intervento intervento;
         PrimaIntervento primaIntervento;
+        if (disturbata && !Passo("starting what another program does during the performance")) break;
         if (disturbata) AvviaIntervento(intervento, caso, primaIntervento);
         TastiPremuti.clear();
         TastoTroppoBreve.clear();
@@ -1710,6 +1819,7 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         Somma();
         bool fineCaso = false;
         if (disturbata) {
+            Passo("ending what another program did during the performance");
             const std::string esito = ChiudiIntervento(intervento, caso, primaIntervento, fineCaso);
             Riepilogo.intervento = std::string(intervento.fatto ? "reached" : "not reached") +
                                    (intervento.nota.empty() ? "" : ", " + intervento.nota);
@@ -1733,6 +1843,7 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
                      "  log:\r\n" + CodaLog();
             break;
         }
+        if (!Passo("looking at the keyboard hook after the performance")) break;
         std::string hook = StatoHook();
         if (hook.empty() && SospensioniRiparate() > riparatePrima)
             hook = "a media left its suspension of the keyboard hook, which the end of the sequence gave back";
@@ -1741,6 +1852,7 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
                      "  log:\r\n" + CodaLog();
             break;
         }
+        if (!Passo("counting the resources after the performance")) break;
         const Risorse dopo = Conta();
         // A timer left running fires for as long as its window lives,
         // however few they are.
@@ -1760,8 +1872,10 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         bool cresce = true;
         for (int volta = 0; volta < 2 && cresce && guasto.empty(); ++volta) {
             ListaMedia = caso.Media;
+            if (!Passo("making the game ready for the performance once more")) break;
             guasto = PreparaGioco();
             if (!guasto.empty()) break;
+            if (!Passo("counting the resources before the performance once more")) break;
             const Risorse ancoraPrima = Conta();
             Esegui(codice);
             if (Fermato) {
@@ -1773,17 +1887,21 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
                 guasto = GuastoDiCatena(caso, codice);
                 break;
             }
+            if (!Passo("counting the resources after the performance once more")) break;
             const Risorse ancora = Conta();
             cresce = ancora > ancoraPrima;
             crescita += "; once more " + ancoraPrima.Testo() + " before, " + ancora.Testo() + " after";
         }
-        if (!guasto.empty()) break;
+        if (!guasto.empty() || Fermato) break;
         if (cresce) {
             guasto = "MEDIA FUZZ FAULT: resources left behind: " + crescita + "\r\n  " + Catena() + "\r\n" +
                      DescriviCaso(caso, codice) + "  log:\r\n" + CodaLog();
             break;
         }
     }
+    // A step the watchdog stopped: its report.
+    if (guasto.empty() && Fermato) guasto = RapportoDelFermo();
+    Passo("the case's end");
     Riepilogo.threadDopo = Thread();
     const std::string fine = StatoFinale();
     if (guasto.empty() && !fine.empty())
@@ -1794,7 +1912,7 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         std::string conti = std::to_string(threadPrima) + " threads before the case, " + std::to_string(Thread()) +
                             " after";
         bool cresce = true;
-        for (int volta = 0; volta < 2 && cresce; ++volta) {
+        for (int volta = 0; volta < 2 && cresce && Passo("installing and removing the keyboard hook again"); ++volta) {
             const int32_t prima = Thread();
             ImpostaBit(StatoGioco, GuardiaDozy);
             InstallaHookTastiera();
@@ -1804,9 +1922,10 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             conti += "; installed and removed again: " + std::to_string(prima) + " before, " +
                      std::to_string(Thread()) + " after";
         }
-        if (cresce)
+        if (cresce && !Fermato)
             guasto = "MEDIA FUZZ FAULT: the keyboard hook left a thread behind: " + conti + "\r\n" +
                      Intestazione(caso) + " (" + DescriviModo(caso) + ")";
     }
+    if (guasto.empty() && Fermato) guasto = RapportoDelFermo();
     return guasto;
 }

@@ -8,7 +8,8 @@
 // (top-level, child, message-only) or timer behind, and end a chain of
 // follow-ups no player drives within its bound, resting every round. A watchdog thread plays the player who,
 // after a long while, holds Escape and closes the media's window, and
-// stops the run when a media spins or outlives its bound.
+// stops the run when a media spins or outlives its bound, or when the run's
+// own steps between two performances do not end.
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,11 @@ struct LimitiFuzz {
     // before the run stops it as a runaway, each of them timed on its own:
     // many times what chains and nesting within their bounds lead to.
     int32_t LimiteFuga = 5000;
+    // Real time the run's own steps between two performances of a case (the
+    // game made ready, the counts, an intervention's end, the hook's checks)
+    // may take before its next performance or the case's end: past it the
+    // run is stuck there, where no media's bound holds it.
+    uint32_t RealeTraEsecuzioni = 3 * 60 * 1000;
 };
 
 // The folder of the cases with the files they name, the game stand-in
@@ -78,6 +84,14 @@ std::string RiepilogoCasoFuzz();
 // What the watchdog does with a media that spins or does not end: by
 // default it prints the report to stderr and ends the process with 3.
 extern void (*FermoFuzz)(const std::string& rapporto);
+// Called with the name of each of the run's own steps between two
+// performances as it begins, for a test that plants a hang there; nullptr
+// by default.
+extern void (*PassoTraEsecuzioni)(const std::string& passo);
+// Called by the session's end's thread once it has found its window, just
+// before it sends the query, for a test that holds it there; nullptr by
+// default.
+extern void (*PrimaDellaQuery)();
 // Set by the watchdog once it has called FermoFuzz, for a performer that
 // stands in for a faulty one and must be let go.
 bool FuzzFermato();
