@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <tuple>
 
@@ -13,6 +14,7 @@
 #include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionRun.h"
+#include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
 
 namespace {
@@ -529,4 +531,25 @@ TEST(SessionFuzz, NoCaseKillsARunWhoseSettingsCopyCannotBeRead) {
                             Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
         EXPECT_FALSE(uccide) << DescriviCasoSessione(c);
     }
+}
+
+// A splash with an input box just after a level's start: the player types
+// once the box has emptied its key queue, and ends with Enter. What he typed
+// becomes LastInput (a later check reads it, the next run finds it); in
+// the second a word longer than the box takes is cut at its length. Each word differs
+// from the LastInput before the box.
+TEST(SessionFuzz, AnInputBoxKeepsWhatThePlayerTypedAsLastInput) {
+    const std::tuple<uint32_t, uint32_t, int32_t> casi[] = {{80021, 140, 12}, {80021, 171, 3}};
+    for (const auto& [seme, indice, lunghezza] : casi) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(Alcuno(c.Splash, [&](const MediaSplash& m) {
+            std::string prima = c.Var[4];
+            for (char& ch : prima) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            return m.Modo == 64 && !m.Escape && m.MaxCaratteri == lunghezza && m.Livello == -1 &&
+                   (lunghezza == 12 || static_cast<int32_t>(m.Digitato.size()) > lunghezza) && TestoInputSplash(m) != prima &&
+                   Alcuno(c.Passi, [&](const PassoSessione& p) { return p.Tipo == Passo::SplashGiocatore && p.Valore == m.Cd; });
+        })) << DescriviCasoSessione(c);
+    }
+    EseguiCasi(80021, {140});
+    EseguiCasi(80021, {171});
 }

@@ -181,6 +181,7 @@ private:
     std::string PassoDigita(size_t k);
     std::string PassoBackupTrattenuto(size_t k);
     std::string PassoSplashGiocatore(size_t k);
+    std::string PassoSplashInput(size_t k, const MediaSplash& m);
     std::string PassoAvvisoConSeguito(size_t k);
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
@@ -1189,6 +1190,7 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
     const int cd = caso_.Passi[k].Valore;
     const MediaSplash* m = SplashDelPasso(caso_, k);
     if (!m) return "the case has no waiting splash on cd " + std::to_string(cd);
+    if (m->Modo == 64) return PassoSplashInput(k, *m);
     const std::string media = "splash " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
     const std::string marca = File("Old_Savegames\\Normalized.txt");
     const auto copertura = [] {
@@ -1280,6 +1282,70 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
     }
     if (splash) modello_.FineSequenza(s);
     if (m->SuonaTraccia) modello_.Cd(m->CdSuono);
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
+    return PersiAlRestore(media);
+}
+
+// A splash with an input box: the player types once the box has emptied
+// the key queue, the keys going to its cover in front; Enter makes the
+// text LastInput, Escape (where the media lets it break) keeps the one
+// before.
+std::string Sessione::PassoSplashInput(size_t k, const MediaSplash& m) {
+    const int cd = caso_.Passi[k].Valore;
+    const std::string media = "input box " + std::to_string(m.Codice) + " on cd " + std::to_string(cd);
+    const auto righeProgramma = [&] { return TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))); };
+    const std::string inizio = "Enabled keyboard capture: original prompt = ";
+    // The box's lines since it last took the keyboard: the case has one box,
+    // which may have started before this look.
+    const auto dopoPresa = [&](const std::string& riga) {
+        const std::vector<std::string> r = righeProgramma();
+        bool presa = false, vista = false;
+        for (const std::string& t : r) {
+            if (t.rfind(inizio, 0) == 0) presa = true, vista = false;
+            else if (presa && t == riga) vista = true;
+        }
+        return vista;
+    };
+    const auto copertura = [] {
+        HWND h = FindWindowA("LudovaneCover", nullptr);
+        return h && IsWindowVisible(h);
+    };
+    modello_.Cd(cd);
+    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    const bool splash = s.Splash == m.Codice;
+    if (splash) {
+        modello_.InizioSequenza(s);
+        // The keys count from the first "Removed messages" after the box
+        // took the keyboard: those before are thrown away.
+        if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] { return dopoPresa("Removed messages"); }))
+            return "the " + media + " never took the keyboard and emptied its key queue";
+    }
+    // The player's Escape is held until the splash has ended on it.
+    EventoNominato escape(m.Escape ? prefisso_ + "e" + std::to_string(k) : "");
+    SetEvent(eventiTraccia_[k]);
+    if (splash) {
+        // Its end is the cover's going: the lines of it wait in the log's
+        // buffer for a later line.
+        if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m.Durata) * 1000,
+                               [&] { return !copertura(); }))
+            return "the " + media + " did not end on the player's " + (m.Escape ? "Escape" : "Enter");
+        // The text is the program's until its end writes LastInput.txt out,
+        // which the run's end compares.
+        if (m.Escape) ++escapeAttesi_;
+        else modello_.InputDigitato(TestoInputSplash(m));
+    }
+    escape.Imposta();
+    const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(LogGioco(), fermata) >= 0; }))
+        return "the game did not reach the end of the player's keys under the " + media;
+    SegnaCattura();
+    SetEvent(eventiZona_[k]);
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso + 10000,
+            [&] { return IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaFatta(); }, true))
+        return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
+    if (splash) modello_.FineSequenza(s);
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
     return PersiAlRestore(media);
