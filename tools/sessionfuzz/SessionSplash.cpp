@@ -266,8 +266,9 @@ std::string ScriptSplashGiocatore(const CasoSessione& caso, size_t i, const std:
         // Typed once the box has emptied the key queue: the keys go to the
         // window in front, the box's cover.
         for (char ch : m->Digitato) s += std::string("press ") + (ch == ' ' ? "space" : std::string(1, ch)) + " 100\n";
-        // Escape is held until the runner has seen the splash end: the
-        // splash's loop then sees it down and breaks on it.
+        // Escape is held until the program's log says the box saw it: the
+        // box's input ends on its press, and the splash's loop then sees it
+        // down and breaks on it.
         return s + (m->Escape ? "hold escape " + prefisso + "e" + n + " 60000\n" : "press enter 100\n") + "checkpoint " + prefisso + "z" + n +
                " 600000\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
                std::to_string(CdTestimoneSessione) + "\n";
@@ -275,8 +276,8 @@ std::string ScriptSplashGiocatore(const CasoSessione& caso, size_t i, const std:
     if (m->Azione >= 0)
         s += std::string("focus\npress f5 100\nwait 300\n") + (m->Azione == 1 ? "press vk40 100\n" : "") +
              "press enter 100\npress enter 100\n";
-    // Held until the runner has seen the splash end: a press while the
-    // cover waits for its picture comes before the splash reads the keys.
+    // Held until the program's log says the splash saw it: a press while
+    // the cover waits for its picture comes before the splash reads the keys.
     if (m->Escape) s += "hold escape " + prefisso + "e" + n + " 60000\n";
     // The awaited track sounds on while the game stops at "z".
     if (m->SuonaTraccia) s += "cd " + std::to_string(m->CdSuono) + "\n";
