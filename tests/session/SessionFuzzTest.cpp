@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "tests/support/TestFolders.h"
@@ -515,6 +516,25 @@ TEST(SessionFuzz, NoMediaStepComesBetweenASplashsWayBackToTheTitlesAndTheNewGame
                 ASSERT_FALSE(t == Passo::TracciaBackup || t == Passo::TracciaAvviso)
                     << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
             }
+        }
+}
+
+// A held backup's check and its alert have their tracks to themselves: a
+// media drawn later on one of them runs in the same sequence, which the
+// model does not know (seed 93001 case 58 once drew the copy of a savegame
+// to a file on the check's track).
+TEST(SessionFuzz, NoMediaSharesAHeldBackupsTracks) {
+    for (uint32_t seme : {93001u, 62003u, 70001u})
+        for (uint32_t indice = 0; indice < 300; ++indice) {
+            const CasoSessione c = GeneraCasoSessione(seme, indice);
+            std::set<int> trattenuti;
+            for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) trattenuti.insert({b.Cd, b.CdAvviso});
+            std::vector<int> altri;
+            for (const MediaEquipaggiamento& m : c.Media) altri.push_back(m.Cd);
+            for (const MediaContinua& m : c.Continue) altri.insert(altri.end(), {m.Cd, m.CdRamo, m.CdAzione});
+            for (int cd : altri)
+                ASSERT_FALSE(trattenuti.count(cd)) << "seed " << seme << " case " << indice << " cd " << cd << "\n"
+                                                   << DescriviCasoSessione(c);
         }
 }
 

@@ -211,6 +211,8 @@ std::set<int> CdUsati(const CasoSessione& c) {
     for (const MediaSplash& m : c.Splash) cdUsati.insert(m.Cd);
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) cdUsati.insert({m.Cd, m.CdAvviso, m.CdInterruzione});
     for (const MediaContinua& m : c.Continue) cdUsati.insert({m.Cd, m.CdRamo, m.CdAzione});
+    // A held backup's alert fires on its own track.
+    for (const MediaBackupTrattenuto& m : c.BackupTrattenuti) cdUsati.insert({m.Cd, m.CdAvviso});
     return cdUsati;
 }
 

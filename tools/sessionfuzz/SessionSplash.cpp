@@ -146,10 +146,6 @@ void AggiungiSplashInAttesa(CasoSessione& c) {
     NumeriSessione n(c.Seme * 0x61C88647u ^ (c.Indice + 41) * 0x7FEB352Du);
     if (!n.Moneta(35)) return;
     std::set<int> cdUsati = CdUsati(c);
-    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) {
-        cdUsati.insert(b.Cd);
-        cdUsati.insert(b.CdAvviso);
-    }
     MediaSplash m;
     m.Codice = 73;
     m.Cd = CdLibero(n, cdUsati);
