@@ -628,6 +628,9 @@ bool EseguiSplashScreen(bool& BreakEscape, bool& TestError) {
     uint32_t tickTestoFinale = 0;
     RimuoviTasti();
     if (Flag(SplashCaptureKeyboard) || Modo(ModoInput)) ImpostaBit(ModificheAvvio, SwapTaskBloccato);
+    // The box's wait for the player's keys logs nothing: that it now takes
+    // them is written out at once.
+    if (Modo(ModoInput) && LogAbilitato) ScriviBufferLog(true);
 
     // What follows the last animation; at once when there is none, since
     // the text and the operation that wait for it would wait for ever.

@@ -5,8 +5,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "tests/support/TestFolders.h"
@@ -14,6 +16,7 @@
 #include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionRun.h"
+#include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
 
 namespace {
@@ -519,9 +522,10 @@ TEST(SessionFuzz, NoMediaStepComesBetweenASplashsWayBackToTheTitlesAndTheNewGame
 
 // Each media of a case fires on a track of its own: two on one track run as
 // one sequence the model does not know (seed 91033 case 7 once put the file
-// copy on the held backup's track, whose restore then undid the sequence's save).
+// copy on the held backup's track, whose restore then undid the sequence's save;
+// 93001 case 58 the same on the check's own track).
 TEST(SessionFuzz, NoTwoMediaOfACaseShareATrack) {
-    for (uint32_t seme : {91033u, 62003u, 70001u, 80021u})
+    for (uint32_t seme : {91033u, 93001u, 62003u, 70001u, 80021u})
         for (uint32_t indice = 0; indice < 300; ++indice) {
             const CasoSessione c = GeneraCasoSessione(seme, indice);
             std::map<int32_t, int> volte;
@@ -557,4 +561,25 @@ TEST(SessionFuzz, NoCaseKillsARunWhoseSettingsCopyCannotBeRead) {
                             Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
         EXPECT_FALSE(uccide) << DescriviCasoSessione(c);
     }
+}
+
+// A splash with an input box just after a level's start: the player types
+// once the box has emptied its key queue, and ends with Enter. What he typed
+// becomes LastInput (a later check reads it, the next run finds it); in
+// the second a word longer than the box takes is cut at its length. Each word differs
+// from the LastInput before the box.
+TEST(SessionFuzz, AnInputBoxKeepsWhatThePlayerTypedAsLastInput) {
+    const std::tuple<uint32_t, uint32_t, int32_t> casi[] = {{80021, 140, 12}, {80021, 171, 3}};
+    for (const auto& [seme, indice, lunghezza] : casi) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(Alcuno(c.Splash, [&](const MediaSplash& m) {
+            std::string prima = c.Var[4];
+            for (char& ch : prima) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            return m.Modo == 64 && !m.Escape && m.MaxCaratteri == lunghezza && m.Livello == -1 &&
+                   (lunghezza == 12 || static_cast<int32_t>(m.Digitato.size()) > lunghezza) && TestoInputSplash(m) != prima &&
+                   Alcuno(c.Passi, [&](const PassoSessione& p) { return p.Tipo == Passo::SplashGiocatore && p.Valore == m.Cd; });
+        })) << DescriviCasoSessione(c);
+    }
+    EseguiCasi(80021, {140});
+    EseguiCasi(80021, {171});
 }

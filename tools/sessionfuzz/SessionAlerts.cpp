@@ -20,8 +20,6 @@ void AggiungiAvvisiConSeguito(CasoSessione& c) {
     // the kill of the sequence comes.
     if (!c.Zone.empty() || !c.Avvisi.empty() || !c.Digitate.empty() || c.PassoTraccia >= 0) return;
     std::set<int> cdUsati = CdUsati(c);
-    // A held backup's tracks too: its alert fires on its own track.
-    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) cdUsati.insert({b.Cd, b.CdAvviso});
     MediaAvvisoSeguito m;
     m.Cd = CdLibero(n, cdUsati);
     m.CdAvviso = CdLibero(n, cdUsati);

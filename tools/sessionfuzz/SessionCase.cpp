@@ -190,6 +190,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAvvisiConSeguito(c);
     AggiungiContinuaSempre(c);
     AggiungiCopiaERipristinoFile(c);
+    AggiungiSplashInput(c);
     return c;
 }
 

@@ -193,6 +193,11 @@ struct MediaSplash {
     int Azione = -1;
     bool Escape = false;
     int Uccidi = 0;
+    // Mode 64, an input box: the keys the player types (letters, digits,
+    // spaces) before Enter, or before Escape when <Escape>; the longest
+    // text it takes.
+    std::string Digitato;
+    int32_t MaxCaratteri = 12;
 };
 
 // A check media that backs the savegames up and saves, both of whose
@@ -291,7 +296,7 @@ enum class Passo {
     Digita,          // the player types letters (Digitate[Valore])
     TracciaBackup,   // a track whose check media holds a backup while its alert shows; the player acts meanwhile
     TracciaAvviso,   // a track whose check media holds a backup while its alert with follow-ups runs; the player acts meanwhile
-    SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape
+    SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape, or takes his typed word
 };
 
 struct PassoSessione {

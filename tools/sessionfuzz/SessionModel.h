@@ -113,6 +113,11 @@ public:
     const SlotModello& Slot() const { return slot_; }
     const std::array<int32_t, 4>& Variabili() const { return var_; }
     const std::string& LastInput() const { return lastInput_; }
+    // The player ended a splash's input box with Enter on <testo>.
+    void InputDigitato(const std::string& testo) {
+        lastInput_ = testo;
+        Annota("input box: LastInput=\"" + testo + "\"");
+    }
     int Livello() const { return livello_; }
     // Savegames the program took from their slots: each must be kept in
     // Old_Savegames (or stand in a slot).

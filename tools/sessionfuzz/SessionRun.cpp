@@ -37,6 +37,8 @@ namespace {
 // an emulated run on a loaded machine, so that only a program that never
 // does it fails.
 constexpr DWORD AttesaPasso = 120000;
+// The program's longest wait for Escape's release after a splash.
+constexpr long AttesaRilascioEscape = 10000;
 constexpr DWORD AttesaFine = 180000;
 
 
@@ -181,6 +183,14 @@ private:
     std::string PassoDigita(size_t k);
     std::string PassoBackupTrattenuto(size_t k);
     std::string PassoSplashGiocatore(size_t k);
+    std::string PassoSplashInput(size_t k, const MediaSplash& m);
+    // The player's Escape under the splash <m> of step <k>, pressed with its
+    // track's event and held (<escape>) until the program's own line that
+    // the splash saw it, let go at once after. "" or the fault.
+    std::string EscapeSottoSplash(size_t k, const MediaSplash& m, EventoNominato& escape);
+    // The lines of the program's log on a splash that saw the player's
+    // Escape.
+    int EscapeVistiDaSplash();
     std::string PassoAvvisoConSeguito(size_t k);
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
@@ -1189,6 +1199,7 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
     const int cd = caso_.Passi[k].Valore;
     const MediaSplash* m = SplashDelPasso(caso_, k);
     if (!m) return "the case has no waiting splash on cd " + std::to_string(cd);
+    if (m->Modo == 64) return PassoSplashInput(k, *m);
     const std::string media = "splash " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
     const std::string marca = File("Old_Savegames\\Normalized.txt");
     const auto copertura = [] {
@@ -1215,23 +1226,18 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
                                       [&] { return copertura() && (!s.Backup || EsisteFileProva(marca)); }, true))
             return "the " + media + " never showed its cover" + (s.Backup ? " with its backup held" : "");
     }
-    // The player's Escape is held until the splash waits for its release,
-    // by the program's own word: its cover hides as soon as the splash's
-    // window takes its place, before the splash reads the keys.
-    const auto attesaRilascio = [this] {
-        int n = 0;
-        for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
-            if (r.find("Long method") != std::string::npos) ++n;
-        return n;
-    };
-    const int rilasciPrima = attesaRilascio();
+    // The player's Escape is held until the splash saw it, by the program's
+    // own word: its cover hides as soon as the splash's window takes its
+    // place, before the splash reads the keys, and every end of a splash
+    // waits for the key's release.
     EventoNominato escape(m->Escape ? prefisso_ + "e" + std::to_string(k) : "");
-    SetEvent(eventiTraccia_[k]);
-    if (m->Escape && splash &&
-        !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000,
-                           [&] { return attesaRilascio() > rilasciPrima; }))
-        return "the " + media + " did not end on the player's Escape";
-    escape.Imposta();
+    if (m->Escape && splash) {
+        const std::string guasto = EscapeSottoSplash(k, *m, escape);
+        if (!guasto.empty()) return guasto;
+    } else {
+        SetEvent(eventiTraccia_[k]);
+        escape.Imposta();
+    }
     const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
     const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
     if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))
@@ -1280,6 +1286,98 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
     }
     if (splash) modello_.FineSequenza(s);
     if (m->SuonaTraccia) modello_.Cd(m->CdSuono);
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
+    return PersiAlRestore(media);
+}
+
+int Sessione::EscapeVistiDaSplash() {
+    int n = 0;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+        if (r.rfind("User hits Escape key", 0) == 0) ++n;
+    return n;
+}
+
+std::string Sessione::EscapeSottoSplash(size_t k, const MediaSplash& m, EventoNominato& escape) {
+    const std::string media = (m.Modo == 64 ? "input box " : "splash ") + std::to_string(m.Codice) + " on cd " +
+                              std::to_string(m.Cd);
+    const int vistePrima = EscapeVistiDaSplash();
+    SetEvent(eventiTraccia_[k]);
+    // The line reaches the file as the splash's end begins to wait for the
+    // key's release; a splash that ended on its own time never writes it.
+    const bool visto =
+        AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso + static_cast<DWORD>(m.Durata) * 1000,
+                          [&] { return EscapeVistiDaSplash() > vistePrima; });
+    escape.Imposta();
+    if (!visto)
+        return "the " + media + " never saw the player's Escape (no \"User hits Escape key\" line in " +
+               std::to_string(AttesaPasso / 1000 + static_cast<DWORD>(m.Durata)) + " s)";
+    return "";
+}
+
+// A splash with an input box: the player types once the box has emptied
+// the key queue, the keys going to its cover in front; Enter makes the
+// text LastInput, Escape (where the media lets it break) keeps the one
+// before.
+std::string Sessione::PassoSplashInput(size_t k, const MediaSplash& m) {
+    const int cd = caso_.Passi[k].Valore;
+    const std::string media = "input box " + std::to_string(m.Codice) + " on cd " + std::to_string(cd);
+    const auto righeProgramma = [&] { return TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))); };
+    const std::string inizio = "Enabled keyboard capture: original prompt = ";
+    // The box's lines since it last took the keyboard: the case has one box,
+    // which may have started before this look.
+    const auto dopoPresa = [&](const std::string& riga) {
+        const std::vector<std::string> r = righeProgramma();
+        bool presa = false, vista = false;
+        for (const std::string& t : r) {
+            if (t.rfind(inizio, 0) == 0) presa = true, vista = false;
+            else if (presa && t == riga) vista = true;
+        }
+        return vista;
+    };
+    const auto copertura = [] {
+        HWND h = FindWindowA("LudovaneCover", nullptr);
+        return h && IsWindowVisible(h);
+    };
+    modello_.Cd(cd);
+    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    const bool splash = s.Splash == m.Codice;
+    if (splash) {
+        modello_.InizioSequenza(s);
+        // The keys count from the first "Removed messages" after the box
+        // took the keyboard: those before are thrown away.
+        if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] { return dopoPresa("Removed messages"); }))
+            return "the " + media + " never took the keyboard and emptied its key queue";
+    }
+    EventoNominato escape(m.Escape ? prefisso_ + "e" + std::to_string(k) : "");
+    if (m.Escape && splash) {
+        // Held until the box saw it: its end waits for the key's release
+        // before the cover goes.
+        const std::string guasto = EscapeSottoSplash(k, m, escape);
+        if (!guasto.empty()) return guasto;
+        ++escapeAttesi_;
+    } else {
+        SetEvent(eventiTraccia_[k]);
+        escape.Imposta();
+        // Its end on Enter is the cover's going: the lines of it wait in the
+        // log's buffer for a later line.
+        if (splash && !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m.Durata) * 1000,
+                                         [&] { return !copertura(); }))
+            return "the " + media + " did not end on the player's Enter";
+        // The text is the program's until its end writes LastInput.txt out,
+        // which the run's end compares.
+        if (splash) modello_.InputDigitato(TestoInputSplash(m));
+    }
+    const std::string fermata = "checkpoint " + prefisso_ + "z" + std::to_string(k);
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(LogGioco(), fermata) >= 0; }))
+        return "the game did not reach the end of the player's keys under the " + media;
+    SegnaCattura();
+    SetEvent(eventiZona_[k]);
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso + 10000,
+            [&] { return IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaFatta(); }, true))
+        return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
+    if (splash) modello_.FineSequenza(s);
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
     return PersiAlRestore(media);
@@ -1601,6 +1699,23 @@ std::string Sessione::ControllaFine() {
     if (escape != escapeAttesi_)
         guasti += "  " + std::to_string(escape) + " media were ended by Escape, the player ended " +
                   std::to_string(escapeAttesi_) + "\n";
+    // The player lets his Escape go as soon as a splash saw it: the splash's
+    // end, which waits for the release, never waits out its whole limit.
+    // A run killed meanwhile starts its log anew.
+    const std::vector<RigaLogDatata> datate = RigheLogDatate(LeggiFileProva(File("store\\media_log.txt")));
+    const auto nuovoLog = [&](size_t n) { return datate[n].Testo.rfind("Start log file", 0) == 0; };
+    for (size_t i = 0; i < datate.size(); ++i) {
+        if (datate[i].Testo.rfind("User hits Escape key", 0) != 0) continue;
+        size_t j = i + 1;
+        while (j < datate.size() && datate[j].Testo != "Long method" && !nuovoLog(j)) ++j;
+        if (j >= datate.size() || nuovoLog(j) || datate[j].Ms < 0) continue;
+        size_t dopo = j + 1;
+        while (dopo < datate.size() && datate[dopo].Ms < 0) ++dopo;
+        if (dopo < datate.size() && !nuovoLog(dopo) && datate[dopo].Ms - datate[j].Ms >= AttesaRilascioEscape)
+            guasti += "  the splash's end waited " + std::to_string(datate[dopo].Ms - datate[j].Ms) +
+                      " ms for the player's Escape to go up after \"" + datate[i].Testo + "\" at " +
+                      std::to_string(datate[i].Ms) + " ms\n";
+    }
     // Error lines: only those the model expects.
     for (const std::string& b : BoxFilmato(modello_.Filmato())) boxAttesi_.push_back(b);
     // A guardian without its #FLAGS# says so, with a box, each time it is read.

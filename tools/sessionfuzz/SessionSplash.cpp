@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t SplashBackup = 0x800;
 constexpr int32_t SplashNuovoSlot = 0x200000;
 constexpr int32_t ModoSalva = 1, ModoCarica = 2, ModoTraccia = 4, ModoAttesa = 8, ModoTitoli = 16,
-                  ModoSalvaMediaCarica = 32;
+                  ModoSalvaMediaCarica = 32, ModoInput = 64;
 constexpr int32_t EscapeBreaks = 0x800;
 // No wav file in the game folder for this track.
 constexpr int CdSenzaFile = 60;
@@ -104,7 +104,12 @@ std::string DescrizioneSplash(const CasoSessione& caso, const std::map<int32_t, 
              "\r\nSyntax=<SPLASH>\\r\\n#FLAGS#=" + std::to_string(m.Flags) + "\\r\\n#MODE#=" + std::to_string(m.Modo) +
              "\\r\\n#CD_SOUND#=" + std::to_string(m.CdSuono) + "\\r\\n#END_TEXT_TIME#=1\\r\\n#MEDIA#=" +
              std::to_string(m.Media) + "\\r\\n#TIME_OUT#=" + std::to_string(m.TimeOut) +
-             "\\r\\n#TOT_ANIMATIONS#=0\\r\\n<END_SPLASH>\\r\\n\r\nTriggerCd=" + std::to_string(m.Cd) +
+             "\\r\\n#TOT_ANIMATIONS#=0\\r\\n" +
+             (m.Modo == ModoInput ? "#MAX_CHARS#=" + std::to_string(m.MaxCaratteri) +
+                                        "\\r\\n#BOUND_WINDOW#=40:40:600:200\\r\\n#LAST_INPUT#=~\\r\\n"
+                                  : std::string()) +
+             "<END_SPLASH>\\r\\n\r\n" + (m.Modo == ModoInput ? "Color=16777215\r\nCharRow=29\r\nText=<TEXT>PASSWORD #PROMPT#<END_TEXT>\r\n" : "") +
+             "TriggerCd=" + std::to_string(m.Cd) +
              "\r\nMediaCode=" + std::to_string(m.Codice) + "\r\nLevel=" + std::to_string(m.Livello) +
              "\r\nDuration=" + std::to_string(m.Durata) + "\r\n";
     }
@@ -118,6 +123,11 @@ std::string DescriviSplash(const CasoSessione& caso) {
         std::snprintf(t, sizeof t, "\n  splash %d on cd %d level %d mode %d flags 0x%X media %d", m.Codice, m.Cd, m.Livello,
                       m.Modo, static_cast<unsigned>(m.Flags), m.Media);
         d += t;
+        if (m.Modo == ModoInput) {
+            d += ", options " + std::to_string(m.Options) + "; the player types \"" + m.Digitato + "\" (at most " +
+                 std::to_string(m.MaxCaratteri) + " taken) and " + (m.Escape ? "Escape" : "Enter");
+            continue;
+        }
         if (m.Modo != ModoTraccia && m.Modo != ModoAttesa) continue;
         d += " for " + std::to_string(m.Durata) + " s, time-out " + std::to_string(m.TimeOut) + " s, options " +
              std::to_string(m.Options);
@@ -136,10 +146,6 @@ void AggiungiSplashInAttesa(CasoSessione& c) {
     NumeriSessione n(c.Seme * 0x61C88647u ^ (c.Indice + 41) * 0x7FEB352Du);
     if (!n.Moneta(35)) return;
     std::set<int> cdUsati = CdUsati(c);
-    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) {
-        cdUsati.insert(b.Cd);
-        cdUsati.insert(b.CdAvviso);
-    }
     MediaSplash m;
     m.Codice = 73;
     m.Cd = CdLibero(n, cdUsati);
@@ -194,7 +200,55 @@ void AggiungiSplashInAttesa(CasoSessione& c) {
 
 const MediaSplash* SplashDelPasso(const CasoSessione& caso, size_t i) {
     if (i >= caso.Passi.size() || caso.Passi[i].Tipo != Passo::SplashGiocatore) return nullptr;
-    return SplashDi(caso, 73);
+    for (const MediaSplash& m : caso.Splash)
+        if (m.Cd == caso.Passi[i].Valore && (m.Codice == 73 || m.Modo == ModoInput)) return &m;
+    return nullptr;
+}
+
+void AggiungiSplashInput(CasoSessione& c) {
+    // Numbers of their own, drawn last: a case without it stays as the seed
+    // gave it.
+    NumeriSessione n(c.Seme * 0x9E3779B9u ^ (c.Indice + 64) * 0x85EBCA77u);
+    if (!n.Moneta(6)) return;
+    // Just after a level's own start, where the game surely plays a level.
+    std::vector<int> dopoAvvio;
+    for (size_t i = 0; i < c.Passi.size(); ++i)
+        if (c.Passi[i].Tipo == Passo::NuovaPartita || c.Passi[i].Tipo == Passo::CambiaLivello ||
+            c.Passi[i].Tipo == Passo::NuovaPartitaDaiTitoli)
+            dopoAvvio.push_back(static_cast<int>(i) + 1);
+    if (dopoAvvio.empty()) return;
+    std::set<int> cdUsati = CdUsati(c);
+    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) {
+        cdUsati.insert(b.Cd);
+        cdUsati.insert(b.CdAvviso);
+    }
+    for (const MediaSplash& s : c.Splash) cdUsati.insert(s.CdSuono);
+    MediaSplash m;
+    m.Codice = 74;
+    m.Cd = CdLibero(n, cdUsati);
+    m.Modo = ModoInput;
+    m.TimeOut = -1;
+    m.Options = n.Moneta(60) ? EscapeBreaks : 0;
+    const char* const parole[] = {"lara", "ciao", "42", "chiave", "porta nord", "x"};
+    m.Digitato = parole[n.Tra(0, 5)];
+    m.MaxCaratteri = n.Moneta(70) ? 12 : n.Tra(2, 5);
+    m.Escape = (m.Options & EscapeBreaks) && n.Moneta(35);
+    for (MediaAvviso& a : c.Avvisi) a.Finestra = true;
+    c.Splash.push_back(m);
+    int dove = dopoAvvio[static_cast<size_t>(n.Tra(0, static_cast<int>(dopoAvvio.size()) - 1))];
+    c.Passi.insert(c.Passi.begin() + dove, {Passo::SplashGiocatore, m.Cd});
+    if (c.Uccidi >= dove) ++c.Uccidi;
+    if (c.PassoTraccia >= dove) ++c.PassoTraccia;
+}
+
+std::string TestoInputSplash(const MediaSplash& m) {
+    // The keys' codes are the capitals and the digits; the box takes no
+    // more than its length.
+    std::string t;
+    for (char ch : m.Digitato)
+        if (static_cast<int32_t>(t.size()) < m.MaxCaratteri)
+            t += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+    return t;
 }
 
 bool SplashDaVedere(const MediaSplash& m) { return m.Azione >= 0 || m.Escape || m.SuonaTraccia; }
@@ -204,11 +258,22 @@ std::string ScriptSplashGiocatore(const CasoSessione& caso, size_t i, const std:
     if (!m) return "";
     const std::string n = std::to_string(i);
     std::string s = "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\n";
+    if (m->Modo == ModoInput) {
+        // Typed once the box has emptied the key queue: the keys go to the
+        // window in front, the box's cover.
+        for (char ch : m->Digitato) s += std::string("press ") + (ch == ' ' ? "space" : std::string(1, ch)) + " 100\n";
+        // Escape is held until the program's log says the box saw it: the
+        // box's input ends on its press, and the splash's loop then sees it
+        // down and breaks on it.
+        return s + (m->Escape ? "hold escape " + prefisso + "e" + n + " 60000\n" : "press enter 100\n") + "checkpoint " + prefisso + "z" + n +
+               " 600000\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
+               std::to_string(CdTestimoneSessione) + "\n";
+    }
     if (m->Azione >= 0)
         s += std::string("focus\npress f5 100\nwait 300\n") + (m->Azione == 1 ? "press vk40 100\n" : "") +
              "press enter 100\npress enter 100\n";
-    // Held until the runner has seen the splash end: a press while the
-    // cover waits for its picture comes before the splash reads the keys.
+    // Held until the program's log says the splash saw it: a press while
+    // the cover waits for its picture comes before the splash reads the keys.
     if (m->Escape) s += "hold escape " + prefisso + "e" + n + " 60000\n";
     // The awaited track sounds on while the game stops at "z".
     if (m->SuonaTraccia) s += "cd " + std::to_string(m->CdSuono) + "\n";

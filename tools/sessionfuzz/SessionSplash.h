@@ -27,6 +27,12 @@ std::string DescriviSplash(const CasoSessione& caso);
 // in a step of its own where the player saves or presses Escape while its
 // cover shows; from numbers of its own.
 void AggiungiSplashInAttesa(CasoSessione& c);
+// A splash with an input box, on a track of its own just after a level's
+// start, where the player types a word and ends it with Enter or Escape;
+// from numbers of its own.
+void AggiungiSplashInput(CasoSessione& c);
+// The text an input box keeps of what the player types.
+std::string TestoInputSplash(const MediaSplash& m);
 // The splash of a SplashGiocatore step <i>, nullptr when the case has none.
 const MediaSplash* SplashDelPasso(const CasoSessione& caso, size_t i);
 // The game's script for a SplashGiocatore step <i>: the track, a stop while
