@@ -318,6 +318,10 @@ void AggiornaSavegameBloccato(const std::string& percorso, const SavegameBin& im
     if (!HaBit(StatoGioco, StopSave)) return;
     SavegameCache& bloccata = SavegameCacheBloccata;
     StampaLog("Update frozen savegame " + NomeFileDaPercorso(percorso) + " written by the program");
+    // Its stamp comes along: once the guardian puts the frozen savegames
+    // back, a refresh must not take this save for a new one and stamp it
+    // with what the level's variables have become since.
+    bloccata.LastMaxInternalNumber = CacheSavegame.LastMaxInternalNumber;
     const int32_t i = IndiceSavegameCache(bloccata, percorso);
     if (i >= 0) {
         bloccata.Entries[static_cast<size_t>(i)].Bytes = immagine;

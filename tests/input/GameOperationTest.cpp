@@ -21,6 +21,7 @@
 #include "savegames/PrivateVariables.h"
 #include "savegames/SavegameBackup.h"
 #include "savegames/SavegameCache.h"
+#include "savegames/SavegameFile.h"
 #include "tests/gamerun/GameScript.h"
 #include "tests/savegames/SavegameBytes.h"
 #include "tests/input/KeyLayer.h"
@@ -475,6 +476,72 @@ TEST_F(ProvaOperazione, TheProgramsOwnSaveWhereSavingIsForbiddenIsKept) {
     EXPECT_FALSE(ControllaSavegameBloccati());
     EXPECT_EQ(mano::Differenza(LeggiFileProva(store / "savegame.0"), mano::SavegameGioco("Prova", 8, 1, 5)), -1);
     SavegameCacheBloccata = SavegameCache{};
+}
+
+// Where saving is forbidden, the program's own save joins the frozen
+// savegames with the level's variables stamped in (and, when it has the
+// game load it, with what the sequence's media set); the player then saves
+// and the guardian undoes it, and its media change the variables: the
+// program's save stays as stamped, for a later load to read back, and no
+// refresh takes it for a new save.
+TEST_F(ProvaOperazione, TheProgramsSaveWhereSavingIsForbiddenKeepsItsStampThroughAnUndoneSave) {
+    struct Caso {
+        const char* nome;
+        const char* slot;  // where the player's forbidden save goes
+        bool carica;       // a media sets Var_A to 9 and the program loads its save
+    };
+    for (const Caso& c : {Caso{"into a new slot", "savegame.1", false}, Caso{"over the program's save", "savegame.0", false},
+                          Caso{"into a new slot after the program's load", "savegame.1", true}}) {
+        SCOPED_TRACE(c.nome);
+        DeleteFileA((store / "savegame.1").c_str());
+        NuovoCaso(Reazioni{}, true);
+        // As at the start of the run: the savegame found is stamped already.
+        SegnaSavegameIniziali();
+        HeaderMcf.Version = "VER1.5";
+        LivelloCorrente = 1;
+        MediaStopSave = CodiceStopSave = -1;
+        ImpostaBit(StatoGioco, StopSave);
+        SavegameCacheBloccata = CacheSavegame;
+        VarA = "5";
+        ASSERT_TRUE(EseguiSalvataggioPartita());
+        ASSERT_TRUE(HaRiga("Saved private variables in savegame: savegame.0"));
+        const auto varA = [](const std::string& s) {
+            int32_t v = 0;
+            if (s.size() == 15954u) std::memcpy(&v, s.data() + 15936, 4);
+            return v;
+        };
+        if (c.carica) {
+            ImpostaBit(ModificheAvvio, FaseSpecialMedia);
+            SalvaVariabile(IdVariabileA, "9");
+            ASSERT_TRUE(CaricaUltimoSavegame());
+            TogliBit(ModificheAvvio, FaseSpecialMedia);
+            StatoSequenza = 0;
+            ASSERT_EQ(VarA, "9");
+        }
+        const std::string delProgramma = LeggiFileProva(store / "savegame.0");
+        ASSERT_EQ(varA(delProgramma), c.carica ? 9 : 5);
+
+        // The player's save, laid out by hand and written by our writer.
+        SavegameBin proibito = mano::SavegameGioco("Giocatore", 9, 1, 5);
+        ASSERT_TRUE(SalvaSavegameBin(store / c.slot, proibito, false));
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+        ASSERT_TRUE(ControllaSavegameBloccati());
+        ASSERT_FALSE(EsisteFileProva(store / "savegame.1"));
+        // What the guardian's media would make of the variables.
+        VarA = "20";
+        AggiornaCacheRichiesto = true;
+        AggiornaCacheSavegame(0);
+        EXPECT_FALSE(ControllaSavegameBloccati());
+        const std::string dopo = LeggiFileProva(store / "savegame.0");
+        EXPECT_EQ(mano::Differenza(dopo, delProgramma), -1);
+        EXPECT_EQ(varA(dopo), c.carica ? 9 : 5);
+        EXPECT_EQ(mano::SommaChecksum(dopo), 0u);
+    }
+    StatoGioco = 0;
+    SavegameCacheBloccata = SavegameCache{};
+    MediaStopSave = CodiceStopSave = -1;
+    VarA.clear();
 }
 
 // The player saves and the logger tells of it before the cache reads it;
