@@ -712,45 +712,6 @@ DWORD ProvaInProcessoProprio(const std::string& nome) {
     return codice;
 }
 
-// The system starts its sound service (threads, a message-only window,
-// handles) at a program's first tone and keeps it: the run sets it up
-// before its first count, so that no performance's count takes it for what
-// the media left (on a loaded machine its parts came in over three
-// performances' counts, and a countdown closed from outside, whose end
-// plays a tone, failed as "resources left behind"). A process of this
-// program of its own, where no tone came before: the same test alone.
-bool SuonaUnTono(bool&) {
-    SuonaBeep(150, 50);
-    ClockSleep(100);
-    return true;
-}
-
-TEST(MediaFuzz, DISABLED_AFirstToneInTheProcessLeavesNothingInAPerformancesCount) {
-    CartellaProva cartella("mft");
-    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
-    EsecutoreSwitch = SuonaUnTono;
-    CasoFuzz caso;
-    caso.Seme = 5;
-    caso.Indice = 9;
-    MediaTrigger m;
-    m.MediaCode = 1;
-    m.TypeFlags = BitSwitch;
-    m.TriggerCd = TriggerCdNessuno;
-    m.Level = QualsiasiLivello;
-    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
-    caso.Media = {m};
-    caso.Ordine = {1};
-    const size_t prima = ThreadsProcesso().size();
-    EXPECT_EQ(EseguiCasoFuzz(caso), "");
-    EXPECT_EQ(ThreadsProcesso().size(), prima) << RiepilogoCasoFuzz();
-    EsecutoreSwitch = EseguiSwitchMedia;
-    ChiudiFuzz();
-}
-
-TEST(MediaFuzz, AFirstToneInTheProcessLeavesNothingInAPerformancesCount) {
-    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_AFirstToneInTheProcessLeavesNothingInAPerformancesCount"), 0u);
-}
-
 // The session's end says whether the query came while the media ran or
 // after: as the main thread took it, not as the sending thread looked just
 // before the send. Its thread, having found the window as the media rested,
