@@ -762,6 +762,58 @@ TEST(MediaFuzz, TheSessionsEndTakenAfterTheMediaIsLabelledAfter) {
     EXPECT_EQ(LeggiFileProva(file), "main window\nmain window\nafter\n");
 }
 
+// A media window that took the log-off's query goes as its media stops,
+// before the end reaches it: the system sends the end to the windows that
+// are left, the main window among them, whose end of the run ends the
+// process. The window goes while the end's thread is about to send it.
+HANDLE FineInArrivo = nullptr;
+HANDLE FinestraAndata = nullptr;
+bool SeNeVaAllaQuery(bool&) {
+    Form finestra;
+    finestra.Show();
+    while (!FineRunRichiesta && !FuzzFermato()) ClockRiposaRispondendo(20);
+    WaitForSingleObject(FineInArrivo, 30 * 1000);
+    finestra.Unload();
+    SetEvent(FinestraAndata);
+    return true;
+}
+void TogliLaFinestra() {
+    SetEvent(FineInArrivo);
+    WaitForSingleObject(FinestraAndata, 30 * 1000);
+}
+
+TEST(MediaFuzz, DISABLED_TheSessionsEndReachesTheMainWindowWhenTheMediasWindowWent) {
+    CartellaProva cartella("mfa");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
+    FineInArrivo = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    FinestraAndata = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    PrimaDellaFine = TogliLaFinestra;
+    EsecutoreSwitch = SeNeVaAllaQuery;
+    CasoFuzz caso;
+    caso.Seme = 5;
+    caso.Indice = 10;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    caso.Intervento = CasoFuzz::Disturbo::FineSessione;
+    caso.AllaFinestraMedia = true;
+    caso.DoveIntervento = 0;
+    caso.RiposoFine = 1;
+    // The process ends inside, with 0 when the end of the run finished.
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    ChiudiFuzz();
+}
+
+TEST(MediaFuzz, TheSessionsEndReachesTheMainWindowWhenTheMediasWindowWent) {
+    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_TheSessionsEndReachesTheMainWindowWhenTheMediasWindowWent"),
+              0u);
+}
+
 // The run's own steps between two performances, where no media's bound
 // holds it: one that hangs is stopped by the watchdog with a report naming
 // the step, not left to the test's time-out. The hang lasts until the

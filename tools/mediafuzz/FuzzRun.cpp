@@ -65,6 +65,7 @@ void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto)
 };
 void (*PassoTraEsecuzioni)(const std::string& passo) = nullptr;
 void (*PrimaDellaQuery)() = nullptr;
+void (*PrimaDellaFine)() = nullptr;
 
 namespace {
 
@@ -1271,9 +1272,6 @@ void Disturba(Intervento& i) {
         if (!FileBersagli.empty())
             banco::Scrivi(FileBersagli, std::string(chiesto) + "\n" + raggiunto + "\n" + (i.dopo ? "after" : "during") + "\n");
         if (i.ritardoFine) Sleep(i.ritardoFine);
-        // The system sends the end to every window: one gone meanwhile
-        // leaves the main window.
-        if (!IsWindow(h)) h = FinestraPrincipale->hWnd();
         {
             std::lock_guard<std::mutex> blocco(Guardia);
             BoxPrimaDellaFine.clear();
@@ -1285,8 +1283,17 @@ void Disturba(Intervento& i) {
                            " ms after the performance began, its query answered " +
                            (i.risposto ? std::to_string(i.risposta) : "never");
         SessioneInFine = true;
+        if (PrimaDellaFine) PrimaDellaFine();
         // The process ends inside it; its answer means the process went on.
         SendMessageTimeoutA(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 300000, &r);
+        // The system sends the end to every window left: a window that
+        // went after its answer, before the end or with the end on its way,
+        // leaves the main window, whose end ends the process.
+        const HWND principale = FinestraPrincipale->hWnd();
+        if (h != principale && !IsWindow(h)) {
+            ComeFineSessione += ", the end through the main window (the " + std::string(raggiunto) + " had gone)";
+            SendMessageTimeoutA(principale, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 300000, &r);
+        }
         i.nota = ComeFineSessione;
         return;
     }

@@ -92,6 +92,10 @@ extern void (*PassoTraEsecuzioni)(const std::string& passo);
 // before it sends the query, for a test that holds it there; nullptr by
 // default.
 extern void (*PrimaDellaQuery)();
+// Called by the same thread once the query is answered, just before it
+// sends the end, for a test that takes the window away there; nullptr by
+// default.
+extern void (*PrimaDellaFine)();
 // Set by the watchdog once it has called FermoFuzz, for a performer that
 // stands in for a faulty one and must be let go.
 bool FuzzFermato();
