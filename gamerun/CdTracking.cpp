@@ -206,7 +206,8 @@ int32_t AnalisiGameProgress(bool& BreakFlag, int32_t cd, bool IgnoraTitoli) {
 std::string GiocoDaSeguire() {
     if (!RichiestaAbort()) return "the game has ended";
     if (CdTitoliSuona()) return "the title track plays";
-    if (!OpzioneHeaderAttiva(OpzioneHeader::NoInventoryWatch)) {
+    // Inside the inventory watch the tick is at that duty already.
+    if (!OpzioneHeaderAttiva(OpzioneHeader::NoInventoryWatch) && !InventarioSorvegliato) {
         bool tuttoNero = false;
         if (IsInventoryMode(false, tuttoNero, false)) return "the player is in the inventory";
     }

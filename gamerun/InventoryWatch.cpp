@@ -134,7 +134,7 @@ bool IsInventoryMode(bool AcceptBlack, bool& AllBlack, bool ForceScreen) {
 
 // The game stands still here; no key goes to it (an Escape would close its
 // inventory).
-int32_t StopInventoryMode() {
+static int32_t SorvegliaInventario() {
     const uint32_t inizio = ClockTick();
     // Decided once the inventory is found open: outside it the tick walks
     // no record.
@@ -214,4 +214,17 @@ int32_t StopInventoryMode() {
     }
 
     return cicli > 0 ? static_cast<int32_t>(ClockTick() - inizio) : 0;
+}
+
+bool InventarioSorvegliato = false;
+
+int32_t StopInventoryMode() {
+    // Nested when a media it runs looks at the game in turn.
+    const bool prima = InventarioSorvegliato;
+    InventarioSorvegliato = true;
+    struct Ripristino {
+        bool valore;
+        ~Ripristino() { InventarioSorvegliato = valore; }
+    } ripristino{prima};
+    return SorvegliaInventario();
 }

@@ -210,6 +210,10 @@ bool StopSalvataggioDovuto(int32_t cd) {
 
 bool MediaTriggerInUso() { return HeaderMcf.TriggerCount != 0 && HaBit(ModificheAvvio, MediaTriggerAttivi); }
 
+// The tick's list being performed: its media are marked shown only once it
+// has returned, so a look between a loop's rounds would take them for due.
+std::vector<int32_t> ListaDelPassaggio;
+
 void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {
     std::string codici;
     bool conAzione = false;
@@ -230,6 +234,10 @@ void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {
     CambiaTabulatoreLog(1);
     InitGlobalSequence();
     bool TestError = false;
+    ListaDelPassaggio = scelti;
+    struct Fine {
+        ~Fine() { ListaDelPassaggio.clear(); }
+    } fine;
     const bool esito = EseguiListaMedia(scelti, static_cast<int32_t>(scelti.size()), TestError);
     StampaLog(std::string("Exit from EseguiListaMedia() with value = ") + VeroFalso(esito) +
               "  TestError=" + VeroFalso(TestError));
@@ -372,7 +380,13 @@ std::string PassaggioTraSeguiti() {
     if (LivelloDaCorreggere(cd)) return "the level changed";
     const int16_t azione = AzioneDelGioco();
     if (cd == CdCorrente && (azione != 0) == (TastoAzioneCorrente != 0)) return "";
-    if (cd != -1 && !SelezioneTrigger(cd, azione).empty()) return "media of CD track " + std::to_string(cd) + " are due";
+    // The title track's media wait for a level, as the pass does.
+    if (cd == CdTitoli) return "";
+    std::vector<int32_t> dovuti = SelezioneTrigger(cd, azione);
+    std::erase_if(dovuti, [](int32_t i) {
+        return std::find(ListaDelPassaggio.begin(), ListaDelPassaggio.end(), i) != ListaDelPassaggio.end();
+    });
+    if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
     if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
     return "";
 }

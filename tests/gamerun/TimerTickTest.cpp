@@ -13,6 +13,7 @@
 #include "gamerun/MediaDispatcher.h"
 #include "runservices/RunState.h"
 #include "gamerun/TimerTick.h"
+#include "gamerun/InventoryWatch.h"
 #include "media/MovieChecks.h"
 #include "input/Guardian.h"
 #include "media/SwitchMedia.h"
@@ -412,6 +413,77 @@ TEST_F(TickTraGiri, ALevelTheLoggerNamesBetweenRoundsEndsALoop) {
     GestioneTriggerCD();
     EXPECT_TRUE(HaRiga("WARNING: level was wrong"));
     EXPECT_EQ(LivelloCorrente, 2);
+}
+
+// The title track with the start track ignored: the pass stops at "Title
+// phase" before any media or zone, so a loop's look finds nothing for it
+// there either, and the loop runs to its bound.
+TEST_F(TickTraGiri, TheTitleTrackWithTheStartTrackIgnoredEndsNoLoop) {
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::NoInventoryWatch | OpzioneHeader::IgnoreStartCd);
+    const int32_t titoli = CdTitoli;
+    CdTitoli = 6;
+    CdCorrente = CdPrecedente = -1;
+    Segui({{FileTracciaCd, 5, 0, 25000}, {FileTracciaCd, 6, 25000}});
+    Avvia();
+    EXPECT_EQ(Catena.giri, 65) << BufferLog;
+    EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, media of CD track 6 are due: "
+                         "media code 40 is not performed again"),
+              0);
+    Segui({});
+    CdTitoli = titoli;
+}
+
+// The tick's own inventory watch performs media while the player is in
+// the inventory (the guardian's media for an undone save, an action media,
+// a cheat's): a loop among them is inside the very duty the look would
+// hand back to the tick, so the inventory ends none of its rounds.
+TEST_F(TickTraGiri, ALoopPerformedFromInsideTheInventoryWatchIsNotEndedForTheInventory) {
+    ConLogger();
+    SetWindowLongPtrA(finestraLogger, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoggerCheRisponde));
+    HeaderMcf.HeaderOptions = 0;
+    LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow | LoggerFase::Inventory, 5, 1, EventoNullo);
+    r.TickEvento = ClockTick();
+    ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+    LeggiLogger();
+    CdCorrente = CdPrecedente = 5;
+    Catena.limite = 3;
+    bool errore = false;
+    // Performed as the watch performs it, which marks its own duration.
+    InventarioSorvegliato = true;
+    EseguiMediaCode(40, errore);
+    InventarioSorvegliato = false;
+    EXPECT_EQ(Catena.giri, 3) << BufferLog;
+    EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, the player is in the inventory: "
+                         "media code 40 is not performed again"),
+              0);
+}
+
+// The action key falls back to Enter, which ends many a media: held as one
+// round ends, it names the loop's own trigger, which is marked shown only
+// once the loop has returned, as media due; the tick has nothing to do.
+void Invio(bool giu) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = VK_RETURN;
+    in.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+    for (int i = 0; i < 1000 && ((GetAsyncKeyState(VK_RETURN) & 0x8000) != 0) != giu; ++i) Sleep(1);
+}
+
+TEST_F(TickTraGiri, EnterHeldAsARoundEndsDoesNotEndALoopWhoseTickHasNothingToDo) {
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
+    Segui({{FileTracciaCd, 5, 0}});
+    Catena.limite = 3;
+    Catena.prima = [](int32_t giro) {
+        if (giro == 1) Invio(true);
+    };
+    Avvia();
+    Invio(false);
+    EXPECT_EQ(Catena.giri, 3) << BufferLog;
+    EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, media of CD track 5 are due: "
+                         "media code 40 is not performed again"),
+              0);
+    Segui({});
 }
 
 }  // namespace

@@ -572,7 +572,11 @@ void Sorveglia() {
                 continue;
             }
         }
-        if (NelCaso && !InCorso && !Fermato && adesso - RealeTra > Limiti.RealeTraEsecuzioni) {
+        // The mark first, then the time: a mark the run sets after an
+        // earlier reading of the time would make it look ages old.
+        const DWORD segnoTra = RealeTra;
+        const DWORD oraTra = GetTickCount();
+        if (NelCaso && !InCorso && !Fermato && oraTra - segnoTra > Limiti.RealeTraEsecuzioni) {
             std::string passo, dopoCosa;
             {
                 std::lock_guard<std::mutex> blocco(Guardia);
@@ -581,7 +585,7 @@ void Sorveglia() {
             }
             Ferma("the run hung between two performances: its step \"" + passo + "\" " + dopoCosa +
                   " had not reached the next performance or the case's end after " +
-                  std::to_string(adesso - RealeTra) + " ms of real time");
+                  std::to_string(oraTra - segnoTra) + " ms of real time");
             continue;
         }
         if (!InCorso) continue;
