@@ -817,6 +817,8 @@ TEST_F(FineRun, ACloseDuringTheStartGivesTheDesktopBack) {
 // closed, says so at the next chance, not inside the query.
 struct DomandaDelSistema {
     HWND finestra = nullptr;
+    // The log-off called off after the query.
+    bool annullata = false;
     bool risposto = false;
     DWORD_PTR risposta = 0;
 };
@@ -824,6 +826,7 @@ DWORD WINAPI ChiediFineSessione(void* dati) {
     auto& d = *static_cast<DomandaDelSistema*>(dati);
     d.risposto =
         SendMessageTimeoutA(d.finestra, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &d.risposta) != 0;
+    if (d.annullata) SendMessageTimeoutA(d.finestra, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, nullptr);
     return 0;
 }
 int64_t NonScrive(const std::string&, const std::string&) { return -1; }
@@ -909,20 +912,6 @@ TEST_F(FineRun, ALogOffsQueryIsAnsweredWithNoBox) {
 // configured unloads that window only: the program goes on when the log-off
 // is called off or the query reached that window alone, and its boxes show
 // again. The query itself still shows none.
-struct DomandaAnnullata {
-    HWND finestra = nullptr;
-    bool annullata = false;
-    bool risposto = false;
-    DWORD_PTR risposta = 0;
-};
-DWORD WINAPI ChiediEAnnullaFineSessione(void* dati) {
-    auto& d = *static_cast<DomandaAnnullata*>(dati);
-    d.risposto =
-        SendMessageTimeoutA(d.finestra, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &d.risposta) != 0;
-    if (d.annullata) SendMessageTimeoutA(d.finestra, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, nullptr);
-    return 0;
-}
-
 TEST_F(FineRun, ALogOffsQueryToAnotherWindowBeforeTheRunIsConfiguredLeavesLaterBoxesShown) {
     struct Caso {
         const char* nome;
@@ -956,10 +945,10 @@ TEST_F(FineRun, ALogOffsQueryToAnotherWindowBeforeTheRunIsConfiguredLeavesLaterB
         std::vector<std::string> mostrati;
         {
             Osservatore osservatore(store.Percorso(), "OK", 2, GetCurrentProcessId());
-            DomandaAnnullata domanda;
+            DomandaDelSistema domanda;
             domanda.finestra = c.finestra.hWnd();
             domanda.annullata = c.annullata;
-            HANDLE sistema = CreateThread(nullptr, 0, ChiediEAnnullaFineSessione, &domanda, 0, nullptr);
+            HANDLE sistema = CreateThread(nullptr, 0, ChiediFineSessione, &domanda, 0, nullptr);
             ASSERT_NE(sistema, nullptr);
             EXPECT_TRUE(ClockAttendiOggetto(sistema, 90000));
             CloseHandle(sistema);

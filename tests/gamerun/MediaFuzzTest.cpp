@@ -36,6 +36,22 @@ constexpr uint32_t CasiBrevi = 12;
 
 std::string Programmi(const char* nome) { return CartellaProgrammi() + "\\" + nome; }
 
+// A case of one switch, code 1, whose performer the test sets.
+CasoFuzz UnoSwitch(uint32_t seme, uint32_t indice) {
+    CasoFuzz caso;
+    caso.Seme = seme;
+    caso.Indice = indice;
+    MediaTrigger m;
+    m.MediaCode = 1;
+    m.TypeFlags = BitSwitch;
+    m.TriggerCd = TriggerCdNessuno;
+    m.Level = QualsiasiLivello;
+    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
+    caso.Media = {m};
+    caso.Ordine = {1};
+    return caso;
+}
+
 // Case <indice> of the fixed seed run by the tool in a process of its own:
 // its exit code.
 DWORD EseguiDaSolo(uint32_t indice) {
@@ -337,6 +353,18 @@ bool PerdeHandle(bool&) {
     ClockSleep(100);
     return true;
 }
+// A service of the system that comes in parts over three performances (the
+// sound's at a first tone): one kind more each time, a different one.
+bool ArrivaAPezzi(bool&) {
+    static int pezzo = 0;
+    switch (pezzo++ % 3) {
+    case 0: Perduto = CreateSolidBrush(RGB(3, 2, 1)); break;
+    case 1: CreateEventA(nullptr, TRUE, FALSE, nullptr); break;
+    default: Perse.push_back(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 4, 4, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    }
+    ClockSleep(100);
+    return true;
+}
 bool GiraSenzaAttendere(bool&) {
     while (!FuzzFermato()) Sleep(5);
     return false;
@@ -580,6 +608,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"sound performer", Sano, nullptr},
         {"GDI object lost", PerdeOggettoGdi, "resources left behind"},
         {"handle lost", PerdeHandle, "resources left behind"},
+        {"a service that comes in parts, one kind each time", ArrivaAPezzi, nullptr},
         {"spins without waiting", GiraSenzaAttendere, "without one wait on the clock"},
         {"never ends", NonFinisceMai, "did not end within its bound"},
         {"timer left running", LasciaTimer, "timers left running"},
@@ -629,17 +658,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         EsecutoreSwitch = c.esecutore;
-        CasoFuzz caso;
-        caso.Seme = 5;
-        caso.Indice = 9;
-        MediaTrigger m;
-        m.MediaCode = 1;
-        m.TypeFlags = BitSwitch;
-        m.TriggerCd = TriggerCdNessuno;
-        m.Level = QualsiasiLivello;
-        m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
-        caso.Media = {m};
-        caso.Ordine = {1};
+        CasoFuzz caso = UnoSwitch(5, 9);
         caso.Hook = c.hook;
         caso.OrologioReale = c.reale;
         Fermi.clear();
@@ -734,17 +753,7 @@ TEST(MediaFuzz, DISABLED_TheSessionsEndTakenAfterTheMediaIsLabelledAfter) {
     PassoTraEsecuzioni = SegnaIlRitorno;
     PrimaDellaQuery = TrattieneLaQuery;
     EsecutoreSwitch = Sano;
-    CasoFuzz caso;
-    caso.Seme = 5;
-    caso.Indice = 9;
-    MediaTrigger m;
-    m.MediaCode = 1;
-    m.TypeFlags = BitSwitch;
-    m.TriggerCd = TriggerCdNessuno;
-    m.Level = QualsiasiLivello;
-    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
-    caso.Media = {m};
-    caso.Ordine = {1};
+    CasoFuzz caso = UnoSwitch(5, 9);
     caso.Intervento = CasoFuzz::Disturbo::FineSessione;
     caso.DoveIntervento = 0;
     caso.RiposoFine = 1;
@@ -789,17 +798,7 @@ TEST(MediaFuzz, DISABLED_TheSessionsEndReachesTheMainWindowWhenTheMediasWindowWe
     FinestraAndata = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     PrimaDellaFine = TogliLaFinestra;
     EsecutoreSwitch = SeNeVaAllaQuery;
-    CasoFuzz caso;
-    caso.Seme = 5;
-    caso.Indice = 10;
-    MediaTrigger m;
-    m.MediaCode = 1;
-    m.TypeFlags = BitSwitch;
-    m.TriggerCd = TriggerCdNessuno;
-    m.Level = QualsiasiLivello;
-    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
-    caso.Media = {m};
-    caso.Ordine = {1};
+    CasoFuzz caso = UnoSwitch(5, 10);
     caso.Intervento = CasoFuzz::Disturbo::FineSessione;
     caso.AllaFinestraMedia = true;
     caso.DoveIntervento = 0;
@@ -854,16 +853,7 @@ TEST(MediaFuzz, TheRunCatchesAHangBetweenTwoPerformances) {
         ResetEvent(FermoVisto);
         PassoAppeso = c.passo;
         Fermi.clear();
-        CasoFuzz caso;
-        caso.Seme = 5;
-        caso.Indice = 9;
-        MediaTrigger m;
-        m.MediaCode = 1;
-        m.TypeFlags = BitSwitch;
-        m.TriggerCd = TriggerCdNessuno;
-        m.Level = QualsiasiLivello;
-        m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
-        caso.Media = {m};
+        CasoFuzz caso = UnoSwitch(5, 9);
         // Two performances, so that the first one's end is a step between them.
         caso.Ordine = {1, 1};
         caso.Hook = true;
@@ -905,17 +895,7 @@ TEST(MediaFuzz, TheHookThreadsEndAfterAMediaThatClosedTheGameRaisesNoBox) {
     CartellaProva cartella("mf");
     ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
     EsecutoreSwitch = ChiudeIlGioco;
-    CasoFuzz caso;
-    caso.Seme = 5;
-    caso.Indice = 9;
-    MediaTrigger m;
-    m.MediaCode = 1;
-    m.TypeFlags = BitSwitch;
-    m.TriggerCd = TriggerCdNessuno;
-    m.Level = QualsiasiLivello;
-    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
-    caso.Media = {m};
-    caso.Ordine = {1};
+    CasoFuzz caso = UnoSwitch(5, 9);
     caso.Hook = true;
     // Its rests take real time, which the quit comes in.
     caso.OrologioReale = true;
@@ -954,17 +934,7 @@ TEST(MediaFuzz, TheGameWindowIsTheOneOfTheRunsOwnGame) {
     CartellaProva cartella("mf");
     ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
     EsecutoreSwitch = GuardaLaFinestraGioco;
-    CasoFuzz caso;
-    caso.Seme = 5;
-    caso.Indice = 9;
-    MediaTrigger m;
-    m.MediaCode = 1;
-    m.TypeFlags = BitSwitch;
-    m.TriggerCd = TriggerCdNessuno;
-    m.Level = QualsiasiLivello;
-    m.Syntax = "<SWITCH>\r\n#FLAGS#=abc\r\n<END_SWITCH>\r\n";
-    caso.Media = {m};
-    caso.Ordine = {1};
+    CasoFuzz caso = UnoSwitch(5, 9);
     ProcessoDellaFinestraGioco = 0;
     EXPECT_EQ(EseguiCasoFuzz(caso), "");
     EXPECT_NE(ProcessoDellaFinestraGioco, GetCurrentProcessId());

@@ -177,9 +177,15 @@ struct Risorse {
     int32_t figlie = 0;     // child windows of any window of the program
     int32_t messaggio = 0;  // message-only windows
     int32_t timer = 0;
-    bool operator>(const Risorse& r) const {
-        return gdi > r.gdi || handle > r.handle || thread > r.thread || finestre > r.finestre || figlie > r.figlie ||
-               messaggio > r.messaggio || timer > r.timer;
+    bool operator>(const Risorse& r) const { return Cresciute(r) != 0; }
+    // One bit for each kind there is more of than in <r>.
+    uint32_t Cresciute(const Risorse& r) const {
+        const int32_t mie[] = {gdi, handle, thread, finestre, figlie, messaggio, timer};
+        const int32_t sue[] = {r.gdi, r.handle, r.thread, r.finestre, r.figlie, r.messaggio, r.timer};
+        uint32_t bit = 0;
+        for (size_t i = 0; i < std::size(mie); ++i)
+            if (mie[i] > sue[i]) bit |= 1u << i;
+        return bit;
     }
     std::string Testo() const {
         return std::to_string(gdi) + " GDI objects, " + std::to_string(handle) + " handles, " +
@@ -1878,8 +1884,11 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             continue;
         }
         // What a performer keeps for the next media grows once or twice;
-        // what it loses grows again each time.
+        // what it loses grows again each time, the same kind: a service of
+        // the system that comes in parts (the sound's threads, handles and
+        // window at a first tone) grows one kind and then another.
         std::string crescita = prima.Testo() + " before, " + dopo.Testo() + " after";
+        uint32_t cresciute = dopo.Cresciute(prima);
         bool cresce = true;
         for (int volta = 0; volta < 2 && cresce && guasto.empty(); ++volta) {
             ListaMedia = caso.Media;
@@ -1900,7 +1909,8 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
             }
             if (!Passo("counting the resources after the performance once more")) break;
             const Risorse ancora = Conta();
-            cresce = ancora > ancoraPrima;
+            cresciute &= ancora.Cresciute(ancoraPrima);
+            cresce = cresciute != 0;
             crescita += "; once more " + ancoraPrima.Testo() + " before, " + ancora.Testo() + " after";
         }
         if (!guasto.empty() || Fermato) break;
