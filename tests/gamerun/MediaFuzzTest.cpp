@@ -353,18 +353,6 @@ bool PerdeHandle(bool&) {
     ClockSleep(100);
     return true;
 }
-// A service of the system that comes in parts over three performances (the
-// sound's at a first tone): one kind more each time, a different one.
-bool ArrivaAPezzi(bool&) {
-    static int pezzo = 0;
-    switch (pezzo++ % 3) {
-    case 0: Perduto = CreateSolidBrush(RGB(3, 2, 1)); break;
-    case 1: CreateEventA(nullptr, TRUE, FALSE, nullptr); break;
-    default: Perse.push_back(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 4, 4, HWND_MESSAGE, nullptr, nullptr, nullptr));
-    }
-    ClockSleep(100);
-    return true;
-}
 bool GiraSenzaAttendere(bool&) {
     while (!FuzzFermato()) Sleep(5);
     return false;
@@ -396,6 +384,18 @@ bool LasciaFinestraFiglia(bool&) {
 }
 bool LasciaFinestraMessaggi(bool&) {
     Perse.push_back(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 4, 4, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    ClockSleep(100);
+    return true;
+}
+// A service of the system that comes in parts over three performances (the
+// sound's at a first tone): one kind more each time, a different one.
+bool ArrivaAPezzi(bool&) {
+    static int pezzo = 0;
+    switch (pezzo++ % 3) {
+    case 0: Perduto = CreateSolidBrush(RGB(3, 2, 1)); break;
+    case 1: CreateEventA(nullptr, TRUE, FALSE, nullptr); break;
+    default: Perse.push_back(CreateWindowExA(0, "STATIC", "", 0, 0, 0, 4, 4, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    }
     ClockSleep(100);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionCase.h"
+#include "tools/sessionfuzz/SessionLoop.h"
 #include "tools/sessionfuzz/SessionRun.h"
 #include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
@@ -514,7 +515,7 @@ TEST(SessionFuzz, NoMediaStepComesBetweenASplashsWayBackToTheTitlesAndTheNewGame
             for (size_t k = 0; k + 1 < c.Passi.size(); ++k) {
                 if (c.Passi[k + 1].Tipo != Passo::NuovaPartitaDaiTitoli) continue;
                 const Passo t = c.Passi[k].Tipo;
-                ASSERT_FALSE(t == Passo::TracciaBackup || t == Passo::TracciaAvviso)
+                ASSERT_FALSE(t == Passo::TracciaBackup || t == Passo::TracciaAvviso || t == Passo::TracciaAnello)
                     << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
             }
         }
@@ -542,6 +543,7 @@ TEST(SessionFuzz, NoTwoMediaOfACaseShareATrack) {
                 if (m.CdInterruzione >= 0) ++volte[m.CdInterruzione];
             }
             for (const MediaContinua& m : c.Continue) ++volte[m.Cd], ++volte[m.CdRamo], ++volte[m.CdAzione];
+            for (const MediaAnelloAvviso& m : c.AnelliAvviso) ++volte[m.Cd];
             for (const auto& [cd, n] : volte)
                 ASSERT_EQ(n, 1) << "seed " << seme << " case " << indice << ": track " << cd << "\n"
                                 << DescriviCasoSessione(c);
@@ -582,4 +584,47 @@ TEST(SessionFuzz, AnInputBoxKeepsWhatThePlayerTypedAsLastInput) {
     }
     EseguiCasi(80021, {140});
     EseguiCasi(80021, {171});
+}
+
+// An author's loop: an alert on a track of its own whose end media is
+// itself. Once it has begun the player plays another track, whose media
+// saves first: the loop ends at the round in progress with its warning, and
+// the tick then performs that media, its variables and save as the model has
+// them, within three rounds and a margin (before, the loop ran 64 rounds).
+// The first over the full screen, the second in the cover over the
+// windowed game, beside a lasting alert and a splash.
+TEST(SessionFuzz, AnAlertFollowingItselfEndsAtTheRoundInProgressWhenThePlayerPlaysATrackWithMedia) {
+    for (const auto& [seme, indice, finestra] : {std::tuple{3u, 101u, false}, std::tuple{3u, 85u, true}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra == finestra)
+            << DescriviCasoSessione(c);
+        const MediaAnelloAvviso& m = c.AnelliAvviso[0];
+        const MediaEquipaggiamento* nuova = MediaDi(c, m.MediaNuovo);
+        ASSERT_TRUE(nuova && nuova->Cd == m.CdNuovo && !(nuova->Flags & 0x1) && ImpostaVariabili(*nuova))
+            << DescriviCasoSessione(c);
+        ASSERT_NE(DescrizioneMcfSessione(c).find("#END_PERFORM#=" + std::to_string(m.Codice) + "\\r\\n<END_ALERT>"),
+                  std::string::npos);
+    }
+    EseguiCasi(3, {101});
+    EseguiCasi(3, {85});
+}
+
+// The loop's step looks at the loop's end alone: no kill anywhere in such a
+// case, nor a zone, a guardian or typed letters, which end a loop or the
+// game for reasons of their own.
+TEST(SessionFuzz, ACaseWithAnAuthorsLoopHasNoKillNorAnotherReasonToEndIt) {
+    int anelli = 0;
+    for (uint32_t seme : {97003u, 62003u, 70001u})
+        for (uint32_t indice = 0; indice < 400; ++indice) {
+            const CasoSessione c = GeneraCasoSessione(seme, indice);
+            if (c.AnelliAvviso.empty()) continue;
+            ++anelli;
+            const bool uccide = c.Uccidi >= 0 || c.UccidiAllaStampa ||
+                                Alcuno(c.BackupTrattenuti, [](const MediaBackupTrattenuto& m) { return m.Uccidi != 0; }) ||
+                                Alcuno(c.AvvisiConSeguito, [](const MediaAvvisoSeguito& m) { return m.Uccidi != 0; }) ||
+                                Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
+            EXPECT_FALSE(uccide || !c.Zone.empty() || !c.Guardiani.empty() || !c.Digitate.empty() || c.PassoTraccia >= 0)
+                << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
+        }
+    EXPECT_GT(anelli, 0);
 }

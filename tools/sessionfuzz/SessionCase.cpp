@@ -9,6 +9,7 @@
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionFileBackup.h"
+#include "tools/sessionfuzz/SessionLoop.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
 #include "tools/sessionfuzz/SessionEquipment.h"
@@ -191,6 +192,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiContinuaSempre(c);
     AggiungiCopiaERipristinoFile(c);
     AggiungiSplashInput(c);
+    AggiungiAnelloAvviso(c);
     return c;
 }
 
@@ -212,6 +214,7 @@ std::set<int> CdUsati(const CasoSessione& c) {
     for (const MediaBackupTrattenuto& m : c.BackupTrattenuti) cdUsati.insert({m.Cd, m.CdAvviso});
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) cdUsati.insert({m.Cd, m.CdAvviso, m.CdInterruzione});
     for (const MediaContinua& m : c.Continue) cdUsati.insert({m.Cd, m.CdRamo, m.CdAzione});
+    for (const MediaAnelloAvviso& m : c.AnelliAvviso) cdUsati.insert(m.Cd);
     return cdUsati;
 }
 
@@ -447,6 +450,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
     d += DescrizioneSplash(caso, opzioni);
     d += DescrizioneBackupTrattenuto(caso, opzioni);
     d += DescrizioneAvvisiConSeguito(caso, opzioni);
+    d += DescrizioneAnelloAvviso(caso, opzioni);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -538,6 +542,9 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::SplashGiocatore:
                 s += ScriptSplashGiocatore(caso, i, prefisso);
                 break;
+            case Passo::TracciaAnello:
+                s += ScriptAnelloAvviso(caso, i, prefisso);
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -562,6 +569,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::TracciaBackup: return "cd " + std::to_string(p.Valore) + " holding a backup, the player acts";
         case Passo::TracciaAvviso: return "cd " + std::to_string(p.Valore) + " holding a backup through an alert with follow-ups, the player acts";
         case Passo::SplashGiocatore: return "cd " + std::to_string(p.Valore) + " with a waiting splash, the player acts";
+        case Passo::TracciaAnello: return "cd " + std::to_string(p.Valore) + " with an alert following itself, the player plays another track";
     }
     return "?";
 }
@@ -613,6 +621,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviBackupTrattenuto(caso);
     d += DescriviAvvisiConSeguito(caso);
     d += DescriviContinua(caso);
+    d += DescriviAnelloAvviso(caso);
     d += DescriviCartellaIniziale(caso);
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";

@@ -270,6 +270,20 @@ struct MediaContinua {
     int32_t Valore = 0;
 };
 
+// An author's loop (SessionLoop.h): an alert on a track of its own whose
+// #END_PERFORM# names itself, which no player drives; while it runs the
+// player plays another track, whose equipment media <MediaNuovo> the tick
+// is to perform once the loop has ended.
+struct MediaAnelloAvviso {
+    int32_t Codice = 120;
+    int32_t Cd = 0;
+    int32_t Durata = 3;     // seconds a round
+    int32_t Flags = 0;      // ALERT #FLAGS#: 0x1 beeps
+    bool Finestra = false;  // the run in shared (windowed) video mode
+    int32_t CdNuovo = 0;
+    int32_t MediaNuovo = 121;
+};
+
 // Letters the player types in a level, one key at a time, in the
 // inventory or out of it: whole cheat words, a few of their letters, other
 // words; each pause before a letter is short, or longer than the 2 s after
@@ -297,6 +311,7 @@ enum class Passo {
     TracciaBackup,   // a track whose check media holds a backup while its alert shows; the player acts meanwhile
     TracciaAvviso,   // a track whose check media holds a backup while its alert with follow-ups runs; the player acts meanwhile
     SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape, or takes his typed word
+    TracciaAnello,   // a track whose alert follows itself; the player plays another track while it loops
 };
 
 struct PassoSessione {
@@ -338,6 +353,7 @@ struct CasoSessione {
     std::vector<MediaBackupTrattenuto> BackupTrattenuti;
     std::vector<MediaAvvisoSeguito> AvvisiConSeguito;
     std::vector<MediaContinua> Continue;
+    std::vector<MediaAnelloAvviso> AnelliAvviso;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with

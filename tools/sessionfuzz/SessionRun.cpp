@@ -25,6 +25,7 @@
 #include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionLoop.h"
 #include "tools/sessionfuzz/SessionModel.h"
 #include "tools/sessionfuzz/SessionMovie.h"
 #include "tools/sessionfuzz/SessionSplash.h"
@@ -192,6 +193,12 @@ private:
     // Escape.
     int EscapeVistiDaSplash();
     std::string PassoAvvisoConSeguito(size_t k);
+    std::string PassoAnelloAvviso(size_t k);
+    // The program's lines of the loop of a TracciaAnello step, once its log
+    // is whole; "" or the faults.
+    std::string ControllaAnello() const;
+    int passoAnello_ = -1;
+    DWORD durataAnello_ = 0;
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
     // "" when the program's log tells of the cheat <messaggio> detected.
@@ -627,7 +634,8 @@ std::string Sessione::Passo(size_t k) {
     // the cheat once after it.
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
                            p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup ||
-                           p.Tipo == Passo::TracciaAvviso || p.Tipo == Passo::SplashGiocatore;
+                           p.Tipo == Passo::TracciaAvviso || p.Tipo == Passo::SplashGiocatore ||
+                           p.Tipo == Passo::TracciaAnello;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -806,6 +814,9 @@ std::string Sessione::Passo(size_t k) {
         case Passo::SplashGiocatore:
             guasto = PassoSplashGiocatore(k);
             if (uccisoNellaSequenza_) return guasto;
+            break;
+        case Passo::TracciaAnello:
+            guasto = PassoAnelloAvviso(k);
             break;
     }
     if (!guasto.empty()) return guasto;
@@ -1189,6 +1200,96 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
                " at its end, the model " + (seguito >= 0 ? std::to_string(seguito) : std::string("none"));
     }
     return PersiAlRestore(media);
+}
+
+// An author's loop: an alert whose end media is itself. The player plays
+// another track once the loop has begun; the loop ends at the round in
+// progress with its warning, not 64 rounds later, and the tick then
+// performs that track's media as the model has them.
+std::string Sessione::PassoAnelloAvviso(size_t k) {
+    const int cd = caso_.Passi[k].Valore;
+    const MediaAnelloAvviso* m = AnelloDelCd(caso_, cd);
+    if (!m) return "the case has no looping alert on cd " + std::to_string(cd);
+    const std::string media = "alert " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
+    const std::string giro = "Perform media with code = " + std::to_string(m->Codice);
+    std::vector<std::string> log;
+    const auto conta = [&](const std::string& riga) {
+        long n = 0;
+        for (const std::string& r : log) n += r == riga;
+        return n;
+    };
+    modello_.Cd(cd);
+    // Its first round has begun: the line of its start, or of a later round.
+    if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+            log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+            return conta("ShowMedia() for media code = " + std::to_string(m->Codice)) + conta(giro) > 0;
+        }))
+        return "the " + media + " never started";
+    for (const std::string& r : log)
+        if (r.rfind(InizioFineAnello, 0) == 0)
+            return "the loop of the " + media + " ended before the player played another track: " + r;
+    // The player plays the new track while it loops. The round in progress
+    // ends within its time, and the tick's next pass has the game save for
+    // the new track's media: three rounds and a margin. A loop nobody cuts
+    // runs 64 rounds.
+    const DWORD limite = static_cast<DWORD>(m->Durata) * 3000 + 20000;
+    const DWORD nuovo = GetTickCount();
+    SetEvent(eventiTraccia_[k]);
+    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    if (!AttendiCondizione(trle_, ludovane_.handle, limite, [&] {
+            const std::vector<std::string> righe = LogGioco();
+            const long i = IndiceRiga(righe, ripresa);
+            return i >= 0 && Cerca(righe, i, "savegame savegame.") >= 0;
+        })) {
+        log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+        return "the loop of the " + media + " went on after the player played cd " + std::to_string(m->CdNuovo) +
+               ": its media " + std::to_string(m->MediaNuovo) + " had the game save not within " +
+               std::to_string(limite / 1000) + " s (" + std::to_string(conta(giro)) +
+               " rounds after the first in the log so far; a loop the tick does not look at runs 64)";
+    }
+    durataAnello_ = GetTickCount() - nuovo;
+    passoAnello_ = static_cast<int>(k);
+    // The tick's next pass performs the new track's media.
+    modello_.Cd(m->CdNuovo);
+    const std::string guasto = SequenzaMedia(k, m->CdNuovo);
+    if (!guasto.empty()) return guasto;
+    SegnaCattura();
+    SetEvent(eventiZona_[k]);
+    if (!AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceCheckpoint(LogGioco(), k) >= 0 && CatturaFatta(); },
+            true))
+        return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
+    modello_.Cd(CdPrimaTestimoneSessione);
+    modello_.Cd(CdTestimoneSessione);
+    return "";
+}
+
+std::string Sessione::ControllaAnello() const {
+    if (passoAnello_ < 0) return "";
+    const MediaAnelloAvviso& m = *AnelloDelCd(caso_, caso_.Passi[static_cast<size_t>(passoAnello_)].Valore);
+    const std::vector<std::string> log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+    std::string guasti, avvisi;
+    long fine = -1, giri = 0, nuova = 0, nuovaDopo = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i].rfind(InizioFineAnello, 0) == 0) avvisi += "\n    " + log[i];
+        if (log[i] == RigaFineAnello(m) && fine < 0) fine = static_cast<long>(i);
+        if (log[i] == "Perform media with code = " + std::to_string(m.Codice)) ++giri;
+        if (log[i] == "ShowMedia() for media code = " + std::to_string(m.MediaNuovo)) {
+            ++nuova;
+            if (fine >= 0) ++nuovaDopo;
+        }
+    }
+    if (avvisi != "\n    " + RigaFineAnello(m))
+        guasti += "  the loop of alert " + std::to_string(m.Codice) + " did not end with \"" + RigaFineAnello(m) +
+                  "\" alone; its lines:" + (avvisi.empty() ? std::string(" none") : avvisi) + "\n";
+    // The player's track comes while the first or the second round runs.
+    if (giri > 2)
+        guasti += "  the alert " + std::to_string(m.Codice) + " followed itself " + std::to_string(giri) +
+                  " times, its loop cut " + std::to_string(durataAnello_) + " ms after the player's track\n";
+    if (nuova != 1 || nuovaDopo != 1)
+        guasti += "  the media " + std::to_string(m.MediaNuovo) + " of cd " + std::to_string(m.CdNuovo) + " ran " +
+                  std::to_string(nuova) + " times, " + std::to_string(nuovaDopo) + " after the loop's end\n";
+    return guasti;
 }
 
 // A splash that waits (some seconds, or a track) while its cover shows over
@@ -1665,6 +1766,7 @@ std::string Sessione::ControllaFine() {
     if (EsisteFileProva(File("Old_Savegames\\Normalized.txt"))) guasti += "  Old_Savegames\\Normalized.txt is left\n";
     guasti += ConservatiAllAvvio();
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
+    guasti += ControllaAnello();
     guasti += ControllaCatture();
     guasti += ControllaTracceFine();
     // The end of the run writes media.mcf back with the player's bits (a

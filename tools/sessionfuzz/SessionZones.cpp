@@ -103,7 +103,8 @@ std::string DescrizioneMcfZone(const CasoSessione& caso, const std::map<int32_t,
 }
 
 bool SessioneInFinestra(const CasoSessione& caso) {
-    return (!caso.Avvisi.empty() && caso.Avvisi[0].Finestra) || !caso.Splash.empty() || AvvisiConSeguitoInFinestra(caso);
+    return (!caso.Avvisi.empty() && caso.Avvisi[0].Finestra) || !caso.Splash.empty() || AvvisiConSeguitoInFinestra(caso) ||
+           (!caso.AnelliAvviso.empty() && caso.AnelliAvviso[0].Finestra);
 }
 
 const MediaZona* ZonaDellaTraccia(const CasoSessione& caso, int cd) {

@@ -1,0 +1,100 @@
+#include "tools/sessionfuzz/SessionLoop.h"
+
+#include <set>
+
+#include "tools/sessionfuzz/SessionZones.h"
+
+void AggiungiAnelloAvviso(CasoSessione& c) {
+    // Numbers of their own: a case without it stays as the seed gave it
+    // (the offset leaves every case an entry names without one).
+    NumeriSessione n(c.Seme * 0x2C1B3C6Du ^ (c.Indice + 1522) * 0x297A2D39u);
+    if (!n.Moneta(15)) return;
+    // No kill: the loop's end is what the step looks at. No zone, whose
+    // check would end the loop for a reason of its own, and nothing that
+    // may close the game before the step (a cheat, a trace, a movie that
+    // fails with AbortGameOnFailure).
+    if (c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto) return;
+    for (const MediaBackupTrattenuto& m : c.BackupTrattenuti)
+        if (m.Uccidi) return;
+    for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito)
+        if (m.Uccidi) return;
+    for (const MediaSplash& m : c.Splash)
+        if (m.Uccidi) return;
+    if (!c.Zone.empty() || !c.Guardiani.empty() || !c.Digitate.empty() || c.PassoTraccia >= 0) return;
+    for (const MediaFilmato& f : c.Filmati)
+        if (!f.Giocabile) return;
+    std::set<int> cdUsati = CdUsati(c);
+    MediaAnelloAvviso m;
+    m.Cd = CdLibero(n, cdUsati);
+    m.CdNuovo = CdLibero(n, cdUsati);
+    m.Durata = n.Tra(2, 5);
+    if (n.Moneta(25)) m.Flags |= 0x1;
+    // The other alerts have the run windowed or not already.
+    const bool scelto = !c.Avvisi.empty() || !c.AvvisiConSeguito.empty();
+    const bool finestra = n.Moneta(50);
+    m.Finestra = SessioneInFinestra(c) || (!scelto && finestra);
+    // The new track's media, as any track's of the case, but saving first:
+    // the game's save tells at once that the loop has ended (the program's
+    // log is written a while after its lines).
+    MediaEquipaggiamento e;
+    e.Codice = m.MediaNuovo;
+    e.Cd = m.CdNuovo;
+    e.Flags = FlagsCasuali(n) & ~0x1;
+    e.Record = RecordCasuali(n);
+    c.Media.push_back(e);
+    c.AnelliAvviso.push_back(m);
+    // Never between a splash's way back to the titles and the new game the
+    // player starts there: the titles fire no media.
+    const int dove = FuoriDaiTitoli(c, n.Tra(2, static_cast<int>(c.Passi.size())));
+    c.Passi.insert(c.Passi.begin() + dove, {Passo::TracciaAnello, m.Cd});
+}
+
+const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd) {
+    for (const MediaAnelloAvviso& m : caso.AnelliAvviso)
+        if (m.Cd == cd) return &m;
+    return nullptr;
+}
+
+const char* const InizioFineAnello = "WARNING: loop of follow-ups that no player drives ended";
+
+std::string RigaFineAnello(const MediaAnelloAvviso& m) {
+    return "WARNING: loop of follow-ups that no player drives ended, media of CD track " + std::to_string(m.CdNuovo) +
+           " are due: media code " + std::to_string(m.Codice) + " is not performed again";
+}
+
+std::string DescrizioneAnelloAvviso(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
+    std::string d;
+    for (const MediaAnelloAvviso& m : caso.AnelliAvviso) {
+        const auto i = opzioni.find(m.Codice);
+        d += "[Trigger]\r\nTypeFlags=0x8000000\r\nOptions=" + std::to_string(i == opzioni.end() ? 0 : i->second) +
+             "\r\nDuration=" + std::to_string(m.Durata) +
+             "\r\nColor=16777215\r\nCharRow=29\r\nBoundRect=100:100:900:500\r\nText=<TEXT>AGAIN<END_TEXT>\r\n"
+             "Syntax=<ALERT>\\r\\n#REFRESH#=20\\r\\n#FLAGS#=" + std::to_string(m.Flags) +
+             "\\r\\n#BACK_COLOR#=65280\\r\\n#STOP_PERFORM#=-1\\r\\n#END_PERFORM#=" + std::to_string(m.Codice) +
+             "\\r\\n<END_ALERT>\\r\\n\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" +
+             std::to_string(m.Codice) + "\r\nLevel=-1\r\n";
+    }
+    return d;
+}
+
+std::string ScriptAnelloAvviso(const CasoSessione& caso, size_t i, const std::string& prefisso) {
+    const MediaAnelloAvviso* m = AnelloDelCd(caso, caso.Passi[i].Valore);
+    if (!m) return "";
+    const std::string n = std::to_string(i);
+    // Let go once the loop has begun: the new track then plays while it
+    // loops; stopped again while the program does what that track asks,
+    // then the witness's.
+    return "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\ncd " +
+           std::to_string(m->CdNuovo) + "\ncheckpoint " + prefisso + "z" + n + " 600000\ncd " +
+           std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
+}
+
+std::string DescriviAnelloAvviso(const CasoSessione& caso) {
+    std::string d;
+    for (const MediaAnelloAvviso& m : caso.AnelliAvviso)
+        d += "\n  alert " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " for " +
+             std::to_string(m.Durata) + " s, flags " + std::to_string(m.Flags) +
+             (m.Finestra ? " in the cover" : " on the full screen") +
+             ", its end media itself; while it loops the player plays cd " + std::to_string(m.CdNuovo) + " (equipment " + std::to_string(m.MediaNuovo) + ")";
+    return d;
+}

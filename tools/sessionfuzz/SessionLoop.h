@@ -1,0 +1,26 @@
+#pragma once
+// An author's loop in the session run: an alert on a track of its own whose
+// #END_PERFORM# is itself, which no player drives. While it loops the
+// player plays another track with an equipment media; the loop ends at the
+// round in progress with its warning, and the tick then performs that
+// track's media. Only values and texts: no Windows header.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "tools/sessionfuzz/SessionCase.h"
+
+// Adds the loop's alert, the new track's media and their step, from numbers
+// of their own.
+void AggiungiAnelloAvviso(CasoSessione& c);
+// The McfWriter description of the alert (the new track's media is among
+// the case's equipment media).
+std::string DescrizioneAnelloAvviso(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni);
+// The game's script for a TracciaAnello step <i>.
+std::string ScriptAnelloAvviso(const CasoSessione& caso, size_t i, const std::string& prefisso);
+std::string DescriviAnelloAvviso(const CasoSessione& caso);
+const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd);
+// The line that ends the loop once the new track's media are due, and the
+// beginning of every such line.
+std::string RigaFineAnello(const MediaAnelloAvviso& m);
+extern const char* const InizioFineAnello;
