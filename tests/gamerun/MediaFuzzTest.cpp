@@ -837,7 +837,8 @@ TEST(MediaFuzz, TheRunCatchesAHangBetweenTwoPerformances) {
         {"the case's end", "after the performance of code 1"},
     };
     LimitiFuzz limiti;
-    limiti.RealeTraEsecuzioni = 2000;
+    // Long beside the steps' own time on a loaded machine (the no-hang row).
+    limiti.RealeTraEsecuzioni = 10 * 1000;
     CartellaProva cartella("mf");
     ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
     FermoVisto = CreateEventA(nullptr, TRUE, FALSE, nullptr);

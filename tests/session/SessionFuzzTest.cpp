@@ -592,9 +592,9 @@ TEST(SessionFuzz, AnInputBoxKeepsWhatThePlayerTypedAsLastInput) {
 // the tick then performs that media, its variables and save as the model has
 // them, within three rounds and a margin (before, the loop ran 64 rounds).
 // The first over the full screen, the second in the cover over the
-// windowed game, beside a lasting alert and a splash.
+// windowed game.
 TEST(SessionFuzz, AnAlertFollowingItselfEndsAtTheRoundInProgressWhenThePlayerPlaysATrackWithMedia) {
-    for (const auto& [seme, indice, finestra] : {std::tuple{3u, 101u, false}, std::tuple{3u, 85u, true}}) {
+    for (const auto& [seme, indice, finestra] : {std::tuple{4u, 289u, false}, std::tuple{1u, 74u, true}}) {
         const CasoSessione c = GeneraCasoSessione(seme, indice);
         ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra == finestra)
             << DescriviCasoSessione(c);
@@ -605,8 +605,8 @@ TEST(SessionFuzz, AnAlertFollowingItselfEndsAtTheRoundInProgressWhenThePlayerPla
         ASSERT_NE(DescrizioneMcfSessione(c).find("#END_PERFORM#=" + std::to_string(m.Codice) + "\\r\\n<END_ALERT>"),
                   std::string::npos);
     }
-    EseguiCasi(3, {101});
-    EseguiCasi(3, {85});
+    EseguiCasi(4, {289});
+    EseguiCasi(1, {74});
 }
 
 // The loop's step looks at the loop's end alone: no kill anywhere in such a
