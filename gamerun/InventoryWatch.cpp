@@ -134,7 +134,12 @@ bool IsInventoryMode(bool AcceptBlack, bool& AllBlack, bool ForceScreen) {
 
 // The game stands still here; no key goes to it (an Escape would close its
 // inventory).
-static int32_t SorvegliaInventario() {
+bool InventarioSorvegliato = false;
+
+// <prima>: the mark as the caller found it, given back once the inventory
+// is left, before the watch's own end (whose guardian media the watch no
+// longer holds).
+static int32_t SorvegliaInventario(bool prima) {
     const uint32_t inizio = ClockTick();
     // Decided once the inventory is found open: outside it the tick walks
     // no record.
@@ -187,6 +192,7 @@ static int32_t SorvegliaInventario() {
         ClockSleep(ClockRestoPasso(segno, CicloInventario));
         DoEvents();
     }
+    InventarioSorvegliato = prima;
 
     // The game writes its save before it leaves the save screen, but the
     // logger's word that it is back in the scene can come after the screen
@@ -216,7 +222,6 @@ static int32_t SorvegliaInventario() {
     return cicli > 0 ? static_cast<int32_t>(ClockTick() - inizio) : 0;
 }
 
-bool InventarioSorvegliato = false;
 
 int32_t StopInventoryMode() {
     // Nested when a media it runs looks at the game in turn.
@@ -226,5 +231,5 @@ int32_t StopInventoryMode() {
         bool valore;
         ~Ripristino() { InventarioSorvegliato = valore; }
     } ripristino{prima};
-    return SorvegliaInventario();
+    return SorvegliaInventario(prima);
 }

@@ -10,7 +10,7 @@ bool IsInventoryMode(bool AcceptBlack, bool& AllBlack, bool ForceScreen);
 // Holds the tick while the inventory is open; the ms spent there, 0 when it
 // was not open.
 int32_t StopInventoryMode();
-// True while StopInventoryMode runs: the media it performs (the guardian's
-// after an undone save, an action's, a cheat's) run inside the tick's own
-// inventory duty.
+// True while StopInventoryMode holds the open inventory: the media it
+// performs there (the guardian's after an undone save, an action's, a
+// cheat's) run inside the tick's own inventory duty.
 extern bool InventarioSorvegliato;

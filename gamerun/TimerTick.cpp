@@ -210,8 +210,9 @@ bool StopSalvataggioDovuto(int32_t cd) {
 
 bool MediaTriggerInUso() { return HeaderMcf.TriggerCount != 0 && HaBit(ModificheAvvio, MediaTriggerAttivi); }
 
-// The tick's list being performed: its media are marked shown only once it
-// has returned, so a look between a loop's rounds would take them for due.
+// The tick's list being performed: a look between a loop's rounds leaves
+// it out, since cutting the loop would only start its own list again (the
+// media that get marked shown are marked only once it has returned).
 std::vector<int32_t> ListaDelPassaggio;
 
 void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {

@@ -578,11 +578,14 @@ void Sorveglia() {
                 continue;
             }
         }
-        // The mark first, then the time: a mark the run sets after an
-        // earlier reading of the time would make it look ages old.
+        // Between performances, then the mark, then the time: a mark the run
+        // sets after an earlier reading of the time would look ages old, one
+        // read before the run went between would count a performance. The
+        // run sets the mark before it changes the state.
+        const bool tra = NelCaso && !InCorso && !Fermato;
         const DWORD segnoTra = RealeTra;
         const DWORD oraTra = GetTickCount();
-        if (NelCaso && !InCorso && !Fermato && oraTra - segnoTra > Limiti.RealeTraEsecuzioni) {
+        if (tra && NelCaso && !InCorso && !Fermato && oraTra - segnoTra > Limiti.RealeTraEsecuzioni) {
             std::string passo, dopoCosa;
             {
                 std::lock_guard<std::mutex> blocco(Guardia);
