@@ -204,7 +204,6 @@ int32_t AnalisiGameProgress(bool& BreakFlag, int32_t cd, bool IgnoraTitoli) {
 }
 
 std::string GiocoDaSeguire() {
-    if (!RichiestaAbort()) return "the game has ended";
     if (CdTitoliSuona()) return "the title track plays";
     // Inside the inventory watch the tick is at that duty already.
     if (!OpzioneHeaderAttiva(OpzioneHeader::NoInventoryWatch) && !InventarioSorvegliato) {

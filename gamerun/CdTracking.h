@@ -16,7 +16,8 @@ bool IsCdTitoliInCorso();
 bool CdTitoliSuona();
 // Only looks at the game as AnalisiGameProgress with no track does, and
 // acts on nothing (no wait, no media, no savegame): what the tick would act
-// on now, "" when nothing. The savegames' cheat traces are left to the tick.
+// on now, "" when nothing. The caller has seen the game running. The
+// savegames' cheat traces are left to the tick.
 std::string GiocoDaSeguire();
 // One look at the game's progress: 1 a level loads, 2 the title track plays,
 // 3 the watched track ended, 4 the game ended or a cheat stopped it (with
