@@ -211,6 +211,7 @@ std::string GiocoDaSeguire() {
         if (IsInventoryMode(false, tuttoNero, false)) return "the player is in the inventory";
     }
     if (TruccoDaColpire()) return "the player typed a cheat";
+    if (TracciaDaColpire()) return "a savegame holds a cheat's trace";
     if (!OpzioneHeaderAttiva(OpzioneHeader::NoLoadingCheck) && CaricamentoInVista()) return "a level is loading";
     return "";
 }

@@ -15,9 +15,10 @@ bool IsCdTitoliInCorso();
 // Only looks: the title track plays (the level is left as it is).
 bool CdTitoliSuona();
 // Only looks at the game as AnalisiGameProgress with no track does, and
-// acts on nothing (no wait, no media, no savegame): what the tick would act
-// on now, "" when nothing. The caller has seen the game running. The
-// savegames' cheat traces are left to the tick.
+// acts on nothing (no wait, no media, no savegame removed): what the tick
+// would act on now, "" when nothing. The caller has seen the game running.
+// The savegames are read through the cache's refresh, as the tick's check
+// reads them (a refresh stamps a new save with the variables, as any does).
 std::string GiocoDaSeguire();
 // One look at the game's progress: 1 a level loads, 2 the title track plays,
 // 3 the watched track ended, 4 the game ended or a cheat stopped it (with

@@ -155,18 +155,28 @@ void LivelloDaTitoloMuto() {
     LivelloCorrente = LivelloPrecedente;
 }
 
-void AbilitaAntiTrigger() {
+// The disabled records whose anti-trigger track plays now, in table order.
+std::vector<size_t> AntiTriggerSuonanti() {
+    std::vector<size_t> indici;
+    if (HaBit(ModificheAvvio, NoAntiTrigger)) return indici;
     // The first record not bound to a track is visited too.
     const size_t fine = std::min(NumTriggerCd() + 1, NumTriggerCaricati());
     for (size_t i = 0; i < fine; ++i) {
-        MediaTrigger& media = ListaMedia[i];
+        const MediaTrigger& media = ListaMedia[i];
         if (HaBit(media.Options, Disabled) && HaBit(media.Options, AntiTrigger) &&
-            IsFileOccupato(media.AntiTriggerCd, FileTracciaCd, false)) {
-            TogliBit(media.Options, Disabled);
-            TogliBit(media.Options, AlreadyShown);
-            StampaLog("Detected anti-trigger for media code " + std::to_string(media.MediaCode) + ":  Enabled media");
-            TrattieniMovieSenzaCodec(i);
-        }
+            IsFileOccupato(media.AntiTriggerCd, FileTracciaCd, false))
+            indici.push_back(i);
+    }
+    return indici;
+}
+
+void AbilitaAntiTrigger() {
+    for (size_t i : AntiTriggerSuonanti()) {
+        MediaTrigger& media = ListaMedia[i];
+        TogliBit(media.Options, Disabled);
+        TogliBit(media.Options, AlreadyShown);
+        StampaLog("Detected anti-trigger for media code " + std::to_string(media.MediaCode) + ":  Enabled media");
+        TrattieniMovieSenzaCodec(i);
     }
 }
 
@@ -245,14 +255,31 @@ void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {
     CambiaTabulatoreLog(-1);
 }
 
-void MediaWorking() {
-    if (HaBit(StatoSequenza, StandByAttivo)) return;
+// The working records the pass polls: none in stand-by.
+std::vector<int32_t> WorkingDelPassaggio() {
+    std::vector<int32_t> indici;
+    if (HaBit(StatoSequenza, StandByAttivo)) return indici;
     for (int32_t i = 0; i < NumMediaWorking && static_cast<size_t>(i) < ListaMediaWorking.size(); ++i) {
         const int32_t indice = ListaMediaWorking[static_cast<size_t>(i)];
-        if (indice < 0 || static_cast<size_t>(indice) >= ListaMedia.size()) continue;
+        if (indice >= 0 && static_cast<size_t>(indice) < ListaMedia.size()) indici.push_back(indice);
+    }
+    return indici;
+}
+
+// A working record keeps its mark while enabled and, when bound to its
+// track's sound, while the game plays that track.
+bool WorkingValido(const MediaTrigger& media, int32_t cd) {
+    return !HaBit(media.Options, Disabled) && !(HaBit(media.Options, WhileCdSounds) && cd != media.TriggerCd);
+}
+
+// The working record the pass is polling: a look between the rounds of a
+// loop it performs leaves it out, as it leaves out the pass's list.
+int32_t WorkingInCorso = -1;
+
+void MediaWorking() {
+    for (int32_t indice : WorkingDelPassaggio()) {
         MediaTrigger& media = ListaMedia[static_cast<size_t>(indice)];
-        if (HaBit(media.Options, Disabled) ||
-            (HaBit(media.Options, WhileCdSounds) && CdCorrente != media.TriggerCd)) {
+        if (!WorkingValido(media, CdCorrente)) {
             if (HaBit(media.Options, Working))
                 StampaLog("Disabled Working flag for media code =" + std::to_string(media.MediaCode) +
                           " (Active mode: only WHILE cd track is sounding)");
@@ -261,6 +288,11 @@ void MediaWorking() {
         if (HaBit(media.Options, Working)) {
             CambiaTabulatoreLog(1);
             bool BreakEscape = false;
+            struct InCorso {
+                int32_t prima = WorkingInCorso;
+                ~InCorso() { WorkingInCorso = prima; }
+            } inCorso;
+            WorkingInCorso = indice;
             EseguiWorkingMedia(indice, BreakEscape);
             CambiaTabulatoreLog(-1);
         }
@@ -334,7 +366,7 @@ void Passaggio() {
     }
     AbilitaLogDaTastiera();
     if (cambiato && StopSalvataggioDovuto(CdCorrente)) ControllaStopSalvataggio();
-    if (!HaBit(ModificheAvvio, NoAntiTrigger)) AbilitaAntiTrigger();
+    AbilitaAntiTrigger();
     if (cambiato) {
         FineTriggerCd(CdCorrente);
         if (CdCorrente != -1) {
@@ -379,16 +411,31 @@ std::string PassaggioTraSeguiti() {
     // the track at -1, so that its own track counts as a new start).
     const int32_t cd = CdDelGioco(false);
     if (LivelloDaCorreggere(cd)) return "the level changed";
-    const int16_t azione = AzioneDelGioco();
-    if (cd == CdCorrente && (azione != 0) == (TastoAzioneCorrente != 0)) return "";
-    // The title track's media wait for a level, as the pass does.
+    // The title track's media wait for a level, as the pass does, and so do
+    // the anti-triggers and the working media.
     if (cd == CdTitoli) return "";
-    std::vector<int32_t> dovuti = SelezioneTrigger(cd, azione);
-    std::erase_if(dovuti, [](int32_t i) {
-        return std::find(ListaDelPassaggio.begin(), ListaDelPassaggio.end(), i) != ListaDelPassaggio.end();
-    });
-    if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
-    if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
+    const int16_t azione = AzioneDelGioco();
+    if (cd != CdCorrente || (azione != 0) != (TastoAzioneCorrente != 0)) {
+        std::vector<int32_t> dovuti = SelezioneTrigger(cd, azione);
+        std::erase_if(dovuti, [](int32_t i) {
+            return std::find(ListaDelPassaggio.begin(), ListaDelPassaggio.end(), i) != ListaDelPassaggio.end();
+        });
+        if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
+        if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
+    }
+    // Each pass does these, whatever changed. A movie held for its missing
+    // codec stays off when its anti-trigger enables it.
+    for (size_t i : AntiTriggerSuonanti()) {
+        const MediaTrigger& media = ListaMedia[i];
+        if (!MovieSenzaCodecNellaRun(media.MediaCode))
+            return "the anti-trigger track " + std::to_string(media.AntiTriggerCd) + " plays";
+    }
+    for (int32_t indice : WorkingDelPassaggio()) {
+        const MediaTrigger& media = ListaMedia[static_cast<size_t>(indice)];
+        if (indice != WorkingInCorso && HaBit(media.Options, Working) && WorkingValido(media, cd) &&
+            TastoCaldoGiu(indice))
+            return "the hot key of media code " + std::to_string(media.MediaCode) + " is held";
+    }
     return "";
 }
 

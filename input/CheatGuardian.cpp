@@ -1,5 +1,6 @@
 #include "input/CheatGuardian.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -56,9 +57,25 @@ void ChiudiPerTrucco(int32_t codice) {
 // The trace a check looks for in a savegame's bytes.
 using Traccia = bool (*)(const SavegameBin& immagine);
 
-bool Medipack(const SavegameBin& immagine) { return LeggiValore(immagine, OffsetMedipack, 2) == -1; }
-bool Munizioni(const SavegameBin& immagine) { return LeggiValore(immagine, OffsetMunizioni, 2) == -1; }
+// The watches a trace counts for only while they are on; the editor's mark
+// always counts.
+bool Medipack(const SavegameBin& immagine) {
+    return HaBit(StatoGioco, GuardiaGuns) && LeggiValore(immagine, OffsetMedipack, 2) == -1;
+}
+bool Munizioni(const SavegameBin& immagine) {
+    return HaBit(StatoGioco, GuardiaWeapons) && LeggiValore(immagine, OffsetMunizioni, 2) == -1;
+}
 bool Editor(const SavegameBin& immagine) { return LeggiValore(immagine, OffsetMarcaEditor, 1) != 0; }
+
+bool ConTraccia(const SavegameBin& immagine) { return Medipack(immagine) || Munizioni(immagine) || Editor(immagine); }
+
+// What RilevaTrucchi acts on at all; the savegames only when no watched
+// word was typed.
+bool TrucchiSorvegliati() { return !HaBit(StatoGioco, NoInheritCheat) && !TruccoInAzione; }
+bool SavegameSorvegliati() { return TrucchiSorvegliati() && HaBit(StatoGioco, ControlloTrucchiSavegame); }
+
+// The savegames as the check reads them.
+void AggiornaPerControllo() { AggiornaCacheSavegame(2000); }
 
 // True when the file is gone: removed now, or already by an earlier check.
 // The cache's bytes may be older than a save the player has made since in
@@ -127,8 +144,22 @@ std::vector<const TruccoGuardian*> TrucchiColti() {
 
 bool TruccoDaColpire() {
     RaccogliTastiHook();
-    if (HaBit(StatoGioco, NoInheritCheat) || TruccoInAzione) return false;
+    if (!TrucchiSorvegliati()) return false;
     return !TrucchiColti().empty();
+}
+
+bool TracciaDaColpire() {
+    try {
+        if (!SavegameSorvegliati()) return false;
+        AggiornaPerControllo();
+        const int32_t quanti = std::min(CacheSavegame.Count, MaxSavegameCache);
+        for (int32_t i = 0; i < quanti; ++i)
+            if (ConTraccia(CacheSavegame.Entries[static_cast<size_t>(i)].Bytes)) return true;
+        return false;
+    } catch (const std::exception& e) {
+        StampaLog(std::string("ERROR in TracciaDaColpire() : ") + e.what(), true);
+        return false;
+    }
 }
 
 int32_t EstensioneSavegame(const std::string& percorso) {
@@ -142,7 +173,7 @@ bool RilevaTrucchi() {
     try {
         // What the hook saw meanwhile, however long the run was busy.
         RaccogliTastiHook();
-        if (HaBit(StatoGioco, NoInheritCheat) || TruccoInAzione) return true;
+        if (!TrucchiSorvegliati()) return true;
         bool colto = false;
         int32_t codice = -1;
         for (const TruccoGuardian* t : TrucchiColti()) {
@@ -154,7 +185,7 @@ bool RilevaTrucchi() {
             // A word of a watch lifted since it was typed would block the
             // capture for the rest of the run.
             TruccoRilevato.clear();
-            if (HaBit(StatoGioco, ControlloTrucchiSavegame) && ParseSavegameXCheats()) return false;
+            if (SavegameSorvegliati() && ParseSavegameXCheats()) return false;
             return true;
         }
         ChiudiPerTrucco(codice);
@@ -167,7 +198,7 @@ bool RilevaTrucchi() {
 
 bool ParseSavegameXCheats() {
     try {
-        AggiornaCacheSavegame(2000);
+        AggiornaPerControllo();
         int32_t codice = -1;
         int32_t rimossi = 0;
         // The images stay as read: the refresh after a deletion must not
@@ -186,9 +217,8 @@ bool ParseSavegameXCheats() {
                 tolto = true;
                 codice = codiceControllo;
             };
-            if (HaBit(StatoGioco, GuardiaGuns)) rileva(" with unlimited medipacks: remove it", Medipack, CodiceGuns);
-            if (HaBit(StatoGioco, GuardiaWeapons) && !tolto)
-                rileva(" with unlimited ammo: remove it", Munizioni, CodiceWeapons);
+            rileva(" with unlimited medipacks: remove it", Medipack, CodiceGuns);
+            if (!tolto) rileva(" with unlimited ammo: remove it", Munizioni, CodiceWeapons);
             rileva(" alterated by savegame editor: remove it", Editor, CodiceWeapons != -1 ? CodiceWeapons : codice);
         }
         if (rimossi == 0) return false;

@@ -14,6 +14,11 @@ bool RilevaTrucchi();
 // Only looks: True when the player typed a watched cheat word, which the
 // next RilevaTrucchi acts on (the word stays).
 bool TruccoDaColpire();
+// Only looks: True when a savegame holds a trace of a cheat or an editor
+// that the next RilevaTrucchi removes it for. The cache is refreshed as
+// that check refreshes it (at most every 2 s; with the logger, when a save
+// was reported).
+bool TracciaDaColpire();
 // Removes the savegames with cheat or editor traces; True when it removed
 // one and closed the game.
 bool ParseSavegameXCheats();

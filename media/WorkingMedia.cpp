@@ -53,10 +53,14 @@ struct SezioneLetta {
 };
 std::vector<SezioneLetta> Lette;  // by index of ListaMedia
 
+bool GiaLetta(const SezioneLetta& letta, int32_t tipo, const std::string& sintassi) {
+    return letta.tipo == tipo && letta.sintassi == sintassi;
+}
+
 SezioneLetta& Letta(int32_t indice, int32_t tipo, const std::string& sintassi, bool& nuova) {
     if (static_cast<size_t>(indice) >= Lette.size()) Lette.resize(static_cast<size_t>(indice) + 1);
     SezioneLetta& letta = Lette[static_cast<size_t>(indice)];
-    nuova = letta.tipo != tipo || letta.sintassi != sintassi;
+    nuova = !GiaLetta(letta, tipo, sintassi);
     // A faulty text is never kept: its error is told by the read.
     if (nuova) letta.tipo = -1;
     return letta;
@@ -100,12 +104,22 @@ bool Premuto(TastoGioco controllo) {
 
 bool ScattoConMovimento() { return Premuto(TastoGioco::Dash) && LeggiMovimentoJoystick(); }
 
+bool DelLivello(const MediaTrigger& media) { return media.Level == -1 || media.Level == LivelloCorrente; }
+
 }  // namespace
+
+bool TastoCaldoGiu(int32_t indice) {
+    const MediaTrigger* media = Trigger(indice);
+    if (!media || !DelLivello(*media) || TipoMediaDaFlags(media->TypeFlags) != TipoKeyboard) return false;
+    if (static_cast<size_t>(indice) >= Lette.size()) return false;
+    const SezioneLetta& letta = Lette[static_cast<size_t>(indice)];
+    return GiaLetta(letta, TipoKeyboard, media->Syntax) && TastiPremuti(letta.tastoCaldo);
+}
 
 bool EseguiWorkingMedia(int32_t indice, bool& BreakEscape) {
     const MediaTrigger* media = Trigger(indice);
     if (!media) return false;
-    if (media->Level != -1 && media->Level != LivelloCorrente) return true;
+    if (!DelLivello(*media)) return true;
     switch (TipoMediaDaFlags(media->TypeFlags)) {
     case TipoKeyboard:
         return EseguiKeyboardMedia(indice, BreakEscape);

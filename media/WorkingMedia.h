@@ -10,6 +10,10 @@
 // One poll of the working trigger at <indice> of ListaMedia; a trigger of
 // another level is left alone (True).
 bool EseguiWorkingMedia(int32_t indice, bool& BreakEscape);
+// Only looks: the trigger at <indice> is a keyboard media of this level
+// whose hot key is down, as its poll would find it; a section the poll has
+// not read yet (or read with an error) is left to it.
+bool TastoCaldoGiu(int32_t indice);
 // Performs its media while the hot key is down; stays working.
 bool EseguiKeyboardMedia(int32_t indice, bool& BreakEscape);
 // Performs its media once the player's movements pass its checks, then

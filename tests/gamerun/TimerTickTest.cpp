@@ -4,6 +4,7 @@
 // between the rounds of an author's loop of media.
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,7 +19,11 @@
 #include "input/Guardian.h"
 #include "media/SwitchMedia.h"
 #include "runservices/CheatCapture.h"
+#include "core/SavegameBytes.h"
+#include "savegames/SavegameFile.h"
 #include "tests/gamerun/GameScript.h"
+#include "tests/media/KeyPresses.h"
+#include "tests/savegames/SavegameBytes.h"
 
 namespace {
 
@@ -484,6 +489,179 @@ TEST_F(TickTraGiri, EnterHeldAsARoundEndsDoesNotEndALoopWhoseTickHasNothingToDo)
                          "media code 40 is not performed again"),
               0);
     Segui({});
+}
+
+// ---- The tick's duties of every pass, between the rounds of a loop ----
+
+// Keyboard media 51, working, performs media 50 while F7 is down; media 41
+// is disabled until track 8, its anti-trigger's, plays; the guardian
+// removes a savegame with unlimited medipacks and closes the game.
+class TickTraGiriDoveri : public TickTraGiri {
+protected:
+    void SetUp() override {
+        TickTraGiri::SetUp();
+        std::vector<MediaTrigger> media(ListaMedia.begin(), ListaMedia.end() - 1);
+        media[1].Options = Disabled | AntiTrigger;
+        media[1].AntiTriggerCd = 8;
+        media.push_back(Trigger(50, TriggerCdNessuno, 0, QualsiasiLivello, BitAction));
+        MediaTrigger tastiera = Trigger(51, TriggerCdNessuno, Working, QualsiasiLivello, BitKeyboard);
+        tastiera.Syntax = "<KEYBOARD>\r\n#CODE#=50\r\n#FLAGS#=0\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n";
+        media.push_back(tastiera);
+        Configura(media);
+        ListaMediaWorking = {static_cast<int32_t>(ListaMedia.size()) - 2};
+        NumMediaWorking = 1;
+        TogliBit(ModificheAvvio, NoAntiTrigger);
+        StatoGioco = GuardiaGuns | ControlloTrucchiSavegame;
+        CodiceGuns = -1;
+        // A clean savegame, laid out by hand.
+        ASSERT_TRUE(ScriviFileProva(Slot(0), mano::SavegameGioco("Level 0", 1, 1, 5)));
+        // The tick has read the keyboard media's section before the loop.
+        GestioneTriggerCD();
+        ASSERT_FALSE(HaRiga("Hot-key is hit"));
+    }
+    void TearDown() override {
+        F7(false);
+        StatoGioco = 0;
+        Tick::TearDown();
+    }
+    static std::string Slot(int n) {
+        std::string cartella = CartellaTrle;
+        if (!cartella.empty() && cartella.back() != '\\') cartella += '\\';
+        return cartella + "savegame." + std::to_string(n);
+    }
+    // The key as the player's keyboard sends it, once the system has it.
+    static void F7(bool giu) {
+        tasti::Tasto(VK_F7, giu);
+        for (int i = 0; i < 1000 && ((GetAsyncKeyState(VK_F7) & 0x8000) != 0) != giu; ++i) Sleep(1);
+    }
+    // The player saves with unlimited medipacks (made by our writer).
+    static void SalvaConTrucco() {
+        SavegameBin immagine = mano::SavegameGioco("Level 1", 2, 1, 5);
+        ScriviValore(immagine, 400, 2, -1);
+        EXPECT_TRUE(SalvaSavegameBin(Slot(1), immagine, false));
+    }
+};
+
+// Due as the second round ends, the loop ends before its third round and
+// the tick's next pass does the duty; not due, the loop runs on. Before,
+// the loop kept them off to its bound: a savegame with a trace stayed, an
+// anti-trigger's track that ended meanwhile was never seen, a hot key was
+// pressed for nothing.
+TEST_F(TickTraGiriDoveri, TheTicksDutiesOfEveryPassEndALoopWhenDue) {
+    enum class Dovere { Traccia, AntiTrigger, TastoCaldo };
+    struct Caso {
+        const char* nome;
+        Dovere dovere;
+        bool dovuto;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {"a cheated save", Dovere::Traccia, true, "a savegame holds a cheat's trace"},
+        {"the anti-trigger's track plays", Dovere::AntiTrigger, true, "the anti-trigger track 8 plays"},
+        {"the hot key is pressed", Dovere::TastoCaldo, true, "the hot key of media code 51 is held"},
+        {"no trace, the anti-trigger's track silent, the hot key up", Dovere::Traccia, false, nullptr},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        if (!c.dovuto) Catena.limite = 4;
+        switch (c.dovere) {
+        case Dovere::Traccia:
+            Catena.prima = [](int32_t giro) {
+                if (giro == 2) SalvaConTrucco();
+            };
+            break;
+        case Dovere::AntiTrigger:
+            break;
+        case Dovere::TastoCaldo:
+            // Held for a while within the loop.
+            Catena.prima = [](int32_t giro) {
+                if (giro == 2) F7(true);
+                if (giro == 3) F7(false);
+            };
+            break;
+        }
+        if (!c.dovuto) Catena.prima = nullptr;
+        // Track 8 plays from the second round's end for fifteen seconds.
+        std::vector<giocoprova::Occupato> copione{{FileTracciaCd, 5, 0}};
+        if (c.dovere == Dovere::AntiTrigger && c.dovuto) copione.push_back({FileTracciaCd, 8, 22000, 37000});
+        for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        CdCorrente = CdPrecedente = -1;
+        Segui(copione);
+        Avvia();
+        EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 4) << BufferLog;
+        const std::string avviso = std::string("WARNING: loop of follow-ups that no player drives ended, ") +
+                                   (c.motivo ? c.motivo : "") + ": media code 40 is not performed again";
+        EXPECT_EQ(ContaRighe(avviso), c.dovuto ? 1 : 0);
+        EXPECT_EQ(ErroriDellaCatena(), std::vector<std::string>{});
+        EXPECT_EQ(ContaRighe(std::string("Exit from EseguiListaMedia() with value = ") +
+                             (c.dovuto ? "False" : "True") + "  TestError=False"),
+                  1);
+        // The pass goes on with its working media after its list.
+        F7(false);
+        GestioneTriggerCD();
+        const bool traccia = c.dovuto && c.dovere == Dovere::Traccia;
+        const bool anti = c.dovuto && c.dovere == Dovere::AntiTrigger;
+        const bool tasto = c.dovuto && c.dovere == Dovere::TastoCaldo;
+        EXPECT_FALSE(EsisteFile(Slot(1)));
+        EXPECT_TRUE(EsisteFile(Slot(0)));
+        EXPECT_EQ(ProcessoGioco.hProcess == nullptr, traccia);
+        EXPECT_EQ(HaBit(OpzioniDi(41), Disabled), !anti);
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 50"), tasto ? 1 : 0);
+        // Done by the tick once the loop had ended: the look only looked.
+        const std::vector<std::string> righe = RigheLog();
+        const auto dopo = [&](const std::string& azione, bool fatta) {
+            const auto a = std::find(righe.begin(), righe.end(), azione);
+            EXPECT_EQ(a != righe.end(), fatta) << azione;
+            if (fatta) EXPECT_LT(std::find(righe.begin(), righe.end(), avviso) - righe.begin(), a - righe.begin());
+        };
+        dopo("Detected savegame.1 [2: Level 1] with unlimited medipacks: remove it", traccia);
+        dopo("Detected anti-trigger for media code 41:  Enabled media", anti);
+        dopo("Hot-key is hit", tasto);
+        Segui({});
+        ListaMedia[1].Options = Disabled | AntiTrigger;
+        if (ProcessoGioco.hProcess == nullptr) {
+            gioco = nullptr;  // closed with the game
+            GiocoFinto();
+        }
+    }
+}
+
+// A movie held off for its missing codec goes off again as soon as its
+// anti-trigger enables it: the tick has nothing lasting to do for it.
+TEST_F(TickTraGiriDoveri, TheAntiTriggerOfAMovieWithoutCodecEndsNoLoop) {
+    ASSERT_TRUE(ScriviFileProva(store / "VideoCodec.bin",
+                                std::string("\x01\0\0\0", 4) + "clip.avi" + std::string(72, ' ') +
+                                    std::string("\x02\0\0\0", 4)));
+    ListaMedia[1].TypeFlags = BitMovie;
+    ListaMedia[1].MediaFile = "clip.avi";
+    ASSERT_TRUE(VerificaCodecFilmati());
+    Catena.limite = 3;
+    Segui({{FileTracciaCd, 5, 0}, {FileTracciaCd, 8, 0}});
+    Avvia();
+    EXPECT_TRUE(HaRiga("Detected anti-trigger for media code 41:  Enabled media"));
+    EXPECT_EQ(Catena.giri, 3) << BufferLog;
+    EXPECT_FALSE(HaRigaCheInizia("WARNING: loop of follow-ups that no player drives ended"));
+    EXPECT_TRUE(HaBit(OpzioniDi(41), Disabled));
+    Segui({});
+    RipristinaMovieDisabilitati();
+}
+
+// A loop the held hot key's own media performs is not ended for that key:
+// the tick's next pass would only perform it again.
+TEST_F(TickTraGiriDoveri, TheHotKeyOfTheMediaPerformingTheLoopEndsNoRound) {
+    ListaMedia[ListaMedia.size() - 2].Syntax =
+        "<KEYBOARD>\r\n#CODE#=40\r\n#FLAGS#=0\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n";
+    Segui({});
+    GestioneTriggerCD();
+    Catena.limite = 3;
+    F7(true);
+    GestioneTriggerCD();
+    F7(false);
+    EXPECT_TRUE(HaRiga("Hot-key is hit"));
+    EXPECT_EQ(Catena.giri, 3) << BufferLog;
+    EXPECT_FALSE(HaRigaCheInizia("WARNING: loop of follow-ups that no player drives ended"));
 }
 
 }  // namespace
