@@ -466,14 +466,12 @@ TEST_F(TickTraGiri, ALoopPerformedFromInsideTheInventoryWatchIsNotEndedForTheInv
 // The action key falls back to Enter, which ends many a media: held as one
 // round ends, it names the loop's own trigger, which is marked shown only
 // once the loop has returned, as media due; the tick has nothing to do.
-void Invio(bool giu) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = VK_RETURN;
-    in.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &in, sizeof in);
-    for (int i = 0; i < 1000 && ((GetAsyncKeyState(VK_RETURN) & 0x8000) != 0) != giu; ++i) Sleep(1);
+// The key as the player's keyboard sends it, once the system has it.
+void TastoTenuto(WORD vk, bool giu) {
+    tasti::Tasto(vk, giu);
+    for (int i = 0; i < 1000 && ((GetAsyncKeyState(vk) & 0x8000) != 0) != giu; ++i) Sleep(1);
 }
+void Invio(bool giu) { TastoTenuto(VK_RETURN, giu); }
 
 TEST_F(TickTraGiri, EnterHeldAsARoundEndsDoesNotEndALoopWhoseTickHasNothingToDo) {
     HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
@@ -522,18 +520,14 @@ protected:
     void TearDown() override {
         F7(false);
         StatoGioco = 0;
-        Tick::TearDown();
+        TickTraGiri::TearDown();
     }
     static std::string Slot(int n) {
         std::string cartella = CartellaTrle;
         if (!cartella.empty() && cartella.back() != '\\') cartella += '\\';
         return cartella + "savegame." + std::to_string(n);
     }
-    // The key as the player's keyboard sends it, once the system has it.
-    static void F7(bool giu) {
-        tasti::Tasto(VK_F7, giu);
-        for (int i = 0; i < 1000 && ((GetAsyncKeyState(VK_F7) & 0x8000) != 0) != giu; ++i) Sleep(1);
-    }
+    static void F7(bool giu) { TastoTenuto(VK_F7, giu); }
     // The player saves with unlimited medipacks (made by our writer).
     static void SalvaConTrucco() {
         SavegameBin immagine = mano::SavegameGioco("Level 1", 2, 1, 5);
