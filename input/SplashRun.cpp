@@ -412,6 +412,10 @@ void Pulizia(StatoSplash& st, bool risultato) {
     // input box would carry its picture to the screen's corner until the
     // windows below repaint.
     cover.Hide();
+    // Hidden, the cover hands the activation to the next window shown, which
+    // a starved game has not shown yet: left without it, the game never
+    // takes the keys of the next save or load.
+    if (st.giocoNascosto && FinestraGioco) FocusFinestraTomb();
     InitFormattazioneTesto();
     SuperficieSplash = st.superficiePrecedente;
     // Both roads: the guardian, the priority and the splash mark must not

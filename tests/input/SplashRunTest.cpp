@@ -1200,4 +1200,102 @@ TEST_F(InputBoxSplash, TheEndLeavesThePictureNowhereButWhereItWas) {
     NullaRestaAcceso();
 }
 
+// The game of the focus test: a window of a thread of its own that takes in
+// the splash's hiding of it and then reads nothing more until the test lets
+// it, as a game starved by a loaded machine; it marks its activation.
+struct GiocoAffamato {
+    HANDLE nascosto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE via = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE attivato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE pronto = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND finestra = nullptr;
+    bool visibileAllAttivazione = false;
+    ~GiocoAffamato() {
+        for (HANDLE h : {nascosto, via, attivato, pronto}) CloseHandle(h);
+    }
+};
+GiocoAffamato* giocoAffamato = nullptr;
+
+DWORD inizioAffamato = 0;
+
+// The player types once the game has taken in its hiding, so that the input
+// box ends with the game hidden (or after a bound, for the test to fail on).
+void CALLBACK InviaTastiAGiocoNascosto(HWND h, UINT m, UINT_PTR id, DWORD t) {
+    if (WaitForSingleObject(giocoAffamato->nascosto, 0) == WAIT_OBJECT_0 || GetTickCount() - inizioAffamato > 20000)
+        InviaTasti(h, m, id, t);
+}
+
+LRESULT CALLBACK ProceduraGiocoAffamato(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_WINDOWPOSCHANGED && (reinterpret_cast<const WINDOWPOS*>(l)->flags & SWP_HIDEWINDOW)) {
+        // Only an activation after the splash's hiding counts.
+        ResetEvent(giocoAffamato->attivato);
+        SetEvent(giocoAffamato->nascosto);
+        WaitForSingleObject(giocoAffamato->via, 30000);
+    }
+    if (m == WM_ACTIVATE && LOWORD(w) != WA_INACTIVE) {
+        giocoAffamato->visibileAllAttivazione = IsWindowVisible(h) != FALSE;
+        SetEvent(giocoAffamato->attivato);
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+DWORD WINAPI ThreadGiocoAffamato(void*) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ProceduraGiocoAffamato;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SplashGiocoAffamato";
+    RegisterClassA(&wc);
+    giocoAffamato->finestra = CreateWindowExA(0, "SplashGiocoAffamato", "Tomb Raider", WS_POPUP | WS_VISIBLE, 0, 0, 800,
+                                              600, nullptr, nullptr, wc.hInstance, nullptr);
+    SetEvent(giocoAffamato->pronto);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+    if (giocoAffamato->finestra) DestroyWindow(giocoAffamato->finestra);
+    return 0;
+}
+
+// The input box hides the windowed game and shows it again at its end
+// without activating it. Hidden, the cover hands the activation to the next
+// window shown, which a starved game has not shown yet: the game must get
+// the focus back all the same, or the keys of the program's next save or
+// load go to no window and the operation times out.
+TEST_F(InputBoxSplash, TheGameGetsTheFocusBackAfterTheInputEvenWhenItShowsItselfLate) {
+    GiocoAffamato gioco;
+    giocoAffamato = &gioco;
+    DWORD idThread = 0;
+    HANDLE thread = CreateThread(nullptr, 0, ThreadGiocoAffamato, nullptr, 0, &idThread);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(gioco.pronto, 10000), WAIT_OBJECT_0);
+    ASSERT_NE(gioco.finestra, nullptr);
+    FinestraGioco = gioco.finestra;
+    const InfoProcesso processo = ProcessoGioco;
+    ProcessoGioco.dwProcessId = GetCurrentProcessId();
+    MediaCorrente.Duration = 0;
+    MediaCorrente.Text = "Name: #PROMPT#";
+    MediaCorrente.Syntax = Splash(64, 0, "#TOT_ANIMATIONS#=0\r\n#BOUND_WINDOW#=200:200:700:500\r\n");
+    tastiDaInviare = {'A', VK_RETURN};
+    tastiInviati = false;
+    inizioAffamato = GetTickCount();
+    const UINT_PTR tasti = SetTimer(nullptr, 0, 20, InviaTastiAGiocoNascosto);
+    bool escape = true, errore = true;
+    const bool risultato = EseguiSplashScreen(escape, errore);
+    KillTimer(nullptr, tasti);
+    const bool eraNascosto = WaitForSingleObject(gioco.nascosto, 0) == WAIT_OBJECT_0;
+    // The game reads again what came meanwhile.
+    SetEvent(gioco.via);
+    const bool attivato = WaitForSingleObject(gioco.attivato, 10000) == WAIT_OBJECT_0;
+    FinestraGioco = nullptr;
+    ProcessoGioco = processo;
+    PostThreadMessageA(idThread, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    giocoAffamato = nullptr;
+    EXPECT_TRUE(tastiInviati);
+    EXPECT_TRUE(risultato);
+    EXPECT_TRUE(eraNascosto);
+    EXPECT_TRUE(attivato);
+    EXPECT_TRUE(gioco.visibileAllAttivazione);
+    NullaRestaAcceso();
+}
+
 }  // namespace
