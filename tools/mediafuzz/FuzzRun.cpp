@@ -461,10 +461,15 @@ HANDLE BersaglioTrovato = nullptr;
 // A cover or a media window may go as soon as the rest that found it ends:
 // that rest holds the main thread until the sending thread has queued its
 // query (or given up on it). The main window outlives the run and holds
-// nothing. A hold that runs out is the run's own fault.
+// nothing. A hold that runs out is the run's own fault: it runs out before
+// the watchdog would call the held window one that no longer answers.
 HANDLE QueryInViaggio = nullptr;
-constexpr DWORD AttesaQueryMassima = 30 * 1000;
+constexpr DWORD AttesaQueryMassima = 15 * 1000;
 std::atomic<bool> QueryMaiPartita{false};
+std::string QueryNonPartita() {
+    return "a rest of the media found the window the session's end names, and the query was not on its way " +
+           std::to_string(AttesaQueryMassima / 1000) + " s later";
+}
 
 // Whether the main thread took the session's end's query while a
 // performance ran or after it had returned, told by the main thread as it
@@ -505,8 +510,10 @@ void OsservaRiposo(const void* chi, uint32_t) {
             // The query is sent without waiting on this thread: it only has
             // to be queued before this wait ends.
             if (cercato != Bersaglio::Principale &&
-                WaitForSingleObject(QueryInViaggio, AttesaQueryMassima) != WAIT_OBJECT_0)
+                WaitForSingleObject(QueryInViaggio, AttesaQueryMassima) != WAIT_OBJECT_0) {
                 QueryMaiPartita = true;
+                Ferma(QueryNonPartita());
+            }
         }
     }
     const RiposoVisto r{PercorsoDa(chi), GetTickCount(), TempoProcessore(), ClockRiposo()};
@@ -1476,9 +1483,7 @@ struct FineAttesa {
 FineAttesa Attesa;
 
 std::string GuastoFineSessione() {
-    if (QueryMaiPartita)
-        return "a rest of the media found the window the session's end names, and the query was not on its way " +
-               std::to_string(AttesaQueryMassima / 1000) + " s later";
+    if (QueryMaiPartita) return QueryNonPartita();
     if (FineRunInCorso() || FineRunInSospeso()) return "the process ends before the end of the run has finished";
     if (!ReadTombSettings() || BytesOldSettings(ImpostazioniTombCorrenti) != BytesOldSettings(Attesa.salvate))
         return "the player's settings are not back in the registry as the process ends";
