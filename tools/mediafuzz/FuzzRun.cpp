@@ -458,6 +458,18 @@ uint32_t RiposoBersaglio = 1;
 std::atomic<HWND> BersaglioVisto{nullptr};
 std::atomic<HWND> PrincipaleCercata{nullptr};
 HANDLE BersaglioTrovato = nullptr;
+// A cover or a media window may go as soon as the rest that found it ends:
+// that rest holds the main thread until the sending thread has queued its
+// query (or given up on it). The main window outlives the run and holds
+// nothing. A hold that runs out is the run's own fault: it runs out before
+// the watchdog would call the held window one that no longer answers.
+HANDLE QueryInViaggio = nullptr;
+constexpr DWORD AttesaQueryMassima = 15 * 1000;
+std::atomic<bool> QueryMaiPartita{false};
+std::string QueryNonPartita() {
+    return "a rest of the media found the window the session's end names, and the query was not on its way " +
+           std::to_string(AttesaQueryMassima / 1000) + " s later";
+}
 
 // Whether the main thread took the session's end's query while a
 // performance ran or after it had returned, told by the main thread as it
@@ -495,6 +507,13 @@ void OsservaRiposo(const void* chi, uint32_t) {
         if (HWND h = CercaBersaglio(cercato)) {
             BersaglioVisto = h;
             SetEvent(BersaglioTrovato);
+            // The query is sent without waiting on this thread: it only has
+            // to be queued before this wait ends.
+            if (cercato != Bersaglio::Principale &&
+                WaitForSingleObject(QueryInViaggio, AttesaQueryMassima) != WAIT_OBJECT_0) {
+                QueryMaiPartita = true;
+                Ferma(QueryNonPartita());
+            }
         }
     }
     const RiposoVisto r{PercorsoDa(chi), GetTickCount(), TempoProcessore(), ClockRiposo()};
@@ -1191,6 +1210,38 @@ void Scansiona(Intervento& i) {
     for (HANDLE t : tenuti) CloseHandle(t);
 }
 
+// The session's end's query to <h>: queued, the rest held for it let go,
+// then answered within a minute (false if not). Queued without waiting, so
+// that the main thread, held in that rest, need not answer it first.
+struct RispostaQuery {
+    bool arrivata = false;
+    LRESULT valore = 0;
+};
+VOID CALLBACK RicordaRisposta(HWND, UINT, ULONG_PTR dati, LRESULT valore) {
+    auto* r = reinterpret_cast<RispostaQuery*>(dati);
+    r->arrivata = true;
+    r->valore = valore;
+}
+bool InviaQuery(HWND h, DWORD_PTR& risposta) {
+    // An answer later than the bound lands in this thread's later sends.
+    static RispostaQuery r;
+    r = RispostaQuery{};
+    const bool inviata = SendMessageCallbackA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, RicordaRisposta,
+                                              reinterpret_cast<ULONG_PTR>(&r)) != FALSE;
+    SetEvent(QueryInViaggio);
+    if (!inviata) return false;
+    const DWORD inizio = GetTickCount();
+    while (!r.arrivata) {
+        const DWORD passati = GetTickCount() - inizio;
+        if (passati >= 60000) return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, 60000 - passati, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    risposta = static_cast<DWORD_PTR>(r.valore);
+    return true;
+}
+
 void Disturba(Intervento& i) {
     using D = CasoFuzz::Disturbo;
     const DWORD inizio = GetTickCount();
@@ -1229,7 +1280,7 @@ void Disturba(Intervento& i) {
             riposi = ClockAttese() - attese;
             // A rest of the main thread from the drawn one on found the
             // window (the main window at once): the query goes now, while
-            // that rest lasts.
+            // that rest holds.
             if (HWND trovata = BersaglioVisto.load()) {
                 h = cerca ? trovata : nullptr;
                 i.dopo = tornata;
@@ -1259,10 +1310,14 @@ void Disturba(Intervento& i) {
         if (PrimaDellaQuery) PrimaDellaQuery();
         if (h) {
             MomentoQuery = Momento::Nessuno;
-            i.risposto = SendMessageTimeoutA(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 60000, &r) != 0;
-            // Gone before the query reached it: the main window takes it.
-            if (!i.risposto && !IsWindow(h)) h = nullptr;
+            i.risposto = InviaQuery(h, r);
+            // Gone before the query reached it (a send queued to a window
+            // that then went may still come back answered): the main window
+            // takes it.
+            if (!IsWindow(h) && (!i.risposto || MomentoQuery == Momento::Nessuno)) h = nullptr;
         }
+        // Whatever was found last, a held rest goes on.
+        SetEvent(QueryInViaggio);
         if (h) {
             i.cover = i.allaCover;
             i.finestraMedia = i.allaFinestraMedia;
@@ -1428,6 +1483,7 @@ struct FineAttesa {
 FineAttesa Attesa;
 
 std::string GuastoFineSessione() {
+    if (QueryMaiPartita) return QueryNonPartita();
     if (FineRunInCorso() || FineRunInSospeso()) return "the process ends before the end of the run has finished";
     if (!ReadTombSettings() || BytesOldSettings(ImpostazioniTombCorrenti) != BytesOldSettings(Attesa.salvate))
         return "the player's settings are not back in the registry as the process ends";
@@ -1512,6 +1568,9 @@ void AvviaIntervento(Intervento& i, const CasoFuzz& caso, PrimaIntervento& p) {
     if (i.tipo == D::FineSessione) {
         if (!BersaglioTrovato) BersaglioTrovato = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         ResetEvent(BersaglioTrovato);
+        if (!QueryInViaggio) QueryInViaggio = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ResetEvent(QueryInViaggio);
+        QueryMaiPartita = false;
         BersaglioVisto = nullptr;
         PrincipaleCercata = FinestraPrincipale->hWnd();
         RiposoBersaglio = i.riposoFine;

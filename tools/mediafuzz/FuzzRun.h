@@ -90,7 +90,9 @@ extern void (*FermoFuzz)(const std::string& rapporto);
 extern void (*PassoTraEsecuzioni)(const std::string& passo);
 // Called by the session's end's thread once it has found its window, just
 // before it sends the query, for a test that holds it there; nullptr by
-// default.
+// default. A rest of the main thread that found a cover or a media window
+// waits meanwhile (15 s at most, then the run fails): a hold there that
+// waits for the media to go on waits that long.
 extern void (*PrimaDellaQuery)();
 // Called by the same thread once the query is answered, just before it
 // sends the end, for a test that takes the window away there; nullptr by
