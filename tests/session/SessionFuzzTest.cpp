@@ -596,7 +596,8 @@ TEST(SessionFuzz, AnInputBoxKeepsWhatThePlayerTypedAsLastInput) {
 TEST(SessionFuzz, AnAlertFollowingItselfEndsAtTheRoundInProgressWhenThePlayerPlaysATrackWithMedia) {
     for (const auto& [seme, indice, finestra] : {std::tuple{4u, 289u, false}, std::tuple{1u, 74u, true}}) {
         const CasoSessione c = GeneraCasoSessione(seme, indice);
-        ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra == finestra)
+        ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra == finestra &&
+                    c.AnelliAvviso[0].Modo == ModoAnello::Traccia)
             << DescriviCasoSessione(c);
         const MediaAnelloAvviso& m = c.AnelliAvviso[0];
         const MediaEquipaggiamento* nuova = MediaDi(c, m.MediaNuovo);
@@ -607,6 +608,23 @@ TEST(SessionFuzz, AnAlertFollowingItselfEndsAtTheRoundInProgressWhenThePlayerPla
     }
     EseguiCasi(4, {289});
     EseguiCasi(1, {74});
+}
+
+// The same loop, its alert in the cover ignoring the game: the player opens
+// the inventory once it has begun. The alert's round goes on there, and the
+// look after it ends the loop "in the inventory" within one round and a
+// margin; the tick's inventory watch then holds the inventory, and the new
+// track the player plays once he has left it has its media performed once.
+TEST(SessionFuzz, AnAlertFollowingItselfThatIgnoresTheGameEndsWhenThePlayerOpensTheInventory) {
+    const CasoSessione c = GeneraCasoSessione(93001, 401);
+    ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra &&
+                c.AnelliAvviso[0].Modo == ModoAnello::Inventario && (c.AnelliAvviso[0].Flags & 0x80))
+        << DescriviCasoSessione(c);
+    const MediaAnelloAvviso& m = c.AnelliAvviso[0];
+    const MediaEquipaggiamento* nuova = MediaDi(c, m.MediaNuovo);
+    ASSERT_TRUE(nuova && nuova->Cd == m.CdNuovo && !(nuova->Flags & 0x1)) << DescriviCasoSessione(c);
+    ASSERT_NE(ScriptGiocoSessione(c, "p").find("inventory open\ncheckpoint py"), std::string::npos);
+    EseguiCasi(93001, {401});
 }
 
 // The loop's step looks at the loop's end alone: no kill anywhere in such a

@@ -42,6 +42,16 @@ void AggiungiAnelloAvviso(CasoSessione& c) {
     e.Flags = FlagsCasuali(n) & ~0x1;
     e.Record = RecordCasuali(n);
     c.Media.push_back(e);
+    // The inventory first, from numbers of their own again (the loops drawn
+    // before keep theirs). An alert that looks at the game holds its round
+    // while the player is in the inventory, whose watch it runs itself; one
+    // that ignores the game (0x80, honoured in the cover alone) goes on, and
+    // only the look between its rounds sees the inventory.
+    NumeriSessione v(c.Seme * 0x5BD1E995u ^ (c.Indice + 4721) * 0x1B873593u);
+    if (m.Finestra && v.Moneta(40)) {
+        m.Modo = ModoAnello::Inventario;
+        m.Flags |= 0x80;
+    }
     c.AnelliAvviso.push_back(m);
     // Never between a splash's way back to the titles and the new game the
     // player starts there: the titles fire no media.
@@ -58,8 +68,11 @@ const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd) {
 const char* const InizioFineAnello = "WARNING: loop of follow-ups that no player drives ended";
 
 std::string RigaFineAnello(const MediaAnelloAvviso& m) {
-    return "WARNING: loop of follow-ups that no player drives ended, media of CD track " + std::to_string(m.CdNuovo) +
-           " are due: media code " + std::to_string(m.Codice) + " is not performed again";
+    const std::string motivo = m.Modo == ModoAnello::Inventario
+                                   ? std::string("the player is in the inventory")
+                                   : "media of CD track " + std::to_string(m.CdNuovo) + " are due";
+    return std::string(InizioFineAnello) + ", " + motivo + ": media code " + std::to_string(m.Codice) +
+           " is not performed again";
 }
 
 std::string DescrizioneAnelloAvviso(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
@@ -82,9 +95,13 @@ std::string ScriptAnelloAvviso(const CasoSessione& caso, size_t i, const std::st
     if (!m) return "";
     const std::string n = std::to_string(i);
     // Let go once the loop has begun: the new track then plays while it
-    // loops; stopped again while the program does what that track asks,
-    // then the witness's.
-    return "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\ncd " +
+    // loops (or the inventory opens, held until the loop has ended there);
+    // stopped again while the program does what that track asks, then the
+    // witness's.
+    const std::string inventario = m->Modo == ModoAnello::Inventario
+                                       ? "inventory open\ncheckpoint " + prefisso + "y" + n + " 600000\ninventory close\n"
+                                       : std::string();
+    return "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\n" + inventario + "cd " +
            std::to_string(m->CdNuovo) + "\ncheckpoint " + prefisso + "z" + n + " 600000\ncd " +
            std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
 }
@@ -95,6 +112,8 @@ std::string DescriviAnelloAvviso(const CasoSessione& caso) {
         d += "\n  alert " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " for " +
              std::to_string(m.Durata) + " s, flags " + std::to_string(m.Flags) +
              (m.Finestra ? " in the cover" : " on the full screen") +
-             ", its end media itself; while it loops the player plays cd " + std::to_string(m.CdNuovo) + " (equipment " + std::to_string(m.MediaNuovo) + ")";
+             ", its end media itself; while it loops the player " +
+             (m.Modo == ModoAnello::Inventario ? "opens the inventory, then leaves it and " : "") + "plays cd " +
+             std::to_string(m.CdNuovo) + " (equipment " + std::to_string(m.MediaNuovo) + ")";
     return d;
 }

@@ -3,7 +3,9 @@
 // #END_PERFORM# is itself, which no player drives. While it loops the
 // player plays another track with an equipment media; the loop ends at the
 // round in progress with its warning, and the tick then performs that
-// track's media. Only values and texts: no Windows header.
+// track's media. Or, the alert ignoring the game, the player first opens the
+// inventory, where the loop ends and the tick's watch takes over. Only
+// values and texts: no Windows header.
 #include <cstdint>
 #include <map>
 #include <string>

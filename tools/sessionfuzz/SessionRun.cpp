@@ -326,6 +326,7 @@ private:
     std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
     std::vector<HANDLE> eventiZona_;     // the game's stop after a save on a lasting track
     std::map<size_t, std::vector<HANDLE>> eventiLettere_;  // the release of each letter a step types
+    std::map<size_t, HANDLE> eventiInventario_;  // the game's stop in the inventory a loop's step opened
     std::vector<std::string> cattureAttese_;  // the captured letters the program logs, one line per letter
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
     bool uccisoNellaSequenza_ = false;   // Ludovane.exe killed on a file event of a sequence
@@ -409,6 +410,11 @@ std::string Sessione::Prepara() {
         if (t) eventiTraccia_.push_back(t);
         if (z) eventiZona_.push_back(z);
         if (!e || !t || !z) return "cannot make the game's events";
+        if (caso_.Passi[k].Tipo == Passo::TracciaAnello) {
+            HANDLE y = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "y" + std::to_string(k)).c_str());
+            if (!y) return "cannot make the game's events";
+            eventiInventario_[k] = y;
+        }
         if (caso_.Passi[k].Tipo != Passo::Digita) continue;
         const ParolaDigitata& p = caso_.Digitate[static_cast<size_t>(caso_.Passi[k].Valore)];
         for (size_t j = 0; j < p.Lettere.size(); ++j) {
@@ -1205,7 +1211,9 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
 // An author's loop: an alert whose end media is itself. The player plays
 // another track once the loop has begun; the loop ends at the round in
 // progress with its warning, not 64 rounds later, and the tick then
-// performs that track's media as the model has them.
+// performs that track's media as the model has them. Or the player opens
+// the inventory first, where the loop ends and the tick's watch takes over,
+// and plays the track once he has left it.
 std::string Sessione::PassoAnelloAvviso(size_t k) {
     const int cd = caso_.Passi[k].Valore;
     const MediaAnelloAvviso* m = AnelloDelCd(caso_, cd);
@@ -1233,21 +1241,60 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
     // the new track's media: three rounds and a margin. A loop nobody cuts
     // runs 64 rounds.
     const DWORD limite = static_cast<DWORD>(m->Durata) * 3000 + 20000;
-    const DWORD nuovo = GetTickCount();
+    DWORD nuovo = GetTickCount();
     SetEvent(eventiTraccia_[k]);
-    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    if (m->Modo == ModoAnello::Inventario) {
+        // The player opens the inventory first: the round in progress, which
+        // ignores the game, ends within its time, and the look after it
+        // ends the loop; the tick's watch then holds the inventory, its
+        // lines written every pass. One round and a margin.
+        const DWORD limiteInventario = static_cast<DWORD>(m->Durata) * 1000 + 20000;
+        long fine = -1;
+        AttendiCondizione(File("store"), ludovane_.handle, limiteInventario, [&] {
+            log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+            for (size_t i = 0; i < log.size() && fine < 0; ++i)
+                if (log[i].rfind(InizioFineAnello, 0) == 0) fine = static_cast<long>(i);
+            return fine >= 0;
+        });
+        if (fine < 0)
+            return "the loop of the " + media + " went on while the player was in the inventory: no \"" +
+                   RigaFineAnello(*m) + "\" within " + std::to_string(limiteInventario / 1000) + " s (" +
+                   std::to_string(conta(giro)) + " rounds after the first in the log so far; a loop the tick does not look at runs 64)";
+        const std::string riga = log[static_cast<size_t>(fine)];
+        if (riga != RigaFineAnello(*m))
+            return "the loop of the " + media + " ended for another reason while the player was in the inventory: " + riga;
+        durataAnello_ = GetTickCount() - nuovo;
+        if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+                log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+                for (size_t i = static_cast<size_t>(fine) + 1; i < log.size(); ++i)
+                    if (log[i] == "Inventory phase") return true;
+                return false;
+            }))
+            return "the tick's inventory watch never ran after the loop of the " + media +
+                   " ended in the inventory (no \"Inventory phase\" after \"" + riga + "\")";
+        // Left: the new track plays, whose media the tick performs now.
+        nuovo = GetTickCount();
+        SetEvent(eventiInventario_[k]);
+        ripresa = "event " + prefisso_ + "y" + std::to_string(k);
+    }
     if (!AttendiCondizione(trle_, ludovane_.handle, limite, [&] {
             const std::vector<std::string> righe = LogGioco();
             const long i = IndiceRiga(righe, ripresa);
             return i >= 0 && Cerca(righe, i, "savegame savegame.") >= 0;
         })) {
         log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+        if (m->Modo == ModoAnello::Inventario)
+            return "after the loop of the " + media + " ended in the inventory the player left it and played cd " +
+                   std::to_string(m->CdNuovo) + ": its media " + std::to_string(m->MediaNuovo) +
+                   " had the game save not within " + std::to_string(limite / 1000) + " s (" + std::to_string(conta(giro)) +
+                   " rounds after the first in the log so far)";
         return "the loop of the " + media + " went on after the player played cd " + std::to_string(m->CdNuovo) +
                ": its media " + std::to_string(m->MediaNuovo) + " had the game save not within " +
                std::to_string(limite / 1000) + " s (" + std::to_string(conta(giro)) +
                " rounds after the first in the log so far; a loop the tick does not look at runs 64)";
     }
-    durataAnello_ = GetTickCount() - nuovo;
+    if (m->Modo == ModoAnello::Traccia) durataAnello_ = GetTickCount() - nuovo;
     passoAnello_ = static_cast<int>(k);
     // The tick's next pass performs the new track's media.
     modello_.Cd(m->CdNuovo);
@@ -1285,7 +1332,8 @@ std::string Sessione::ControllaAnello() const {
     // The player's track comes while the first or the second round runs.
     if (giri > 2)
         guasti += "  the alert " + std::to_string(m.Codice) + " followed itself " + std::to_string(giri) +
-                  " times, its loop cut " + std::to_string(durataAnello_) + " ms after the player's track\n";
+                  " times, its loop cut " + std::to_string(durataAnello_) + " ms after the player's " +
+                  (m.Modo == ModoAnello::Inventario ? "inventory" : "track") + "\n";
     if (nuova != 1 || nuovaDopo != 1)
         guasti += "  the media " + std::to_string(m.MediaNuovo) + " of cd " + std::to_string(m.CdNuovo) + " ran " +
                   std::to_string(nuova) + " times, " + std::to_string(nuovaDopo) + " after the loop's end\n";
@@ -2204,6 +2252,8 @@ std::string Sessione::Esegui() {
     for (const auto& [k, lettere] : eventiLettere_)
         for (HANDLE e : lettere) CloseHandle(e);
     eventiLettere_.clear();
+    for (const auto& [k, e] : eventiInventario_) CloseHandle(e);
+    eventiInventario_.clear();
     eventiZona_.clear();
     eventi_.clear();
     eventiTraccia_.clear();
