@@ -277,6 +277,11 @@ struct MediaContinua {
 enum class ModoAnello {
     Traccia,     // the new track ends the loop
     Inventario,  // the inventory ends it, the new track comes after it
+    // The alert is a guardian's media for GUNS, which the player types in
+    // the inventory: the loop runs inside the inventory watch, not ended
+    // while he stays there; the new track he plays after leaving ends it,
+    // and the guardian then closes the game.
+    Trucco,
 };
 
 struct MediaAnelloAvviso {
