@@ -195,13 +195,20 @@ std::vector<int32_t> SelezioneTrigger(int32_t cd, int16_t azione) {
     return scelti;
 }
 
-// The track the game plays now. The tick takes the logger's next one; a
-// look leaves it in the buffer for the tick.
-int32_t CdDelGioco(bool prendi) {
+// The track the game plays now: the tick takes the logger's next one.
+int32_t CdDelGioco() {
     if (!LoggerAttivo()) return CdInCorsoSenzaLogger();
-    if (prendi) return GetActiveCDFromBuffer();
+    return GetActiveCDFromBuffer();
+}
+
+// The tracks the tick's next passes will take, in order, left in the buffer:
+// the logger's whole list, one a pass. The logger puts the track playing in
+// again whenever the list is empty, so a new track may wait behind it.
+std::vector<int32_t> CdInArrivo() {
+    if (!LoggerAttivo()) return {CdInCorsoSenzaLogger()};
     LeggiLogger();
-    return TotCdBuffer == 0 || BufferCd.empty() ? StrutturaLogger.CdTrack : BufferCd.front();
+    if (TotCdBuffer == 0 || BufferCd.empty()) return {StrutturaLogger.CdTrack};
+    return BufferCd;
 }
 
 int16_t AzioneDelGioco() { return TastoAzioneAttivo() ? -1 : 0; }
@@ -332,7 +339,7 @@ void Passaggio() {
     TastoAzionePrecedente = TastoAzioneCorrente;
     TastoAzioneCorrente = AzioneDelGioco();
     CdPrecedente = CdCorrente;
-    CdCorrente = CdDelGioco(true);
+    CdCorrente = CdDelGioco();
     bool cambiato = (TastoAzioneCorrente != 0) != (TastoAzionePrecedente != 0) || CdCorrente != CdPrecedente;
     if (cambiato && LogAbilitato)
         StampaLog("Current_Cd=" + std::to_string(CdCorrente) + " Current_Action=" + VeroFalso(TastoAzioneCorrente) +
@@ -406,16 +413,19 @@ std::string PassaggioTraSeguiti() {
     if (!MediaTriggerInUso()) return "";
     std::string lavoro = GiocoDaSeguire();
     if (!lavoro.empty()) return lavoro;
-    // Nothing the tick compares is moved: its next pass sees the change. A
-    // change that asks the tick for nothing waits for it (an alert leaves
-    // the track at -1, so that its own track counts as a new start).
-    const int32_t cd = CdDelGioco(false);
-    if (LivelloDaCorreggere(cd)) return "the level changed";
-    // The title track's media wait for a level, as the pass does, and so do
-    // the anti-triggers and the working media.
-    if (cd == CdTitoli) return "";
+    // Nothing the tick compares is moved: its next passes see the changes,
+    // each track as they will take it. A change that asks the tick for
+    // nothing waits for it (an alert leaves the track at -1, so that its
+    // own track counts as a new start).
     const int16_t azione = AzioneDelGioco();
-    if (cd != CdCorrente || (azione != 0) != (TastoAzioneCorrente != 0)) {
+    const std::vector<int32_t> arrivo = CdInArrivo();
+    int32_t prima = CdCorrente;
+    for (const int32_t cd : arrivo) {
+        if (LivelloDaCorreggere(cd)) return "the level changed";
+        const bool uguale = cd == prima && (azione != 0) == (TastoAzioneCorrente != 0);
+        prima = cd;
+        // The title track's media wait for a level, as the pass does.
+        if (uguale || cd == CdTitoli) continue;
         std::vector<int32_t> dovuti = SelezioneTrigger(cd, azione);
         std::erase_if(dovuti, [](int32_t i) {
             return std::find(ListaDelPassaggio.begin(), ListaDelPassaggio.end(), i) != ListaDelPassaggio.end();
@@ -423,8 +433,11 @@ std::string PassaggioTraSeguiti() {
         if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
         if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
     }
-    // Each pass does these, whatever changed. A movie held for its missing
-    // codec stays off when its anti-trigger enables it.
+    // Each pass does these, whatever changed, on the track it takes: the
+    // next pass's. The titles' pass does neither. A movie held for its
+    // missing codec stays off when its anti-trigger enables it.
+    const int32_t prossimo = arrivo.empty() ? CdCorrente : arrivo.front();
+    if (prossimo == CdTitoli) return "";
     for (size_t i : AntiTriggerSuonanti()) {
         const MediaTrigger& media = ListaMedia[i];
         if (!MovieSenzaCodecNellaRun(media.MediaCode))
@@ -432,7 +445,7 @@ std::string PassaggioTraSeguiti() {
     }
     for (int32_t indice : WorkingDelPassaggio()) {
         const MediaTrigger& media = ListaMedia[static_cast<size_t>(indice)];
-        if (indice != WorkingInCorso && HaBit(media.Options, Working) && WorkingValido(media, cd) &&
+        if (indice != WorkingInCorso && HaBit(media.Options, Working) && WorkingValido(media, prossimo) &&
             TastoCaldoGiu(indice))
             return "the hot key of media code " + std::to_string(media.MediaCode) + " is held";
     }

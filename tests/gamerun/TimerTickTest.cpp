@@ -11,6 +11,7 @@
 
 #include "core/MediaConfig.h"
 #include "runservices/GameWindow.h"
+#include "runservices/LoggerClient.h"
 #include "gamerun/MediaDispatcher.h"
 #include "runservices/RunState.h"
 #include "gamerun/TimerTick.h"
@@ -418,6 +419,53 @@ TEST_F(TickTraGiri, ALevelTheLoggerNamesBetweenRoundsEndsALoop) {
     GestioneTriggerCD();
     EXPECT_TRUE(HaRiga("WARNING: level was wrong"));
     EXPECT_EQ(LivelloCorrente, 2);
+}
+
+// With the logger the tick takes its list of tracks one a pass, in order,
+// and the logger puts the track playing in again once the list is empty
+// (any record names it: the inventory's, a save's). A new track with media
+// may so come behind the current one, or behind a track with nothing: the
+// look between rounds reads the whole list as the passes will take it.
+TEST_F(TickTraGiri, ATrackWithMediaBehindAnotherInTheLoggersListEndsALoop) {
+    ConLogger();
+    SetWindowLongPtrA(finestraLogger, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoggerCheRisponde));
+    struct Caso {
+        const char* nome;
+        int32_t davanti;
+    };
+    const Caso casi[] = {{"behind the current track named again", 5}, {"behind a track with nothing", 7}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        BufferCd.clear();
+        TotCdBuffer = 0;
+        CdCorrente = CdPrecedente = -1;
+        // Track 5 came after the level's start.
+        RecordDelLivello(1);
+        LeggiLogger();
+        for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        static int32_t davanti;
+        davanti = c.davanti;
+        Catena.prima = [](int32_t giro) {
+            if (giro != 2) return;
+            for (int32_t cd : {davanti, 6}) {
+                LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow, static_cast<uint8_t>(cd), 1, EventoNullo);
+                r.TickEvento = ClockTick();
+                ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+            }
+        };
+        Avvia();
+        EXPECT_EQ(Catena.giri, 2) << BufferLog;
+        EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, media of CD track 6 are due: "
+                             "media code 40 is not performed again"),
+                  1);
+        EXPECT_EQ(CdCorrente, 5) << "the list is left to the tick";
+        for (int pass = 0; pass < 3; ++pass) GestioneTriggerCD();
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 41"), 1) << BufferLog;
+    }
+    BufferCd.clear();
+    TotCdBuffer = 0;
 }
 
 // The title track with the start track ignored: the pass stops at "Title

@@ -596,7 +596,8 @@ TEST(SessionFuzz, AnInputBoxKeepsWhatThePlayerTypedAsLastInput) {
 TEST(SessionFuzz, AnAlertFollowingItselfEndsAtTheRoundInProgressWhenThePlayerPlaysATrackWithMedia) {
     for (const auto& [seme, indice, finestra] : {std::tuple{4u, 289u, false}, std::tuple{1u, 74u, true}}) {
         const CasoSessione c = GeneraCasoSessione(seme, indice);
-        ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra == finestra)
+        ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra == finestra &&
+                    c.AnelliAvviso[0].Modo == ModoAnello::Traccia)
             << DescriviCasoSessione(c);
         const MediaAnelloAvviso& m = c.AnelliAvviso[0];
         const MediaEquipaggiamento* nuova = MediaDi(c, m.MediaNuovo);
@@ -609,9 +610,46 @@ TEST(SessionFuzz, AnAlertFollowingItselfEndsAtTheRoundInProgressWhenThePlayerPla
     EseguiCasi(1, {74});
 }
 
+// The same loop, its alert in the cover ignoring the game: the player opens
+// the inventory once it has begun. The alert's round goes on there, and the
+// look after it ends the loop "in the inventory" within one round and a
+// margin; the tick's inventory watch then holds the inventory, and the new
+// track the player plays once he has left it has its media performed once.
+TEST(SessionFuzz, AnAlertFollowingItselfThatIgnoresTheGameEndsWhenThePlayerOpensTheInventory) {
+    const CasoSessione c = GeneraCasoSessione(93001, 401);
+    ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra &&
+                c.AnelliAvviso[0].Modo == ModoAnello::Inventario && (c.AnelliAvviso[0].Flags & 0x80))
+        << DescriviCasoSessione(c);
+    const MediaAnelloAvviso& m = c.AnelliAvviso[0];
+    const MediaEquipaggiamento* nuova = MediaDi(c, m.MediaNuovo);
+    ASSERT_TRUE(nuova && nuova->Cd == m.CdNuovo && !(nuova->Flags & 0x1)) << DescriviCasoSessione(c);
+    ASSERT_NE(ScriptGiocoSessione(c, "p").find("inventory open\ncheckpoint py"), std::string::npos);
+    EseguiCasi(93001, {401});
+}
+
+// The same loop as the media of a guardian of GUNS: the player types G and U
+// in the inventory, and the guardian performs it inside the inventory watch.
+// That watch is the tick's duty already: the loop is not ended "in the
+// inventory" while the player stays there (three rounds); once he has left
+// it and plays a track with media, the loop ends for that track, and the
+// guardian closes the game.
+TEST(SessionFuzz, AGuardiansMediaFollowingItselfInsideTheInventoryWatchRunsOnWhileThePlayerStaysThere) {
+    const CasoSessione c = GeneraCasoSessione(257, 221);
+    ASSERT_TRUE(c.AnelliAvviso.size() == 1 && HaPasso(c, Passo::TracciaAnello) && c.AnelliAvviso[0].Finestra &&
+                c.AnelliAvviso[0].Modo == ModoAnello::Trucco && (c.AnelliAvviso[0].Flags & 0x80) && c.Digitate.empty())
+        << DescriviCasoSessione(c);
+    const MediaAnelloAvviso& m = c.AnelliAvviso[0];
+    ASSERT_TRUE(c.Guardiani.size() == 1 && c.Guardiani[0].Flags == 0x30 && c.Guardiani[0].CodiceNotifica == m.Codice &&
+                c.Guardiani[0].Livello == -1 && c.Passi[1].Tipo == Passo::NuovaPartita)
+        << DescriviCasoSessione(c);
+    ASSERT_FALSE(SuonaCd(c, m.Cd)) << DescriviCasoSessione(c);
+    EseguiCasi(257, {221});
+}
+
 // The loop's step looks at the loop's end alone: no kill anywhere in such a
 // case, nor a zone, a guardian or typed letters, which end a loop or the
-// game for reasons of their own.
+// game for reasons of their own; the one guardian is the loop's own, whose
+// cheat the loop's step types.
 TEST(SessionFuzz, ACaseWithAnAuthorsLoopHasNoKillNorAnotherReasonToEndIt) {
     int anelli = 0;
     for (uint32_t seme : {97003u, 62003u, 70001u})
@@ -623,7 +661,10 @@ TEST(SessionFuzz, ACaseWithAnAuthorsLoopHasNoKillNorAnotherReasonToEndIt) {
                                 Alcuno(c.BackupTrattenuti, [](const MediaBackupTrattenuto& m) { return m.Uccidi != 0; }) ||
                                 Alcuno(c.AvvisiConSeguito, [](const MediaAvvisoSeguito& m) { return m.Uccidi != 0; }) ||
                                 Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
-            EXPECT_FALSE(uccide || !c.Zone.empty() || !c.Guardiani.empty() || !c.Digitate.empty() || c.PassoTraccia >= 0)
+            const bool guardianoProprio = c.AnelliAvviso[0].Modo == ModoAnello::Trucco && c.Guardiani.size() == 1 &&
+                                          c.Guardiani[0].CodiceNotifica == c.AnelliAvviso[0].Codice;
+            EXPECT_FALSE(uccide || !c.Zone.empty() || (!c.Guardiani.empty() && !guardianoProprio) || !c.Digitate.empty() ||
+                         c.PassoTraccia >= 0)
                 << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
         }
     EXPECT_GT(anelli, 0);

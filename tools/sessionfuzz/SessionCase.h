@@ -274,14 +274,25 @@ struct MediaContinua {
 // #END_PERFORM# names itself, which no player drives; while it runs the
 // player plays another track, whose equipment media <MediaNuovo> the tick
 // is to perform once the loop has ended.
+enum class ModoAnello {
+    Traccia,     // the new track ends the loop
+    Inventario,  // the inventory ends it, the new track comes after it
+    // The alert is a guardian's media for GUNS, which the player types in
+    // the inventory: the loop runs inside the inventory watch, not ended
+    // while he stays there; the new track he plays after leaving ends it,
+    // and the guardian then closes the game.
+    Trucco,
+};
+
 struct MediaAnelloAvviso {
     int32_t Codice = 120;
     int32_t Cd = 0;
     int32_t Durata = 3;     // seconds a round
-    int32_t Flags = 0;      // ALERT #FLAGS#: 0x1 beeps
+    int32_t Flags = 0;      // ALERT #FLAGS#: 0x1 beeps, 0x80 ignores the game (in the cover)
     bool Finestra = false;  // the run in shared (windowed) video mode
     int32_t CdNuovo = 0;
     int32_t MediaNuovo = 121;
+    ModoAnello Modo = ModoAnello::Traccia;
 };
 
 // Letters the player types in a level, one key at a time, in the
@@ -311,7 +322,7 @@ enum class Passo {
     TracciaBackup,   // a track whose check media holds a backup while its alert shows; the player acts meanwhile
     TracciaAvviso,   // a track whose check media holds a backup while its alert with follow-ups runs; the player acts meanwhile
     SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape, or takes his typed word
-    TracciaAnello,   // a track whose alert follows itself; the player plays another track while it loops
+    TracciaAnello,   // a track whose alert follows itself; the player plays another track while it loops (or first opens the inventory)
 };
 
 struct PassoSessione {

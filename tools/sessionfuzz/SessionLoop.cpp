@@ -1,7 +1,9 @@
 #include "tools/sessionfuzz/SessionLoop.h"
 
+#include <iterator>
 #include <set>
 
+#include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionZones.h"
 
 void AggiungiAnelloAvviso(CasoSessione& c) {
@@ -42,6 +44,27 @@ void AggiungiAnelloAvviso(CasoSessione& c) {
     e.Flags = FlagsCasuali(n) & ~0x1;
     e.Record = RecordCasuali(n);
     c.Media.push_back(e);
+    // The inventory first, from numbers of their own again (the loops drawn
+    // before keep theirs). An alert that looks at the game holds its round
+    // while the player is in the inventory, whose watch it runs itself; one
+    // that ignores the game (0x80, honoured in the cover alone) goes on, and
+    // only the look between its rounds sees the inventory.
+    // Or the alert is the media of a guardian of GUNS that the player types
+    // there, in a level for sure (a game started anew, not loaded).
+    NumeriSessione v(c.Seme * 0x5BD1E995u ^ (c.Indice + 4721) * 0x1B873593u);
+    const int modo = v.Tra(1, 100);
+    if (m.Finestra && modo <= 40) {
+        m.Modo = ModoAnello::Inventario;
+        m.Flags |= 0x80;
+    } else if (m.Finestra && modo <= 75 && c.Passi[1].Tipo == Passo::NuovaPartita) {
+        m.Modo = ModoAnello::Trucco;
+        m.Flags |= 0x80;
+        MediaGuardiano g;
+        g.Codice = 52;
+        g.Flags = 0x30;
+        g.CodiceNotifica = m.Codice;
+        c.Guardiani.push_back(g);
+    }
     c.AnelliAvviso.push_back(m);
     // Never between a splash's way back to the titles and the new game the
     // player starts there: the titles fire no media.
@@ -55,11 +78,16 @@ const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd) {
     return nullptr;
 }
 
+const char LettereAnelloTrucco[2] = {'G', 'U'};
+
 const char* const InizioFineAnello = "WARNING: loop of follow-ups that no player drives ended";
 
 std::string RigaFineAnello(const MediaAnelloAvviso& m) {
-    return "WARNING: loop of follow-ups that no player drives ended, media of CD track " + std::to_string(m.CdNuovo) +
-           " are due: media code " + std::to_string(m.Codice) + " is not performed again";
+    const std::string motivo = m.Modo == ModoAnello::Inventario
+                                   ? std::string("the player is in the inventory")
+                                   : "media of CD track " + std::to_string(m.CdNuovo) + " are due";
+    return std::string(InizioFineAnello) + ", " + motivo + ": media code " + std::to_string(m.Codice) +
+           " is not performed again";
 }
 
 std::string DescrizioneAnelloAvviso(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
@@ -82,9 +110,25 @@ std::string ScriptAnelloAvviso(const CasoSessione& caso, size_t i, const std::st
     if (!m) return "";
     const std::string n = std::to_string(i);
     // Let go once the loop has begun: the new track then plays while it
-    // loops; stopped again while the program does what that track asks,
-    // then the witness's.
-    return "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\ncd " +
+    // loops (or the inventory opens, held until the loop has ended there);
+    // stopped again while the program does what that track asks, then the
+    // witness's.
+    if (m->Modo == ModoAnello::Trucco) {
+        // G then U: two letters of GUNS make it. Each held until the runner
+        // has seen the guardian capture it; the player stays in the
+        // inventory while the guardian's media loops.
+        std::string s = "wait 3000\nfocus\ninventory open\ncheckpoint " + prefisso + "t" + n + " 600000\n";
+        for (size_t j = 0; j < std::size(LettereAnelloTrucco); ++j)
+            s += std::string("hold ") + static_cast<char>(LettereAnelloTrucco[j] - 'A' + 'a') + " " +
+                 NomeEventoLettera(prefisso, i, j) + " 600000\n";
+        return s + "checkpoint " + prefisso + "y" + n + " 600000\ninventory close\ncd " + std::to_string(m->CdNuovo) +
+               "\ncheckpoint " + prefisso + "z" + n + " 600000\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
+               std::to_string(CdTestimoneSessione) + "\n";
+    }
+    const std::string inventario = m->Modo == ModoAnello::Inventario
+                                       ? "inventory open\ncheckpoint " + prefisso + "y" + n + " 600000\ninventory close\n"
+                                       : std::string();
+    return "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\n" + inventario + "cd " +
            std::to_string(m->CdNuovo) + "\ncheckpoint " + prefisso + "z" + n + " 600000\ncd " +
            std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
 }
@@ -95,6 +139,11 @@ std::string DescriviAnelloAvviso(const CasoSessione& caso) {
         d += "\n  alert " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " for " +
              std::to_string(m.Durata) + " s, flags " + std::to_string(m.Flags) +
              (m.Finestra ? " in the cover" : " on the full screen") +
-             ", its end media itself; while it loops the player plays cd " + std::to_string(m.CdNuovo) + " (equipment " + std::to_string(m.MediaNuovo) + ")";
+             ", its end media itself; while it loops the player " +
+             (m.Modo == ModoAnello::Inventario ? "opens the inventory, then leaves it and "
+              : m.Modo == ModoAnello::Trucco   ? "stays in the inventory, where he typed GU that performed it, then leaves it and "
+                                               : "") +
+             "plays cd " +
+             std::to_string(m.CdNuovo) + " (equipment " + std::to_string(m.MediaNuovo) + ")";
     return d;
 }

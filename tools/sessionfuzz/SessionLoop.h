@@ -3,7 +3,11 @@
 // #END_PERFORM# is itself, which no player drives. While it loops the
 // player plays another track with an equipment media; the loop ends at the
 // round in progress with its warning, and the tick then performs that
-// track's media. Only values and texts: no Windows header.
+// track's media. Or, the alert ignoring the game, the player first opens the
+// inventory, where the loop ends and the tick's watch takes over; or the
+// alert is a guardian's media the player's cheat performs in the inventory,
+// a loop inside the watch that the inventory does not end. Only values and
+// texts: no Windows header.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,3 +28,5 @@ const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd);
 // beginning of every such line.
 std::string RigaFineAnello(const MediaAnelloAvviso& m);
 extern const char* const InizioFineAnello;
+// The letters the player types in the inventory for the guardian's loop.
+extern const char LettereAnelloTrucco[2];

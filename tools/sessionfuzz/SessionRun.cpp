@@ -194,6 +194,9 @@ private:
     int EscapeVistiDaSplash();
     std::string PassoAvvisoConSeguito(size_t k);
     std::string PassoAnelloAvviso(size_t k);
+    // The loop of a guardian's media the player's cheat performs inside the
+    // inventory watch (ModoAnello::Trucco).
+    std::string PassoAnelloTrucco(size_t k, const MediaAnelloAvviso& m);
     // The program's lines of the loop of a TracciaAnello step, once its log
     // is whole; "" or the faults.
     std::string ControllaAnello() const;
@@ -326,6 +329,7 @@ private:
     std::vector<HANDLE> eventiTraccia_;  // the game's stop after a track with media
     std::vector<HANDLE> eventiZona_;     // the game's stop after a save on a lasting track
     std::map<size_t, std::vector<HANDLE>> eventiLettere_;  // the release of each letter a step types
+    std::map<size_t, HANDLE> eventiInventario_;  // the game's stop in the inventory a loop's step opened
     std::vector<std::string> cattureAttese_;  // the captured letters the program logs, one line per letter
     bool giocoChiuso_ = false;           // the program closed the game on a cheat
     bool uccisoNellaSequenza_ = false;   // Ludovane.exe killed on a file event of a sequence
@@ -409,6 +413,18 @@ std::string Sessione::Prepara() {
         if (t) eventiTraccia_.push_back(t);
         if (z) eventiZona_.push_back(z);
         if (!e || !t || !z) return "cannot make the game's events";
+        if (caso_.Passi[k].Tipo == Passo::TracciaAnello) {
+            HANDLE y = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "y" + std::to_string(k)).c_str());
+            if (!y) return "cannot make the game's events";
+            eventiInventario_[k] = y;
+            const MediaAnelloAvviso* m = AnelloDelCd(caso_, caso_.Passi[k].Valore);
+            if (m && m->Modo == ModoAnello::Trucco)
+                for (size_t j = 0; j < std::size(LettereAnelloTrucco); ++j) {
+                    HANDLE l = CreateEventA(nullptr, FALSE, FALSE, NomeEventoLettera(prefisso_, k, j).c_str());
+                    if (!l) return "cannot make the game's events";
+                    eventiLettere_[k].push_back(l);
+                }
+        }
         if (caso_.Passi[k].Tipo != Passo::Digita) continue;
         const ParolaDigitata& p = caso_.Digitate[static_cast<size_t>(caso_.Passi[k].Valore)];
         for (size_t j = 0; j < p.Lettere.size(); ++j) {
@@ -817,6 +833,7 @@ std::string Sessione::Passo(size_t k) {
             break;
         case Passo::TracciaAnello:
             guasto = PassoAnelloAvviso(k);
+            if (giocoChiuso_) return guasto;
             break;
     }
     if (!guasto.empty()) return guasto;
@@ -1205,7 +1222,9 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
 // An author's loop: an alert whose end media is itself. The player plays
 // another track once the loop has begun; the loop ends at the round in
 // progress with its warning, not 64 rounds later, and the tick then
-// performs that track's media as the model has them.
+// performs that track's media as the model has them. Or the player opens
+// the inventory first, where the loop ends and the tick's watch takes over,
+// and plays the track once he has left it.
 std::string Sessione::PassoAnelloAvviso(size_t k) {
     const int cd = caso_.Passi[k].Valore;
     const MediaAnelloAvviso* m = AnelloDelCd(caso_, cd);
@@ -1218,6 +1237,7 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
         for (const std::string& r : log) n += r == riga;
         return n;
     };
+    if (m->Modo == ModoAnello::Trucco) return PassoAnelloTrucco(k, *m);
     modello_.Cd(cd);
     // Its first round has begun: the line of its start, or of a later round.
     if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
@@ -1233,21 +1253,60 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
     // the new track's media: three rounds and a margin. A loop nobody cuts
     // runs 64 rounds.
     const DWORD limite = static_cast<DWORD>(m->Durata) * 3000 + 20000;
-    const DWORD nuovo = GetTickCount();
+    DWORD nuovo = GetTickCount();
     SetEvent(eventiTraccia_[k]);
-    const std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
+    if (m->Modo == ModoAnello::Inventario) {
+        // The player opens the inventory first: the round in progress, which
+        // ignores the game, ends within its time, and the look after it
+        // ends the loop; the tick's watch then holds the inventory, its
+        // lines written every pass. One round and a margin.
+        const DWORD limiteInventario = static_cast<DWORD>(m->Durata) * 1000 + 20000;
+        long fine = -1;
+        AttendiCondizione(File("store"), ludovane_.handle, limiteInventario, [&] {
+            log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+            for (size_t i = 0; i < log.size() && fine < 0; ++i)
+                if (log[i].rfind(InizioFineAnello, 0) == 0) fine = static_cast<long>(i);
+            return fine >= 0;
+        });
+        if (fine < 0)
+            return "the loop of the " + media + " went on while the player was in the inventory: no \"" +
+                   RigaFineAnello(*m) + "\" within " + std::to_string(limiteInventario / 1000) + " s (" +
+                   std::to_string(conta(giro)) + " rounds after the first in the log so far; a loop the tick does not look at runs 64)";
+        const std::string riga = log[static_cast<size_t>(fine)];
+        if (riga != RigaFineAnello(*m))
+            return "the loop of the " + media + " ended for another reason while the player was in the inventory: " + riga;
+        durataAnello_ = GetTickCount() - nuovo;
+        if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+                log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+                for (size_t i = static_cast<size_t>(fine) + 1; i < log.size(); ++i)
+                    if (log[i] == "Inventory phase") return true;
+                return false;
+            }))
+            return "the tick's inventory watch never ran after the loop of the " + media +
+                   " ended in the inventory (no \"Inventory phase\" after \"" + riga + "\")";
+        // Left: the new track plays, whose media the tick performs now.
+        nuovo = GetTickCount();
+        SetEvent(eventiInventario_[k]);
+        ripresa = "event " + prefisso_ + "y" + std::to_string(k);
+    }
     if (!AttendiCondizione(trle_, ludovane_.handle, limite, [&] {
             const std::vector<std::string> righe = LogGioco();
             const long i = IndiceRiga(righe, ripresa);
             return i >= 0 && Cerca(righe, i, "savegame savegame.") >= 0;
         })) {
         log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+        if (m->Modo == ModoAnello::Inventario)
+            return "after the loop of the " + media + " ended in the inventory the player left it and played cd " +
+                   std::to_string(m->CdNuovo) + ": its media " + std::to_string(m->MediaNuovo) +
+                   " had the game save not within " + std::to_string(limite / 1000) + " s (" + std::to_string(conta(giro)) +
+                   " rounds after the first in the log so far)";
         return "the loop of the " + media + " went on after the player played cd " + std::to_string(m->CdNuovo) +
                ": its media " + std::to_string(m->MediaNuovo) + " had the game save not within " +
                std::to_string(limite / 1000) + " s (" + std::to_string(conta(giro)) +
                " rounds after the first in the log so far; a loop the tick does not look at runs 64)";
     }
-    durataAnello_ = GetTickCount() - nuovo;
+    if (m->Modo == ModoAnello::Traccia) durataAnello_ = GetTickCount() - nuovo;
     passoAnello_ = static_cast<int>(k);
     // The tick's next pass performs the new track's media.
     modello_.Cd(m->CdNuovo);
@@ -1262,6 +1321,109 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
     modello_.Cd(CdPrimaTestimoneSessione);
     modello_.Cd(CdTestimoneSessione);
     return "";
+}
+
+// The player types G and U in the inventory: the guardian of GUNS performs
+// its media, the alert that follows itself, inside the inventory watch. The
+// watch's own duty is not ended for the inventory: the loop goes on while the
+// player stays there. He leaves it and plays a track with media, which ends
+// the loop; the guardian then closes the game.
+std::string Sessione::PassoAnelloTrucco(size_t k, const MediaAnelloAvviso& m) {
+    const std::string media = "alert " + std::to_string(m.Codice) + ", the media of the guardian of GUNS,";
+    const std::string giro = "Perform media with code = " + std::to_string(m.Codice);
+    std::vector<std::string> log;
+    const auto leggi = [&] { log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))); };
+    const auto conta = [&](const std::string& riga) {
+        long n = 0;
+        for (const std::string& r : log) n += r == riga;
+        return n;
+    };
+    const auto fineAnello = [&]() -> long {
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i].rfind(InizioFineAnello, 0) == 0) return static_cast<long>(i);
+        return -1;
+    };
+    const std::string inizioCattura = "Last captured keys by guardian: \"";
+    const auto catture = [&] {
+        std::vector<std::string> c;
+        for (const std::string& r : log)
+            if (r.rfind(inizioCattura, 0) == 0 && r.size() > inizioCattura.size())
+                c.push_back(r.substr(inizioCattura.size(), r.size() - inizioCattura.size() - 1));
+        return c;
+    };
+    // The watch runs: the program tells of the screen it tests.
+    leggi();
+    const long fasi = conta("Inventory phase");
+    if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+            leggi();
+            return conta("Inventory phase") > fasi;
+        }))
+        return "the program never watched the inventory the player opened for the " + media;
+    const size_t fatte = catture().size();
+    SetEvent(eventiTraccia_[k]);
+    ModelloSessione::LetteraCatturata e;
+    for (size_t j = 0; j < std::size(LettereAnelloTrucco); ++j) {
+        const char l = LettereAnelloTrucco[j];
+        e = modello_.Lettera(l, true, j == 0);
+        if (!e.Catturata) return std::string("the model does not capture the letter ") + l + " the guardian of GUNS watches";
+        cattureAttese_.push_back(e.Tasti);
+        // Held until the guardian has captured it.
+        std::vector<std::string> c;
+        if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+                leggi();
+                return (c = catture()).size() > fatte + j;
+            }))
+            return std::string("the guardian never captured the letter ") + l + " held in the inventory";
+        if (c[fatte + j] != e.Tasti)
+            return "on the letter " + std::string(1, l) + " the guardian captured \"" + c[fatte + j] + "\", the model \"" +
+                   e.Tasti + "\"";
+        SetEvent(eventiLettere_[k][j]);
+    }
+    if (e.Trucco != "GUNS" || e.Notifica != m.Codice)
+        return "the model makes no GUNS with media " + std::to_string(m.Codice) + " of the letters " + e.Tasti;
+    // The guardian's media begins, and its loop goes on while the player
+    // stays in the inventory: three rounds, none ended.
+    constexpr long Giri = 3;
+    const DWORD limite = static_cast<DWORD>(m.Durata) * 1000 * (Giri + 1) + 20000;
+    const DWORD inizio = GetTickCount();
+    AttendiCondizione(File("store"), ludovane_.handle, limite, [&] {
+        leggi();
+        return conta(giro) >= Giri || fineAnello() >= 0;
+    });
+    if (const long f = fineAnello(); f >= 0)
+        return "the loop of the " + media + " performed inside the inventory watch ended while the player stayed in the inventory, after " +
+               std::to_string(conta(giro)) + " rounds: " + log[static_cast<size_t>(f)];
+    if (conta(giro) < Giri)
+        return "the " + media + " followed itself " + std::to_string(conta(giro)) + " times in " +
+               std::to_string((GetTickCount() - inizio) / 1000) + " s while the player stayed in the inventory, " +
+               std::to_string(Giri) + " asked" + (conta("Perform media to notify player") ? "" : " (it never began)");
+    // The player leaves the inventory and plays the new track: the loop ends
+    // at the round in progress for its media, and the guardian closes the game.
+    const DWORD nuovo = GetTickCount();
+    SetEvent(eventiInventario_[k]);
+    const DWORD limiteFine = static_cast<DWORD>(m.Durata) * 3000 + 20000;
+    AttendiCondizione(File("store"), ludovane_.handle, limiteFine, [&] {
+        leggi();
+        return fineAnello() >= 0;
+    });
+    const long f = fineAnello();
+    if (f < 0)
+        return "the loop of the " + media + " went on after the player left the inventory and played cd " +
+               std::to_string(m.CdNuovo) + ": no \"" + RigaFineAnello(m) + "\" within " + std::to_string(limiteFine / 1000) +
+               " s (" + std::to_string(conta(giro)) + " rounds so far; a loop the tick does not look at runs 64)";
+    if (log[static_cast<size_t>(f)] != RigaFineAnello(m))
+        return "the loop of the " + media + " ended with \"" + log[static_cast<size_t>(f)] + "\", not \"" +
+               RigaFineAnello(m) + "\"";
+    durataAnello_ = GetTickCount() - nuovo;
+    passoAnello_ = static_cast<int>(k);
+    const std::string lettera = "letter U (2 of GU)";
+    if (!AttendiCondizione(trle_, ludovane_.handle, AttesaFine, [&] { return ludovane_.Attendi(0) != -1; }))
+        return "the game was not closed on the cheat GUNS once the loop of the " + media + " had ended";
+    giocoChiuso_ = true;
+    leggi();
+    if (!conta("Perform media to notify player"))
+        return "the program's log does not say \"Perform media to notify player\" on GUNS";
+    return ControllaDettoTrucco(e.Messaggio, lettera);
 }
 
 std::string Sessione::ControllaAnello() const {
@@ -1282,10 +1444,19 @@ std::string Sessione::ControllaAnello() const {
     if (avvisi != "\n    " + RigaFineAnello(m))
         guasti += "  the loop of alert " + std::to_string(m.Codice) + " did not end with \"" + RigaFineAnello(m) +
                   "\" alone; its lines:" + (avvisi.empty() ? std::string(" none") : avvisi) + "\n";
+    if (m.Modo == ModoAnello::Trucco) {
+        // The game closed on the cheat at the loop's end: the tick performs
+        // no media after it.
+        if (nuova != 0)
+            guasti += "  the media " + std::to_string(m.MediaNuovo) + " of cd " + std::to_string(m.CdNuovo) + " ran " +
+                      std::to_string(nuova) + " times, though the guardian closed the game at the loop's end\n";
+        return guasti;
+    }
     // The player's track comes while the first or the second round runs.
     if (giri > 2)
         guasti += "  the alert " + std::to_string(m.Codice) + " followed itself " + std::to_string(giri) +
-                  " times, its loop cut " + std::to_string(durataAnello_) + " ms after the player's track\n";
+                  " times, its loop cut " + std::to_string(durataAnello_) + " ms after the player's " +
+                  (m.Modo == ModoAnello::Inventario ? "inventory" : "track") + "\n";
     if (nuova != 1 || nuovaDopo != 1)
         guasti += "  the media " + std::to_string(m.MediaNuovo) + " of cd " + std::to_string(m.CdNuovo) + " ran " +
                   std::to_string(nuova) + " times, " + std::to_string(nuovaDopo) + " after the loop's end\n";
@@ -2204,6 +2375,8 @@ std::string Sessione::Esegui() {
     for (const auto& [k, lettere] : eventiLettere_)
         for (HANDLE e : lettere) CloseHandle(e);
     eventiLettere_.clear();
+    for (const auto& [k, e] : eventiInventario_) CloseHandle(e);
+    eventiInventario_.clear();
     eventiZona_.clear();
     eventi_.clear();
     eventiTraccia_.clear();
