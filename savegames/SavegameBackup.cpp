@@ -97,9 +97,12 @@ bool UgualiSalvoChecksum(const SavegameBin& a, const SavegameBin& b) {
 // before the repair overwrites or deletes it: the game may have saved there
 // since the mark was left. Bytes the backup folder holds under a slot's name
 // are not copied again: the repair puts exactly those back into the slots.
+// A numbered copy already there (a restore cut short had kept it) is named
+// to the player all the same: the slot loses the save now.
 bool ConservaSlot(const std::string& slot) {
     SavegameBin dati, altro;
-    if (LeggiFileIntero(slot, dati, 16 * 1024 * 1024)) {
+    const bool letto = LeggiFileIntero(slot, dati, 16 * 1024 * 1024);
+    if (letto) {
         for (int32_t n = 0; n < NumSlotSavegame; ++n)
             if (LeggiFileIntero(NellaCartella(CartellaOldSavegames(), "savegame." + std::to_string(n)), altro,
                                 16 * 1024 * 1024) &&
@@ -108,10 +111,11 @@ bool ConservaSlot(const std::string& slot) {
     }
     std::string copia;
     if (!ConservaSavegameInCartella(slot, CartellaOldSavegames(), copia)) return false;
-    if (!copia.empty()) {
+    if (!copia.empty())
         StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
-        Conserva(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(slot) + " held");
-    }
+    else if (letto)
+        copia = CopiaConservata(dati, NomeFileDaPercorso(slot), CartellaOldSavegames());
+    if (!copia.empty()) Conserva(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(slot) + " held");
     return true;
 }
 
