@@ -99,6 +99,41 @@ TEST_F(BackupTest, AHeldBackupSurvivesTheEndOfTheProgram) {
                                                "savegame.2 held"}));
 }
 
+// The backup folder still names a slot that is gone since an earlier start
+// copied it (moved aside as damaged, deleted by the player or a guardian):
+// a run that dies while a backup is held or the slots are normalised must
+// not have the next start bring that old savegame back into the slot. The
+// old copy stays, under a numbered name.
+TEST_F(BackupTest, ASlotMissingAtTheBackupStaysMissingAfterTheNextStartsRepair) {
+    const std::string vecchio = Gioco(9);
+    for (const bool normalizzati : {false, true}) {
+        SCOPED_TRACE(normalizzati ? "normalised" : "backup held");
+        SetUp();
+        CancellaFiles(trle / "Old_Savegames", "*");
+        ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
+        ASSERT_TRUE(ScriviFileProva(Old(5), vecchio));
+        Metti(0, Gioco(2));
+        Metti(1, Gioco(3));
+        if (normalizzati) {
+            AggiornaCacheSavegame(0);
+            NormalizzaSavegame();
+            ASSERT_TRUE(HaBit(StatoSequenza, SavegameNormalizzati));
+        } else {
+            BackupSavegames();
+            Metti(1, Gioco(4));
+        }
+
+        ProssimoAvvio();
+        EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
+        EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
+        EXPECT_FALSE(EsisteFileProva(Slot(5)));
+        EXPECT_FALSE(EsisteFileProva(Old(5)));
+        EXPECT_EQ(mano::Differenza(LeggiFileProva(Tenuto("savegame.5.1")), vecchio), -1);
+        EXPECT_FALSE(EsisteFileProva(Marca()));
+        TearDown();
+    }
+}
+
 // A run killed inside its restore: the restore had kept the player's save
 // under a numbered name, and the slot still held it (its write or its
 // deletion waited for the game). The next start takes the save out of the
