@@ -187,7 +187,7 @@ const char* NomeUccisioneBackup(int evento) {
         case 2: return "the sequence's save";
         case 3: return "the player's save";
         case 4: return "the restore's end";
-        case 6: return "the restore's write of a slot held open";
+        case 6: return "the restore's first try at a slot held open";
         default: return "never";
     }
 }
@@ -201,7 +201,7 @@ std::string DescriviBackupTrattenuto(const CasoSessione& caso) {
              std::to_string(m.Durata) + " s; " + std::to_string(m.Attesa) + " ms in, the player " +
              azioni[m.Azione];
         if (m.Uccidi) d += std::string("; Ludovane.exe killed on ") + NomeUccisioneBackup(m.Uccidi);
-        if (m.Uccidi == 6) d += m.SlotGiocatore ? " (the player's, when backed up)" : " (the first it writes)";
+        if (m.Uccidi == 6) d += m.SlotGiocatore ? " (the player's, when backed up)" : " (the first it writes, or deletes)";
     }
     if (caso.UccidiAllaStampa) d += "\n  Ludovane.exe killed on the first stamp before a sequence's load";
     return d;
