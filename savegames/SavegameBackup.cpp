@@ -97,9 +97,12 @@ bool UgualiSalvoChecksum(const SavegameBin& a, const SavegameBin& b) {
 // before the repair overwrites or deletes it: the game may have saved there
 // since the mark was left. Bytes the backup folder holds under a slot's name
 // are not copied again: the repair puts exactly those back into the slots.
+// A numbered copy already there (a restore cut short had kept it) is named
+// to the player all the same: the slot loses the save now.
 bool ConservaSlot(const std::string& slot) {
     SavegameBin dati, altro;
-    if (LeggiFileIntero(slot, dati, 16 * 1024 * 1024)) {
+    const bool letto = LeggiFileIntero(slot, dati, 16 * 1024 * 1024);
+    if (letto) {
         for (int32_t n = 0; n < NumSlotSavegame; ++n)
             if (LeggiFileIntero(NellaCartella(CartellaOldSavegames(), "savegame." + std::to_string(n)), altro,
                                 16 * 1024 * 1024) &&
@@ -108,10 +111,11 @@ bool ConservaSlot(const std::string& slot) {
     }
     std::string copia;
     if (!ConservaSavegameInCartella(slot, CartellaOldSavegames(), copia)) return false;
-    if (!copia.empty()) {
+    if (!copia.empty())
         StampaLog("Kept " + NomeFileDaPercorso(slot) + " of the game folder as " + copia);
-        Conserva(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(slot) + " held");
-    }
+    else if (letto)
+        copia = CopiaConservata(dati, NomeFileDaPercorso(slot), CartellaOldSavegames());
+    if (!copia.empty()) Conserva(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(slot) + " held");
     return true;
 }
 
@@ -254,6 +258,27 @@ bool RipristinaDaCartellaOld(bool avvio) {
     return true;
 }
 
+// The backup folder's slot names are what a repair writes back into the
+// slots: one whose savegame is not among those just copied (its slot gone
+// since an earlier copy) would bring an old savegame back into a slot the
+// game no longer has. It is kept under a numbered name instead. False when
+// one could not be moved aside.
+bool TogliCopieSenzaSlot(const std::vector<bool>& copiati) {
+    bool ok = true;
+    for (int32_t n = 0; n < NumSlotSavegame; ++n) {
+        const std::string copia = NellaCartella(CartellaOldSavegames(), "savegame." + std::to_string(n));
+        if (copiati[static_cast<size_t>(n)] || !EsisteFile(copia)) continue;
+        std::string numerata;
+        if (!ConservaSavegameInCartella(copia, CartellaOldSavegames(), numerata) || !CancellaFile(copia)) {
+            ok = false;
+            continue;
+        }
+        StampaLog("Moved " + copia + " aside" + (numerata.empty() ? std::string() : " as " + numerata) +
+                  ": its slot is missing");
+    }
+    return ok;
+}
+
 // The savegames of a held backup also wait in the backup folder, since a
 // save the media forces may overwrite a slot and the copy in memory dies
 // with the program.
@@ -274,8 +299,12 @@ void ScriviBackupSuDisco() {
         return;
     }
     bool ok = true;
+    std::vector<bool> copiati(NumSlotSavegame, false);
     for (int32_t i = 0; i < SavegameCacheBackup.Count; ++i) {
         const SavegameCacheEntry& voce = SavegameCacheBackup.Entries[static_cast<size_t>(i)];
+        for (int32_t n = 0; n < NumSlotSavegame; ++n)
+            if (UgualeSenzaCaso(NomeFileDaPercorso(voce.Path), "savegame." + std::to_string(n)))
+                copiati[static_cast<size_t>(n)] = true;
         // An unreadable or half-written slot must never become the copy a
         // repair writes over the slot.
         if (voce.Bytes.size() != static_cast<size_t>(DimensioneSavegame)) {
@@ -286,6 +315,7 @@ void ScriviBackupSuDisco() {
         SavegameBin copia = voce.Bytes;
         ok = SalvaSavegameBin(NellaCartella(old, NomeFileDaPercorso(voce.Path)), copia, true) && ok;
     }
+    ok = TogliCopieSenzaSlot(copiati) && ok;
     // Without every copy the mark would make the next start restore too few.
     if (!ok || !ScriviMarcaNormalizzazione())
         StampaLog("ERROR: cannot write the savegame backup into " + old + ": it is held only in memory", true);
@@ -363,9 +393,11 @@ bool CopiaSavegameInOld() {
     const std::string old = CartellaOldSavegames();
     if (trle.empty() || (!EsisteCartella(old) && !CreaCartella(old))) return false;
     bool ok = true;
+    std::vector<bool> presenti(NumSlotSavegame, false);
     for (int32_t n = 0; n < NumSlotSavegame; ++n) {
         const std::string slot = NellaCartella(trle, "savegame." + std::to_string(n));
         if (!EsisteFile(slot)) continue;
+        presenti[static_cast<size_t>(n)] = true;
         SavegameBin dati;
         if (!LeggiFileIntero(slot, dati, 16 * 1024 * 1024)) {
             ok = false;
@@ -381,7 +413,7 @@ bool CopiaSavegameInOld() {
         }
         ok = SalvaSavegameBin(NellaCartella(old, "savegame." + std::to_string(n)), dati, true) && ok;
     }
-    return ok;
+    return TogliCopieSenzaSlot(presenti) && ok;
 }
 
 bool SavegameInAttesaDiRipristino() { return !Trim(CartellaTrle).empty() && EsisteFile(FileNormalizzazione()); }

@@ -28,8 +28,9 @@ void AggiornaModificaBloccata(const std::string& percorso, const SavegameBin& im
 std::string CartellaOldSavegames();
 
 // Copies every whole slot file of the game folder into the backup folder; a
-// damaged one leaves the backup folder's copy as it is. False when one could
-// not be read or copied.
+// damaged one leaves the backup folder's copy as it is, and the copy of a
+// missing one goes aside under a numbered name. False when one could not be
+// read, copied or moved aside.
 bool CopiaSavegameInOld();
 
 // The backup folder holds what the slots must go back to (a repair or a

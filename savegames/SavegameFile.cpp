@@ -246,26 +246,49 @@ bool ConservaSavegameInCartella(const std::string& percorso, const std::string& 
     return ConservaImmagineInCartella(dati, NomeFileDaPercorso(percorso), cartella, copia);
 }
 
+namespace {
+
+// The numbered name under which <cartella> holds <dati> (<uguale>), else the
+// first one free; 0 when the names up to 999 are all taken.
+int32_t PostoCopia(const SavegameBin& dati, const std::string& nome, const std::string& cartella, bool& uguale) {
+    uguale = false;
+    SavegameBin altro;
+    for (int32_t k = 1; k <= 999; ++k) {
+        const std::string destinazione = NellaCartella(cartella, nome + "." + std::to_string(k));
+        if (!EsisteFile(destinazione)) return k;
+        if (LeggiFileIntero(destinazione, altro, 16 * 1024 * 1024) && altro == dati) {
+            uguale = true;
+            return k;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
 bool ConservaImmagineInCartella(const SavegameBin& dati, const std::string& nome, const std::string& cartella,
                                 std::string& copia) {
     copia.clear();
     if (SenzaCartella(cartella) || (!EsisteCartella(cartella) && !CreaCartella(cartella))) return false;
-    SavegameBin altro;
     // The slot names of the backup folder are no keeping place: the start of
     // every run writes them over.
-    for (int32_t k = 1; k <= 999; ++k) {
-        const std::string destinazione = NellaCartella(cartella, nome + "." + std::to_string(k));
-        if (EsisteFile(destinazione)) {
-            if (LeggiFileIntero(destinazione, altro, 16 * 1024 * 1024) && altro == dati) return true;
-            continue;
-        }
-        SavegameBin scritto = dati;
-        if (!SalvaSavegameBin(destinazione, scritto, true) || !LeggiFileIntero(destinazione, altro) || altro != dati)
-            return false;
-        copia = destinazione;
-        return true;
-    }
-    return false;
+    bool uguale = false;
+    const int32_t k = PostoCopia(dati, nome, cartella, uguale);
+    if (uguale) return true;
+    if (k == 0) return false;
+    const std::string destinazione = NellaCartella(cartella, nome + "." + std::to_string(k));
+    SavegameBin scritto = dati, altro;
+    if (!SalvaSavegameBin(destinazione, scritto, true) || !LeggiFileIntero(destinazione, altro) || altro != dati)
+        return false;
+    copia = destinazione;
+    return true;
+}
+
+std::string CopiaConservata(const SavegameBin& dati, const std::string& nome, const std::string& cartella) {
+    bool uguale = false;
+    if (SenzaCartella(cartella)) return std::string();
+    const int32_t k = PostoCopia(dati, nome, cartella, uguale);
+    return uguale ? NellaCartella(cartella, nome + "." + std::to_string(k)) : std::string();
 }
 
 bool IsPathSavegame(const std::string& percorso, bool saltaCartella) {

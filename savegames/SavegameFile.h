@@ -66,6 +66,9 @@ bool ConservaSavegameInCartella(const std::string& percorso, const std::string& 
 // The same for bytes already read, under the slot's file name <nome>.
 bool ConservaImmagineInCartella(const SavegameBin& dati, const std::string& nome, const std::string& cartella,
                                 std::string& copia);
+// The numbered copy in <cartella> that already holds <dati> under the slot's
+// file name <nome>; "" when none does.
+std::string CopiaConservata(const SavegameBin& dati, const std::string& nome, const std::string& cartella);
 
 // True when the path names a slot file; unless <saltaCartella> it must also
 // lie in the game folder, and a refusal outside preview mode is logged.

@@ -99,6 +99,85 @@ TEST_F(BackupTest, AHeldBackupSurvivesTheEndOfTheProgram) {
                                                "savegame.2 held"}));
 }
 
+// The backup folder still names a slot that is gone since an earlier start
+// copied it (moved aside as damaged, deleted by the player or a guardian):
+// a run that dies while a backup is held or the slots are normalised must
+// not have the next start bring that old savegame back into the slot. The
+// old copy stays, under a numbered name.
+TEST_F(BackupTest, ASlotMissingAtTheBackupStaysMissingAfterTheNextStartsRepair) {
+    const std::string vecchio = Gioco(9);
+    for (const bool normalizzati : {false, true}) {
+        SCOPED_TRACE(normalizzati ? "normalised" : "backup held");
+        SetUp();
+        CancellaFiles(trle / "Old_Savegames", "*");
+        ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
+        ASSERT_TRUE(ScriviFileProva(Old(5), vecchio));
+        Metti(0, Gioco(2));
+        Metti(1, Gioco(3));
+        if (normalizzati) {
+            AggiornaCacheSavegame(0);
+            NormalizzaSavegame();
+            ASSERT_TRUE(HaBit(StatoSequenza, SavegameNormalizzati));
+        } else {
+            BackupSavegames();
+            Metti(1, Gioco(4));
+        }
+
+        ProssimoAvvio();
+        EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
+        EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
+        EXPECT_FALSE(EsisteFileProva(Slot(5)));
+        EXPECT_FALSE(EsisteFileProva(Old(5)));
+        EXPECT_EQ(mano::Differenza(LeggiFileProva(Tenuto("savegame.5.1")), vecchio), -1);
+        EXPECT_FALSE(EsisteFileProva(Marca()));
+        TearDown();
+    }
+}
+
+// A run killed inside its restore: the restore had kept the player's save
+// under a numbered name, and the slot still held it (its write or its
+// deletion waited for the game). The next start takes the save out of the
+// slot again, and its box names that copy: the killed run told nobody.
+TEST_F(BackupTest, TheStartAfterAKilledRestoreNamesTheCopyTheRestoreHadKept) {
+    const std::string giocatore = mano::SavegameGioco("Player", 20, 1, 7);
+    struct Caso {
+        const char* nome;
+        int slot;            // the player's save: over a backed-up slot, or in a new one
+        bool scrittaAMano;   // the copy laid out by hand, or by our writer
+    };
+    for (const Caso& caso : {Caso{"over a backed-up slot", 1, false}, Caso{"in a new slot", 2, true}}) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        CancellaFiles(trle / "Old_Savegames", "*");
+        Metti(0, Gioco(2));
+        Metti(1, Gioco(3));
+        BackupSavegames();
+        Metti(caso.slot, giocatore);
+        const std::string copia = Tenuto("savegame." + std::to_string(caso.slot) + ".1");
+        if (caso.scrittaAMano) {
+            ASSERT_TRUE(ScriviFileProva(copia, giocatore));
+        } else {
+            std::string scritta;
+            ASSERT_TRUE(ConservaImmagineInCartella(giocatore, "savegame." + std::to_string(caso.slot),
+                                                   trle / "Old_Savegames", scritta));
+            ASSERT_EQ(scritta, copia);
+        }
+
+        const std::vector<std::string> boxes = ProssimoAvvio();
+        EXPECT_EQ(mano::Differenza(Leggi(0), Gioco(2)), -1);
+        EXPECT_EQ(mano::Differenza(Leggi(1), Gioco(3)), -1);
+        EXPECT_FALSE(EsisteFileProva(Slot(2)));
+        EXPECT_EQ(mano::Differenza(LeggiFileProva(copia), giocatore), -1);
+        EXPECT_FALSE(EsisteFileProva(Tenuto("savegame." + std::to_string(caso.slot) + ".2")));
+        EXPECT_FALSE(EsisteFileProva(Marca()));
+        EXPECT_EQ(boxes, (std::vector<std::string>{"The savegames that media changed were put back. Kept in " +
+                                                   trle / "Old_Savegames" + ":\r\nsavegame." +
+                                                   std::to_string(caso.slot) + ".1: what savegame." +
+                                                   std::to_string(caso.slot) + " held"}));
+        TearDown();
+    }
+}
+
 TEST_F(BackupTest, TheRestoreAloneEndsTheBackupOnDisk) {
     const std::string marca = trle / "Old_Savegames\\Normalized.txt";
     Metti(0, Gioco(2));

@@ -380,6 +380,46 @@ TEST(SessionFuzz, AKillOnAWaitingSplashsBackupLosesNoSavegame) {
     EseguiCasi(1, {57});
 }
 
+// Ludovane.exe killed inside the restore of a held backup the player saved
+// under: the runner holds one slot open, so that the restore waits at its
+// first try there, and kills it then, its mark still "1" and the slot as it
+// was. The next start puts the backup back, keeps the player's save and
+// names its copy in its box, every slot's checksum closing and the mark
+// gone. Held: the player's slot, whose copy the killed restore had kept
+// already; the first slot the restore writes, the player's save in a new
+// slot still to delete, or over a later slot still to write; with nothing
+// backed up, the slot the restore deletes, the player's save over the
+// sequence's.
+TEST(SessionFuzz, AKillInsideAHeldBackupsRestoreLosesNoSaveAndTheStartNamesWhereItKeptIt) {
+    struct Caso {
+        uint32_t seme, indice;
+        int azione;
+        bool slotGiocatore, slotIniziali;
+    };
+    const Caso casi[] = {
+        {3, 19, 0, true, true}, {1, 122, 1, false, true}, {4, 258, 0, false, true}, {2, 326, 0, false, false}};
+    for (const Caso& k : casi) {
+        const CasoSessione c = GeneraCasoSessione(k.seme, k.indice);
+        ASSERT_TRUE(c.BackupTrattenuti.size() == 1 && c.BackupTrattenuti[0].Uccidi == 6 &&
+                    c.BackupTrattenuti[0].Azione == k.azione && c.BackupTrattenuti[0].SlotGiocatore == k.slotGiocatore &&
+                    c.Slot.empty() != k.slotIniziali && HaPasso(c, Passo::TracciaBackup))
+            << DescriviCasoSessione(c);
+    }
+    // Nothing saved before the backup: with no savegame at the start, or
+    // with the newest of them after the first slot, where the sequence and
+    // the player save.
+    for (const auto& [seme, indice] : {std::pair{4u, 258u}, std::pair{2u, 326u}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(c.Passi.size() > 2 && c.Passi[2].Tipo == Passo::TracciaBackup) << DescriviCasoSessione(c);
+        if (c.Slot.empty()) continue;
+        const auto recente = std::max_element(c.Slot.begin(), c.Slot.end(), [](const auto& a, const auto& b) {
+            return a.second.Numero < b.second.Numero;
+        });
+        ASSERT_NE(recente->first, c.Slot.begin()->first) << DescriviCasoSessione(c);
+    }
+    for (const Caso& k : casi) EseguiCasi(k.seme, {k.indice});
+}
+
 // A crash's Old_Settings.trg that the run cannot read: cut short, the run
 // keeps the registry's settings and gives them back as it found them; held
 // by another program through the run, it is kept for the next run, which

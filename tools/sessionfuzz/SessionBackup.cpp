@@ -123,6 +123,21 @@ void AggiungiUccisioneAllaStampa(CasoSessione& c) {
     if (c.Uccidi >= 0 && n.Moneta(50)) c.UccidiAllaStampa = true;
 }
 
+void AggiungiUccisioneNelRipristino(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x7FEB352Du ^ (c.Indice + 41) * 0x846CA68Bu);
+    if (c.BackupTrattenuti.empty() || !n.Moneta(50)) return;
+    // The player's load aborts the alert at once: its restore comes before
+    // the runner could hold a slot.
+    MediaBackupTrattenuto& m = c.BackupTrattenuti[0];
+    if (m.Uccidi || m.Azione == 2) return;
+    bool altra = c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto || !c.AnelliAvviso.empty();
+    for (const MediaAvvisoSeguito& a : c.AvvisiConSeguito) altra = altra || a.Uccidi;
+    for (const MediaSplash& s : c.Splash) altra = altra || s.Uccidi;
+    if (altra) return;
+    m.Uccidi = 6;
+    m.SlotGiocatore = n.Moneta(50);
+}
+
 std::string DescrizioneBackupTrattenuto(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
     const auto opzioniDi = [&](int32_t codice) {
         const auto i = opzioni.find(codice);
@@ -172,6 +187,7 @@ const char* NomeUccisioneBackup(int evento) {
         case 2: return "the sequence's save";
         case 3: return "the player's save";
         case 4: return "the restore's end";
+        case 6: return "the restore's first try at a slot held open";
         default: return "never";
     }
 }
@@ -185,6 +201,7 @@ std::string DescriviBackupTrattenuto(const CasoSessione& caso) {
              std::to_string(m.Durata) + " s; " + std::to_string(m.Attesa) + " ms in, the player " +
              azioni[m.Azione];
         if (m.Uccidi) d += std::string("; Ludovane.exe killed on ") + NomeUccisioneBackup(m.Uccidi);
+        if (m.Uccidi == 6) d += m.SlotGiocatore ? " (the player's, when backed up)" : " (the first it writes, or deletes)";
     }
     if (caso.UccidiAllaStampa) d += "\n  Ludovane.exe killed on the first stamp before a sequence's load";
     return d;

@@ -35,3 +35,6 @@ void AggiungiSenzaStoreResults(CasoSessione& c);
 // A kill on the stamp before a sequence's load, in place of the case's
 // kill between steps when it comes first.
 void AggiungiUccisioneAllaStampa(CasoSessione& c);
+// A kill inside the restore of a held backup the player saved under, in a
+// case that kills nowhere else; drawn last, so that no other draw changes.
+void AggiungiUccisioneNelRipristino(CasoSessione& c);

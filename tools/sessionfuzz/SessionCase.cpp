@@ -193,6 +193,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiCopiaERipristinoFile(c);
     AggiungiSplashInput(c);
     AggiungiAnelloAvviso(c);
+    // Last: a kill that only cases killed nowhere else may get.
+    AggiungiUccisioneNelRipristino(c);
     return c;
 }
 

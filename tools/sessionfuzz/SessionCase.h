@@ -207,7 +207,10 @@ struct MediaSplash {
 // game is let go: 0 saves into the newest slot, 1 into a free slot, 2
 // loads the newest savegame. <Uccidi> kills Ludovane.exe on one of the
 // sequence's file events: 0 never, 1 the backup's mark written, 2 the
-// sequence's save, 3 the player's save, 4 the restore's end.
+// sequence's save, 3 the player's save, 4 the restore's end, 6 inside the
+// restore: the runner holds one slot open, so that the restore's write of
+// it waits, and kills at its first try. <SlotGiocatore> holds the player's
+// slot when the backup has it, else the first slot the restore writes.
 struct MediaBackupTrattenuto {
     int32_t Codice = 27;
     int32_t CodiceAvviso = 64;
@@ -218,6 +221,7 @@ struct MediaBackupTrattenuto {
     int Azione = 0;
     int Attesa = 1500;
     int Uccidi = 0;
+    bool SlotGiocatore = false;
 };
 
 // A check media that backs the savegames up, saves and performs an alert

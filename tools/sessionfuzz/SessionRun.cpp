@@ -204,6 +204,17 @@ private:
     DWORD durataAnello_ = 0;
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
+    // Ludovane.exe killed inside the restore of the held backup <m> of step
+    // <k>, whose sequence is <s>: <backup> the slots it holds, <giocatore>
+    // the slot the player saved into. "" or the fault.
+    std::string UccidiNelRipristino(size_t k, const MediaBackupTrattenuto& m, const SequenzaAttesa& s,
+                                    const SlotModello& backup, int giocatore);
+    // After such a kill and the next start: every slot as the model has it,
+    // the mark gone, the start's box naming a copy of each save it took out
+    // of the slots. "" or the faults, one a line.
+    std::string DopoRipristinoInterrotto(const std::vector<BoxRegistrato>& boxes) const;
+    bool uccisoNelRipristino_ = false;
+    std::vector<Salvataggio> nominatiAllAvvio_;
     // "" when the program's log tells of the cheat <messaggio> detected.
     std::string ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const;
     // The game closed on the cheat <e> that <lettera> made, and the program's
@@ -951,6 +962,84 @@ std::string Sessione::UccidiNellaSequenza(size_t k, int evento) {
     return "";
 }
 
+std::string Sessione::UccidiNelRipristino(size_t k, const MediaBackupTrattenuto& m, const SequenzaAttesa& s,
+                                          const SlotModello& backup, int giocatore) {
+    const auto presente = [](const SlotModello& slot, int n) { return n >= 0 && n < 15 && slot[static_cast<size_t>(n)]; };
+    // The restore writes the backup's slots in their order, then deletes
+    // the others, each kept first in Old_Savegames.
+    int tenuto = m.SlotGiocatore && presente(backup, giocatore) ? giocatore : -1;
+    for (int n = 0; n < 15 && tenuto < 0; ++n)
+        if (presente(backup, n)) tenuto = n;
+    const bool scritto = tenuto >= 0;
+    for (int n = 0; n < 15 && tenuto < 0; ++n)
+        if (presente(modello_.Slot(), n)) tenuto = n;
+    if (tenuto < 0) return "the held backup's restore has no slot to write or delete";
+    const std::string nome = "savegame." + std::to_string(tenuto);
+    const std::string prima = LeggiFileProva(File(nome));
+    CambiCartella cambi(trle_, true);
+    // Held as the game holds a slot it has just read: the restore may read
+    // it, but neither replace nor delete it until it lets go.
+    HANDLE h = CreateFileA(File(nome).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE || !cambi.Pronta()) {
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return "cannot hold " + nome + " for the kill inside the restore";
+    }
+    SetEvent(eventiZona_[k]);
+    // The first try: the new file beside the slot, or the copy kept before
+    // the slot is deleted, which takes its numbered name.
+    const std::string temporaneo = "_tem_" + nome, copie = "Old_Savegames\\" + nome + ".";
+    const bool visto = cambi.Attendi(
+        [&](DWORD azione, const std::string& f) {
+            if (scritto) return azione == FILE_ACTION_ADDED && lstrcmpiA(f.c_str(), temporaneo.c_str()) == 0;
+            return azione == FILE_ACTION_RENAMED_NEW_NAME && f.size() > copie.size() &&
+                   CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, f.c_str(), static_cast<int>(copie.size()),
+                                  copie.c_str(), static_cast<int>(copie.size())) == CSTR_EQUAL;
+        },
+        ludovane_.handle, AttesaPasso + static_cast<DWORD>(m.Durata) * 1000);
+    ludovane_.Termina();
+    uccisoNellaSequenza_ = true;
+    const std::string marca = SenzaFineRiga(LeggiFileProva(File("Old_Savegames\\Normalized.txt")));
+    const std::string dopo = LeggiFileProva(File(nome));
+    CloseHandle(h);
+    const std::string dove = std::string("the restore's ") + (scritto ? "write" : "deletion") + " of the held " + nome;
+    if (!visto) return dove + " never began";
+    // Inside the restore: begun, its mark as the backup wrote it, the held
+    // slot as it was (the restore gives a held slot up after its bound).
+    if (marca != "1") return "killed in " + dove + ", the mark holds \"" + marca + "\": the kill came after the restore";
+    if (dopo != prima) return "killed in " + dove + ", which had changed it: the kill came after the restore's try";
+    // The next start puts the backup back as the restore was to, and keeps
+    // what the player saved meanwhile.
+    const size_t conservati = modello_.DaConservare().size();
+    modello_.FineSequenza(s);
+    nominatiAllAvvio_.assign(modello_.DaConservare().begin() + static_cast<long>(conservati), modello_.DaConservare().end());
+    uccisoNelRipristino_ = true;
+    return "";
+}
+
+std::string Sessione::DopoRipristinoInterrotto(const std::vector<BoxRegistrato>& boxes) const {
+    std::string guasti;
+    const std::string slot = ConfrontaSlot();
+    if (!slot.empty()) guasti += "  the slots differ from the model after the start:\n" + slot;
+    if (EsisteFileProva(File("Old_Savegames\\Normalized.txt"))) guasti += "  Old_Savegames\\Normalized.txt is left\n";
+    // Each line of the start's box after the first names a file of
+    // Old_Savegames, before ": ".
+    std::vector<std::string> nominati;
+    for (const BoxRegistrato& b : boxes) {
+        if (b.testo.rfind(InizioAvvisoConservati, 0) != 0) continue;
+        for (size_t i = b.testo.find("\r\n"); i != std::string::npos; i = b.testo.find("\r\n", i + 2)) {
+            const size_t fine = b.testo.find(": ", i + 2);
+            if (fine != std::string::npos)
+                nominati.push_back(LeggiFileProva(File("Old_Savegames\\" + b.testo.substr(i + 2, fine - i - 2))));
+        }
+    }
+    for (const Salvataggio& s : nominatiAllAvvio_) {
+        bool nominato = false;
+        for (const std::string& d : nominati) nominato = nominato || LeggiSalvataggio(d) == s;
+        if (!nominato) guasti += "  the start's box names no copy of " + Descrivi(s) + ", which it took out of its slot\n";
+    }
+    return guasti;
+}
+
 // A check media that backs the savegames up, saves and performs an alert:
 // the game is let go while the alert shows and the backup is held, the
 // player saves or loads, and the restore at the alert's end keeps his
@@ -973,6 +1062,8 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
     };
     modello_.Cd(cd);
     const SequenzaAttesa s = modello_.MediaDelCd(cd);
+    // What the backup holds.
+    const SlotModello backup = modello_.Slot();
     if (s.Codice >= 0) {
         modello_.InizioSequenza(s);
         if (m->Uccidi == 1) {
@@ -1002,6 +1093,7 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
         return "the game did not reach the end of the player's act while the " + media + " held its backup";
     const long fine = IndiceRiga(righe, fermata);
     std::string guasto;
+    int slotGiocatore = -1;
     if (m->Azione == 2) {
         bool nessuno = false;
         guasto = CaricamentoGiocatore(righe, IndiceRiga(righe, ripresa), fine, " while the backup was held", nessuno);
@@ -1016,10 +1108,12 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
         unsigned numero = 0;
         leggiSalvataggio(i, slot, numero);
         guasto = modello_.Salvato(slot, numero, m->Azione == 1);
+        slotGiocatore = slot;
         if (guasto.empty() && s.Codice >= 0 && m->Uccidi == 3) return UccidiNellaSequenza(k, 3);
     }
     if (guasto.empty()) guasto = ControllaSlot("after the player's act while the backup was held");
     if (!guasto.empty()) return guasto;
+    if (s.Codice >= 0 && m->Uccidi == 6) return UccidiNelRipristino(k, *m, s, backup, slotGiocatore);
     SegnaCattura();
     SetEvent(eventiZona_[k]);
     if (s.Codice >= 0 && m->Uccidi == 4) {
@@ -2074,6 +2168,7 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
         if (!senzaModifica) guasti += "  " + Descrivi(s) + " is lost\n";
     }
     guasti += ConservatiAllAvvio();
+    if (uccisoNelRipristino_) guasti += DopoRipristinoInterrotto(boxes);
     // A variable file holds what the killed run found or what it was to leave.
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i) {
