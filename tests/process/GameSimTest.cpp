@@ -3,6 +3,9 @@
 // another process sees of its screen, keys, clipboard and window.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -393,6 +396,117 @@ TEST(GameSim, AHeldKeyAnotherLetsGoStaysUpUntilTheWindowGainsTheFocus) {
     EXPECT_TRUE(AttendiStato([&] { return !giu(); }));
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
     EXPECT_EQ(Volte(c.LogGioco(), "event " + fasi.Nome()), 1) << c.LogGioco();
+}
+
+// Stops or lets go on every thread of process <pid>.
+void FermaProcesso(DWORD pid, bool ferma) {
+    HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (foto == INVALID_HANDLE_VALUE) return;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    for (BOOL ok = Thread32First(foto, &t); ok; ok = Thread32Next(foto, &t)) {
+        if (t.th32OwnerProcessID != pid) continue;
+        if (HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, t.th32ThreadID)) {
+            ferma ? SuspendThread(h) : ResumeThread(h);
+            CloseHandle(h);
+        }
+    }
+    CloseHandle(foto);
+}
+
+// The game's key-down of L, stopped in the game's send until the test lets
+// it go on.
+DWORD PidFermato = 0;
+bool PressioneFermata = false;
+LRESULT CALLBACK FermaAllaPressione(int codice, WPARAM wp, LPARAM lp) {
+    const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
+    if (codice == HC_ACTION && wp == WM_KEYDOWN && k->vkCode == 'L' && !PressioneFermata) {
+        FermaProcesso(PidFermato, true);
+        PressioneFermata = true;
+    }
+    return CallNextHookEx(nullptr, codice, wp, lp);
+}
+
+// A window over the whole screen, as the program's cover, shown at once and
+// its events taken in only once the test says: Wine's X driver sets the
+// desktop's key state to the X server's as the window's coming under the
+// pointer is taken in.
+struct CoperturaLenta {
+    HANDLE mostrata = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE prendi = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE presa = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE fine = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    static DWORD WINAPI Corre(void* dati) {
+        auto* c = static_cast<CoperturaLenta*>(dati);
+        HWND w = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "Cover Sim", WS_POPUP, 0,
+                                 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+        SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetEvent(c->mostrata);
+        WaitForSingleObject(c->prendi, INFINITE);
+        // Taken in until the desktop has let L go: the X events of the
+        // showing may come a moment after the first look.
+        const HANDLE attese[] = {c->fine};
+        bool presaFatta = false;
+        for (;;) {
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+            if (!presaFatta && !(GetAsyncKeyState('L') & 0x8000)) {
+                presaFatta = true;
+                SetEvent(c->presa);
+            }
+            if (MsgWaitForMultipleObjects(1, attese, FALSE, 10, QS_ALLINPUT) == WAIT_OBJECT_0) break;
+        }
+        DestroyWindow(w);
+        return 0;
+    }
+    CoperturaLenta() { thread = CreateThread(nullptr, 0, Corre, this, 0, nullptr); }
+    ~CoperturaLenta() {
+        SetEvent(prendi);
+        SetEvent(fine);
+        if (thread) {
+            WaitForSingleObject(thread, 10000);
+            CloseHandle(thread);
+        }
+        for (HANDLE h : {mostrata, prendi, presa, fine}) CloseHandle(h);
+    }
+};
+
+// The desktop may let a held key go before the game's first look at it
+// (the program's cover coming under the pointer as the key goes down): the
+// key-down that reached the window says it went down, and it is pressed
+// again while the window is in front, as after the game's own focus.
+TEST(GameSim, AHeldKeyTheDesktopLetsGoBeforeTheGameLooksIsPressedAgain) {
+    Fasi avvio("GameSimPrimaOcchiataAvvio"), fasi("GameSimPrimaOcchiata");
+    CatenaLogger c;
+    ASSERT_TRUE(c.AvviaGioco("title Early Sim\nfocus\n" + avvio.Attendi() + fasi.Tieni("l") + "exit 0\n"));
+    ASSERT_TRUE(c.GiocoHaScritto("focus")) << c.LogGioco();
+    const auto giu = [] { return (GetAsyncKeyState('L') & 0x8000) != 0; };
+    CoperturaLenta copertura;
+    ASSERT_EQ(WaitForSingleObject(copertura.mostrata, 20000), WAIT_OBJECT_0);
+    PidFermato = c.gioco.pid;
+    PressioneFermata = false;
+    HHOOK gancio = SetWindowsHookExA(WH_KEYBOARD_LL, FermaAllaPressione, GetModuleHandleA(nullptr), 0);
+    ASSERT_NE(gancio, nullptr);
+    avvio.Avanti();
+    const bool fermata = AttendiPompando([] { return PressioneFermata; });
+    UnhookWindowsHookEx(gancio);
+    ASSERT_TRUE(fermata) << c.LogGioco();
+    // The key is down; the cover's showing is taken in before the game
+    // looks.
+    EXPECT_TRUE(giu());
+    SetEvent(copertura.prendi);
+    EXPECT_EQ(WaitForSingleObject(copertura.presa, 20000), WAIT_OBJECT_0);
+    FermaProcesso(c.gioco.pid, false);
+    ASSERT_TRUE(c.GiocoHaScritto("key down vk 76 scan 38")) << c.LogGioco();
+    EXPECT_TRUE(c.GiocoHaScritto("held again vk 76")) << c.LogGioco();
+    EXPECT_TRUE(AttendiStato(giu)) << c.LogGioco();
+    fasi.Avanti();
+    ASSERT_TRUE(c.GiocoHaScritto("release l")) << c.LogGioco();
+    EXPECT_TRUE(AttendiStato([&] { return !giu(); }));
+    EXPECT_EQ(c.gioco.Attendi(20000), 0);
+    EXPECT_EQ(Volte(c.LogGioco(), "held again vk 76"), 1) << c.LogGioco();
 }
 
 TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {

@@ -61,8 +61,9 @@
 //                       "down vk <vk>..." once it sees keys down; a key
 //                       another process lets go of meanwhile stays up, with
 //                       "let go vk <vk>..."; one the desktop lets go of as
-//                       its window gains the focus is pressed again, with
-//                       "held again vk <vk>..."
+//                       its window gains the focus, or before the first
+//                       look, while its window is in front, is pressed
+//                       again, with "held again vk <vk>..."
 //   type <keys> <ms>    holds keys as press does until its own window has
 //                       received the key-down of each, up to ms; logs as
 //                       press does, with "received <keys>" or
@@ -907,7 +908,10 @@ void Esegui(const std::string& riga) {
         // window gained the focus after the key-up that came. A key another
         // process let go of (the program takes the player's controls so)
         // stays up, with "let go vk <vk>", until the window gains the focus
-        // again; one that never went down (taken by a hook) is left so.
+        // again; one that never went down (taken by a hook) is left so. A key
+        // whose key-down reached the window went down, though the desktop may
+        // have let it go before the first look (the program's cover coming
+        // under the pointer as the key goes down).
         std::vector<bool> vistiGiu = comando == "hold" ? TastiGiuSulDesktop(tasti) : std::vector<bool>(tasti.size());
         std::vector<bool> lasciati(tasti.size(), false);
         std::string giuSubito;
@@ -932,7 +936,8 @@ void Esegui(const std::string& riga) {
                     lasciati[i] = false;
                     continue;
                 }
-                if (!vistiGiu[i]) continue;
+                if (!vistiGiu[i] && TastiRicevuti[vk] == prima[vk]) continue;
+                vistiGiu[i] = true;
                 const bool suArrivato = TastiSu[vk] != suAllaPressione[i];
                 if (davanti && (!suArrivato || Fuochi > FuochiAlTastoSu[vk])) {
                     InviaTasto(vk, true);
