@@ -536,10 +536,11 @@ bool LoopPerUnaPausa(bool&) {
     }
     return false;
 }
-// Waits on the clock in steps, its window answering nothing meanwhile.
+// Waits in steps, its window answering nothing meanwhile (the clock's own
+// sleeps answer).
 bool FinestraMuta(bool&) {
     HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
-    while (!FuzzFermato()) ClockSleep(100);
+    while (!FuzzFermato()) Sleep(100);
     DestroyWindow(h);
     return false;
 }
