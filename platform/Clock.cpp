@@ -221,7 +221,52 @@ void Osserva(const void* chi, uint32_t ms) {
     if (const auto osserva = osservatoreRiposi.load()) osserva(chi, ms);
 }
 
-void Dormi(const void* chi, uint32_t ms) {
+#ifdef _WIN32
+void RispondiInviati() {
+    MSG m;
+    // Only the sent ones run; a posted message stays for the loop that pumps.
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
+// The wait of ClockAttendiOggetto, uncounted; <fallita> when the system
+// refused it.
+bool AttendiRispondendo(HANDLE h, uint32_t ms, bool& fallita) {
+    const DWORD inizio = GetTickCount();
+    // A message sent before the wait, once the queue was looked at, wakes
+    // no wait: it is answered first.
+    RispondiInviati();
+    for (;;) {
+        DWORD resto = INFINITE;
+        if (ms != INFINITE) {
+            const DWORD passati = GetTickCount() - inizio;
+            resto = passati >= ms ? 0 : ms - passati;
+        }
+        const DWORD esito = MsgWaitForMultipleObjects(h ? 1 : 0, h ? &h : nullptr, FALSE, resto, QS_SENDMESSAGE);
+        if (h && esito == WAIT_OBJECT_0) return true;
+        fallita = esito == WAIT_FAILED;
+        if (esito != WAIT_OBJECT_0 + (h ? 1 : 0)) return false;
+        RispondiInviati();
+    }
+}
+
+BOOL CALLBACK FinestraTrovata(HWND, LPARAM trovata) {
+    *reinterpret_cast<bool*>(trovata) = true;
+    return FALSE;
+}
+
+// Only a thread with windows has anyone waiting on its answers; a thread
+// without (the hook's, whose low-level calls arrive as sent ones) must not
+// take the next call inside the one it is running.
+bool HaFinestre() {
+    bool trovata = false;
+    EnumThreadWindows(GetCurrentThreadId(), FinestraTrovata, reinterpret_cast<LPARAM>(&trovata));
+    return trovata;
+}
+#endif
+
+// <rispondi>: meanwhile the thread's windows answer what is sent to them,
+// so that a sleep of any length keeps no program waiting on us.
+void Dormi(const void* chi, uint32_t ms, bool rispondi) {
     // A yield lets no time pass.
     if (ms > 0) {
         Osserva(chi, ms);
@@ -229,14 +274,21 @@ void Dormi(const void* chi, uint32_t ms) {
         riposo += ms;
     }
     const uint32_t durata = DurataSonno(ms);
+#ifdef _WIN32
+    rispondi = rispondi && ms > 0 && HaFinestre();
+#endif
     if (manuale) {
+#ifdef _WIN32
+        if (rispondi) RispondiInviati();
+#endif
         tickManuale += durata;
         if (ms > 0) RicordaRiposo(durata);
         return;
     }
     const uint32_t inizio = Lettura();
 #ifdef _WIN32
-    Sleep(durata);
+    bool fallita = false;
+    if (!rispondi || (AttendiRispondendo(nullptr, durata, fallita), fallita)) Sleep(durata);
 #else
     std::this_thread::sleep_for(std::chrono::milliseconds(durata));
 #endif
@@ -265,7 +317,7 @@ auto AttesaContata(const void* chi, uint32_t ms, Attesa attesa) {
 }
 }  // namespace
 
-void ClockSleep(uint32_t ms) { Dormi(__builtin_return_address(0), ms); }
+void ClockSleep(uint32_t ms) { Dormi(__builtin_return_address(0), ms, true); }
 
 void ClockOsservaRiposi(void (*osserva)(const void* chiamante, uint32_t ms)) {
     osservatoreRiposi = osserva;
@@ -281,35 +333,6 @@ uint32_t ClockAttese() { return attese; }
 uint32_t ClockRiposo() { return riposo; }
 
 #ifdef _WIN32
-namespace {
-void RispondiInviati() {
-    MSG m;
-    // Only the sent ones run; a posted message stays for the loop that pumps.
-    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-}
-
-// The wait of ClockAttendiOggetto, uncounted; <fallita> when the system
-// refused it.
-bool AttendiRispondendo(HANDLE h, uint32_t ms, bool& fallita) {
-    const DWORD inizio = GetTickCount();
-    // A message sent before the wait, once the queue was looked at, wakes
-    // no wait: it is answered first.
-    RispondiInviati();
-    for (;;) {
-        DWORD resto = INFINITE;
-        if (ms != INFINITE) {
-            const DWORD passati = GetTickCount() - inizio;
-            resto = passati >= ms ? 0 : ms - passati;
-        }
-        const DWORD esito = MsgWaitForMultipleObjects(h ? 1 : 0, h ? &h : nullptr, FALSE, resto, QS_SENDMESSAGE);
-        if (h && esito == WAIT_OBJECT_0) return true;
-        fallita = esito == WAIT_FAILED;
-        if (esito != WAIT_OBJECT_0 + (h ? 1 : 0)) return false;
-        RispondiInviati();
-    }
-}
-}  // namespace
-
 bool ClockAttendiOggetto(void* handle, uint32_t ms) {
     HANDLE h = static_cast<HANDLE>(handle);
     // One already signalled is taken as the wait would take it, and is no
@@ -321,7 +344,7 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
 
 void ClockAttendiInput(uint32_t ms) {
     if (manuale) {
-        Dormi(__builtin_return_address(0), ms);
+        Dormi(__builtin_return_address(0), ms, false);
         return;
     }
     AttesaContata(__builtin_return_address(0), ms, [&](bool& fallita) {
@@ -338,14 +361,14 @@ void ClockRiposaRispondendo(uint32_t ms) {
 #ifdef _WIN32
     if (manuale) {
         RispondiInviati();
-        Dormi(__builtin_return_address(0), ms);
+        Dormi(__builtin_return_address(0), ms, false);
         return;
     }
     AttesaContata(__builtin_return_address(0), ms,
                   [&](bool& fallita) { return AttendiRispondendo(nullptr, DurataSonno(ms), fallita); });
 #else
     // No window answers for the byte modules' host build.
-    Dormi(__builtin_return_address(0), ms);
+    Dormi(__builtin_return_address(0), ms, false);
 #endif
 }
 

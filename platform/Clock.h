@@ -5,7 +5,12 @@
 #include <functional>
 
 uint32_t ClockTick();              // milliseconds, wraps like the system tick count
-void ClockSleep(uint32_t ms);      // a real sleep, or an advance of the manual clock
+// A real sleep, or an advance of the manual clock. On a thread with windows
+// it answers meanwhile what other threads and programs send to them, as
+// ClockAttendiOggetto does (the manual clock answers what was sent already),
+// so that no program waits on us while we rest; a thread without windows
+// (the hook's) answers nothing. It counts as a rest of what it asked.
+void ClockSleep(uint32_t ms);
 // The rests of some length made so far (sleeps and waits that lasted, of
 // every routine below): what was read before one may be old.
 uint32_t ClockAttese();

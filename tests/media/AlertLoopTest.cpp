@@ -31,6 +31,7 @@
 #include "runservices/RunHooks.h"
 #include "runservices/RunState.h"
 #include "tests/core/LogLines.h"
+#include "tests/support/SentDuringRest.h"
 #include "tests/support/GdiObjects.h"
 #include "tests/support/KeySpy.h"
 #include "tests/support/TimerSteps.h"
@@ -246,6 +247,22 @@ TEST_F(AlertaInGioco, TheCoverShowsTheTextInItsRectangleForItsTimeThenHidesAndRu
     EXPECT_EQ(CodeAlertCorrente, -1);
     EXPECT_EQ(TimeAlertCorrente, 0);
     EXPECT_EQ(CdCorrente, -1);
+}
+
+// Another program sending to our windows while the cover rests between its
+// passes is answered at once, on the test clock and on the real one.
+TEST_F(AlertaInGioco, AWindowOfOursAnswersAnotherProgramWhileTheCoverRests) {
+    for (const bool manuale : {true, false}) {
+        SCOPED_TRACE(manuale ? "test clock" : "real clock");
+        ClockUseManual(manuale, 100000);
+        Sintassi(Alert(TestoSemplice));
+        MediaCorrente.Duration = 1;
+        InvioNelRiposo invio(200);
+        EXPECT_TRUE(Esegui());
+        ASSERT_TRUE(invio.Inviato());
+        EXPECT_TRUE(invio.RispostoNelRiposo()) << "a rest of " << invio.DurataRiposo() << " ms";
+    }
+    ClockUseManual(true, 100000);
 }
 
 // On a slow machine a pass can outlast its half second: it still rests at

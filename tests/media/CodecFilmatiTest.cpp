@@ -22,6 +22,7 @@
 #include "tests/core/LogLines.h"
 #include "tests/media/CodecTable.h"
 #include "tests/media/DownloadPages.h"
+#include "tests/support/SentDuringRest.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/TestProcesses.h"
 
@@ -250,6 +251,26 @@ TEST_F(CodecFilmati, ACodecOfADownloadPageIsAskedForAfterThePageOpened) {
         EXPECT_EQ(NumErroriLog, 0);
         RipristinaMovieDisabilitati();
     }
+}
+
+// The browser just started may send to every window of ours while the
+// program leaves the player his ten seconds: they are answered.
+TEST_F(CodecFilmati, TheTenSecondsAfterTheDownloadPageAnswerOtherPrograms) {
+    MediaTrigger m = Movie("C:\\x\\level.wmv", HasCodec);
+    m.SoundFile = "http://www.codec-video.example/wmv9/download.html";
+    m.Syntax = "<CODEC>Windows Media Video 9 codec<END_CODEC>";
+    ListaMedia = {m};
+    PagineAperte pagine(cartella.Percorso());
+    ASSERT_TRUE(pagine.Pronta());
+    {
+        InvioNelRiposo invio(10000);
+        Osservatore osservatore(cartella.Percorso(), "OK,YES", 2, GetCurrentProcessId());
+        EXPECT_TRUE(VerificaCodecFilmati());
+        ASSERT_TRUE(invio.Inviato());
+        EXPECT_TRUE(invio.RispostoNelRiposo());
+    }
+    EXPECT_EQ(pagine.Indirizzi(1).size(), 1u);
+    RipristinaMovieDisabilitati();
 }
 
 // The author's switches cannot bring back a movie whose codec is missing:
