@@ -433,11 +433,12 @@ std::string PassaggioTraSeguiti() {
         if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
         if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
     }
-    // Each pass does these, whatever changed, on the track it takes: the
-    // next pass's. The titles' pass does neither. A movie held for its
-    // missing codec stays off when its anti-trigger enables it.
-    const int32_t prossimo = arrivo.empty() ? CdCorrente : arrivo.front();
-    if (prossimo == CdTitoli) return "";
+    // Each pass does these, whatever changed; the pass the loop runs in goes
+    // on to them once it has ended, on its own track, which also decides
+    // whether a working media bound to its track keeps its mark. The titles'
+    // pass does neither. A movie held for its missing codec stays off when
+    // its anti-trigger enables it.
+    if (CdCorrente == CdTitoli) return "";
     for (size_t i : AntiTriggerSuonanti()) {
         const MediaTrigger& media = ListaMedia[i];
         if (!MovieSenzaCodecNellaRun(media.MediaCode))
@@ -445,7 +446,7 @@ std::string PassaggioTraSeguiti() {
     }
     for (int32_t indice : WorkingDelPassaggio()) {
         const MediaTrigger& media = ListaMedia[static_cast<size_t>(indice)];
-        if (indice != WorkingInCorso && HaBit(media.Options, Working) && WorkingValido(media, prossimo) &&
+        if (indice != WorkingInCorso && HaBit(media.Options, Working) && WorkingValido(media, CdCorrente) &&
             TastoCaldoGiu(indice))
             return "the hot key of media code " + std::to_string(media.MediaCode) + " is held";
     }

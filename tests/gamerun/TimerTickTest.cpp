@@ -690,6 +690,30 @@ TEST_F(TickTraGiriDoveri, TheAntiTriggerOfAMovieWithoutCodecEndsNoLoop) {
     RipristinaMovieDisabilitati();
 }
 
+// A hot key bound to the sound of the track the loop's pass runs on ends
+// the loop once that track has ended: the pass goes on to its working media
+// on its own track, not on the one its next pass will take.
+TEST_F(TickTraGiriDoveri, AHotKeyBoundToThePassesTrackEndsTheLoopAfterThatTrackEnded) {
+    MediaTrigger& tastiera = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(51))];
+    tastiera.TriggerCd = 5;
+    ImpostaBit(tastiera.Options, Working | WhileCdSounds | AlreadyShown);
+    Catena.limite = 4;
+    Catena.prima = [](int32_t giro) {
+        if (giro == 2) F7(true);
+    };
+    CdCorrente = CdPrecedente = -1;
+    // Track 5 ends within the second round; nothing plays after it.
+    Segui({{FileTracciaCd, 5, 0, 15000}});
+    Avvia();
+    F7(false);
+    EXPECT_EQ(Catena.giri, 2) << BufferLog;
+    EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, the hot key of media code 51 is "
+                         "held: media code 40 is not performed again"),
+              1);
+    EXPECT_EQ(ContaRighe("ShowMedia() for media code = 50"), 1);
+    Segui({});
+}
+
 // A loop the held hot key's own media performs is not ended for that key:
 // the tick's next pass would only perform it again.
 TEST_F(TickTraGiriDoveri, TheHotKeyOfTheMediaPerformingTheLoopEndsNoRound) {
