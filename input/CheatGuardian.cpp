@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "core/FileUtils.h"
@@ -76,6 +77,21 @@ bool SavegameSorvegliati() { return TrucchiSorvegliati() && HaBit(StatoGioco, Co
 
 // The savegames as the check reads them.
 void AggiornaPerControllo() { AggiornaCacheSavegame(2000); }
+
+// The images with a trace the last check left where they were (a slot it
+// could not remove, or saved again without the trace after the cache read
+// it): the tick does nothing more for them until they change.
+struct TracciaRimasta {
+    std::string percorso;
+    SavegameBin immagine;
+};
+std::vector<TracciaRimasta> TracceRimaste;
+
+bool Rimasta(const SavegameCacheEntry& voce) {
+    for (const TracciaRimasta& t : TracceRimaste)
+        if (t.percorso == voce.Path && t.immagine == voce.Bytes) return true;
+    return false;
+}
 
 // True when the file is gone: removed now, or already by an earlier check.
 // The cache's bytes may be older than a save the player has made since in
@@ -153,8 +169,10 @@ bool TracciaDaColpire() {
         if (!SavegameSorvegliati()) return false;
         AggiornaPerControllo();
         const int32_t quanti = std::min(CacheSavegame.Count, MaxSavegameCache);
-        for (int32_t i = 0; i < quanti; ++i)
-            if (ConTraccia(CacheSavegame.Entries[static_cast<size_t>(i)].Bytes)) return true;
+        for (int32_t i = 0; i < quanti; ++i) {
+            const SavegameCacheEntry& voce = CacheSavegame.Entries[static_cast<size_t>(i)];
+            if (ConTraccia(voce.Bytes) && !Rimasta(voce)) return true;
+        }
         return false;
     } catch (const std::exception& e) {
         StampaLog(std::string("ERROR in TracciaDaColpire() : ") + e.what(), true);
@@ -204,6 +222,7 @@ bool ParseSavegameXCheats() {
         // The images stay as read: the refresh after a deletion must not
         // move the entries under the walk.
         const SavegameCache cache = CacheSavegame;
+        TracceRimaste.clear();
         const int32_t quanti = cache.Count < MaxSavegameCache ? cache.Count : MaxSavegameCache;
         for (int32_t i = 0; i < quanti; ++i) {
             const SavegameCacheEntry& voce = cache.Entries[static_cast<size_t>(i)];
@@ -212,7 +231,10 @@ bool ParseSavegameXCheats() {
             auto rileva = [&](const char* testo, Traccia traccia, int32_t codiceControllo) {
                 if (!traccia(voce.Bytes)) return;
                 StampaLog("Detected " + DescrizioneSavegameBin(voce.Path, voce.Bytes) + testo);
-                if (!RimuoviSavegame(voce.Path, traccia)) return;
+                if (!RimuoviSavegame(voce.Path, traccia)) {
+                    if (!Rimasta(voce)) TracceRimaste.push_back({voce.Path, voce.Bytes});
+                    return;
+                }
                 if (!tolto) ++rimossi;
                 tolto = true;
                 codice = codiceControllo;

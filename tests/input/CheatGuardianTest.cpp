@@ -356,4 +356,28 @@ TEST_F(Guardiano, ASlotSavedAgainWithoutTheTraceIsKept) {
     }
 }
 
+// A loop's look asks whether the tick would act on a trace now: a slot the
+// last check left (saved again clean after the cache read it) asks nothing
+// until it changes, so that it cannot end every author's loop of the run.
+TEST_F(Guardiano, ATraceTheCheckLeftWhereItWasIsNoWorkForTheTickUntilItChanges) {
+    const std::string letto = Con(3, {{400, Meno1}});
+    Metti(3, Con(3, {{75, {9}}}));
+    CacheSavegame.Count = 1;
+    CacheSavegame.Entries[0].Path = Slot(3);
+    CacheSavegame.Entries[0].Bytes = letto;
+    CacheSavegame.LastUpdateTick = ClockTick();
+    StatoGioco = GuardiaGuns | ControlloTrucchiSavegame;
+    CodiceGuns = 31;
+    if (!ProcessoGioco.hProcess) ProcessoGioco.hProcess = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_TRUE(TracciaDaColpire());
+    EXPECT_FALSE(ParseSavegameXCheats());
+    EXPECT_TRUE(EsisteFile(Slot(3)));
+    EXPECT_FALSE(TracciaDaColpire());
+    // Read again with a trace of its own, it is the tick's work again.
+    CacheSavegame.Entries[0].Bytes = Con(3, {{75, {7}}, {400, Meno1}});
+    CacheSavegame.LastUpdateTick = ClockTick();
+    EXPECT_TRUE(TracciaDaColpire());
+    CancellaFile(Slot(3));
+}
+
 }  // namespace
