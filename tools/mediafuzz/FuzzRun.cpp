@@ -467,6 +467,8 @@ HANDLE BersaglioTrovato = nullptr;
 HANDLE QueryInViaggio = nullptr;
 constexpr DWORD AttesaQueryMassima = 15 * 1000;
 std::atomic<bool> QueryMaiPartita{false};
+std::atomic<bool> TenutaInCorso{false};
+std::atomic<uint32_t> TenuteIniziate{0};
 std::string QueryNonPartita() {
     return "a rest of the media found the window the session's end names, and the query was not on its way " +
            std::to_string(AttesaQueryMassima / 1000) + " s later";
@@ -510,10 +512,17 @@ void OsservaRiposo(const void* chi, uint32_t) {
             SetEvent(BersaglioTrovato);
             // The query is sent without waiting on this thread: it only has
             // to be queued before this wait ends.
-            if (cercato != Bersaglio::Principale &&
-                WaitForSingleObject(QueryInViaggio, AttesaQueryMassima) != WAIT_OBJECT_0) {
-                QueryMaiPartita = true;
-                Ferma(QueryNonPartita());
+            if (cercato != Bersaglio::Principale) {
+                // The run holds the thread, not the media: the watchdog's
+                // rules look away meanwhile, this hold's own bound judges it.
+                ++TenuteIniziate;
+                TenutaInCorso = true;
+                const bool partita = WaitForSingleObject(QueryInViaggio, AttesaQueryMassima) == WAIT_OBJECT_0;
+                TenutaInCorso = false;
+                if (!partita) {
+                    QueryMaiPartita = true;
+                    Ferma(QueryNonPartita());
+                }
             }
         }
     }
@@ -597,8 +606,12 @@ void SondaRisposte() {
     while (!FineSorveglianza) {
         Sleep(1000);
         if (!InCorso || Fermato) continue;
+        // A probe met by the run's own hold of the main thread tells nothing.
+        const uint32_t tenute = TenuteIniziate;
+        if (TenutaInCorso) continue;
         Sondaggio s;
         EnumWindows(CercaLenta, reinterpret_cast<LPARAM>(&s));
+        if (TenutaInCorso || TenuteIniziate != tenute) continue;
         if (s.lenta && InCorso && !Fermato) {
             char classe[64] = {};
             GetClassNameA(s.lenta, classe, sizeof classe);
@@ -683,6 +696,12 @@ void Sorveglia() {
             intervenuto = false;
         }
         if (Fermato) continue;
+        if (TenutaInCorso) {
+            // Held by the run itself: no time of the media's passes.
+            ultimaAttesa = adesso;
+            mutaDa = 0;
+            continue;
+        }
         const uint32_t ora = ClockAttese();
         if (ora != attese) {
             attese = ora;
