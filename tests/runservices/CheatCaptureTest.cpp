@@ -563,11 +563,11 @@ DWORD WINAPI Corsa(void* dati) {
 }
 }  // namespace daltro
 
-// The run's thread sleeps for seconds in plain waits, which run no window
-// procedure: a message another thread sends meanwhile waits for the run to
-// pump. The guardian's hook, on its own thread, takes the player's keys all
-// the same, each with the tick it came at, and the run finds the word where
-// it looks.
+// The run's thread is busy for seconds and pumps nothing (plain waits stand
+// for it: the clock's own rests answer what is sent): a message another
+// thread sends meanwhile waits for the run to pump. The guardian's hook, on
+// its own thread, takes the player's keys all the same, each with the tick
+// it came at, and the run finds the word where it looks.
 TEST_F(HookReale, ThePlayersKeysReachTheCaptureWhileTheRunSleeps) {
     ClockUseManual(false);
     StatoGioco = GuardiaDozy;
@@ -585,9 +585,9 @@ TEST_F(HookReale, ThePlayersKeysReachTheCaptureWhileTheRunSleeps) {
     HANDLE thread = CreateThread(nullptr, 0, daltro::Corsa, &g, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     const uint32_t inizio = ClockTick();
-    while (WaitForSingleObject(g.fatto, 0) != WAIT_OBJECT_0 && ClockTick() - inizio < 30000) ClockSleep(2000);
+    while (WaitForSingleObject(g.fatto, 0) != WAIT_OBJECT_0 && ClockTick() - inizio < 30000) Sleep(2000);
     // Taken later than they came.
-    ClockSleep(100);
+    Sleep(100);
     const bool rispostoNelSonno = daltro::Risposto;
     RaccogliTastiHook();
     WaitForSingleObject(thread, 20000);
