@@ -433,12 +433,14 @@ std::string PassaggioTraSeguiti() {
         if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
         if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);
     }
-    // Each pass does these, whatever changed; the pass the loop runs in goes
-    // on to them once it has ended, on its own track, which also decides
-    // whether a working media bound to its track keeps its mark. The titles'
-    // pass does neither. A movie held for its missing codec stays off when
-    // its anti-trigger enables it.
-    if (CdCorrente == CdTitoli) return "";
+    // Each pass does these, whatever changed, on its own track, which also
+    // decides whether a working media bound to a track keeps its mark. The
+    // one due to do them is the pass the loop runs in (once it has ended,
+    // on the track it has read or is about to read) or the next one: either
+    // track counts. The titles' pass does neither. A movie held for its
+    // missing codec stays off when its anti-trigger enables it.
+    const int32_t prossimo = arrivo.empty() ? CdCorrente : arrivo.front();
+    if (CdCorrente == CdTitoli && prossimo == CdTitoli) return "";
     for (size_t i : AntiTriggerSuonanti()) {
         const MediaTrigger& media = ListaMedia[i];
         if (!MovieSenzaCodecNellaRun(media.MediaCode))
@@ -446,7 +448,7 @@ std::string PassaggioTraSeguiti() {
     }
     for (int32_t indice : WorkingDelPassaggio()) {
         const MediaTrigger& media = ListaMedia[static_cast<size_t>(indice)];
-        if (indice != WorkingInCorso && HaBit(media.Options, Working) && WorkingValido(media, CdCorrente) &&
+        if (indice != WorkingInCorso && HaBit(media.Options, Working) && (WorkingValido(media, CdCorrente) || WorkingValido(media, prossimo)) &&
             TastoCaldoGiu(indice))
             return "the hot key of media code " + std::to_string(media.MediaCode) + " is held";
     }

@@ -78,9 +78,10 @@ bool SavegameSorvegliati() { return TrucchiSorvegliati() && HaBit(StatoGioco, Co
 // The savegames as the check reads them.
 void AggiornaPerControllo() { AggiornaCacheSavegame(2000); }
 
-// The images with a trace the last check left where they were (a slot it
-// could not remove, or saved again without the trace after the cache read
-// it): the tick does nothing more for them until they change.
+// The images with a trace the last check left where they were for good (a
+// removal the system refused, or saved again without the trace after the
+// cache read it): the tick does nothing more for them until they change. A
+// slot only held by the game past the bound is tried again.
 struct TracciaRimasta {
     std::string percorso;
     SavegameBin immagine;
@@ -98,8 +99,11 @@ bool Rimasta(const SavegameCacheEntry& voce) {
 // that slot: the file is read and tested again right before it goes, and a
 // slot saved again without the trace is kept. The game holds a slot for a
 // moment while it saves or loads it: the reading or the deletion refused
-// for that is tried again, a bounded time.
-bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
+// for that is tried again, a bounded time. <lasciato>: kept for good (saved
+// again without the trace, or a removal the system refuses), not only held
+// by the game past the bound, which the next check tries again.
+bool RimuoviSavegame(const std::string& percorso, Traccia traccia, bool& lasciato) {
+    lasciato = false;
     const uint32_t inizio = ClockTick();
     bool detto = false;
     for (;;) {
@@ -110,6 +114,7 @@ bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
             if (!traccia(attuale)) {
                 StampaLog("WARNING: " + DescrizioneSavegameBin(percorso, attuale) +
                           " was saved again without it: not removed");
+                lasciato = true;
                 return false;
             }
             esito = CancellaFileEsito(percorso);
@@ -119,6 +124,7 @@ bool RimuoviSavegame(const std::string& percorso, Traccia traccia) {
         if (esito == EsitoFile::Fatto) return true;
         if (esito == EsitoFile::Fallito) {
             StampaLog("ERROR: cannot remove savegame " + percorso, true);
+            lasciato = true;
             return false;
         }
         // The wait holds the tick, and with it the log's next line: what it
@@ -231,8 +237,9 @@ bool ParseSavegameXCheats() {
             auto rileva = [&](const char* testo, Traccia traccia, int32_t codiceControllo) {
                 if (!traccia(voce.Bytes)) return;
                 StampaLog("Detected " + DescrizioneSavegameBin(voce.Path, voce.Bytes) + testo);
-                if (!RimuoviSavegame(voce.Path, traccia)) {
-                    if (!Rimasta(voce)) TracceRimaste.push_back({voce.Path, voce.Bytes});
+                bool lasciato = false;
+                if (!RimuoviSavegame(voce.Path, traccia, lasciato)) {
+                    if (lasciato && !Rimasta(voce)) TracceRimaste.push_back({voce.Path, voce.Bytes});
                     return;
                 }
                 if (!tolto) ++rimossi;

@@ -281,6 +281,8 @@ TEST_F(Guardiano, ASavegameTheGameHoldsIsLeftForTheNextLookAfterABoundedWait) {
     // The wait is said once, at its start.
     const std::vector<std::string> righe = Righe();
     EXPECT_EQ(std::count(righe.begin(), righe.end(), "Savegame in use by the game: wait for it: " + Slot(0)), 1);
+    // Still the tick's work: a loop's look ends the loop for it.
+    EXPECT_TRUE(TracciaDaColpire());
     CloseHandle(aperto);
     BufferLog.clear();
     EXPECT_FALSE(RilevaTrucchi());

@@ -545,7 +545,7 @@ LRESULT CALLBACK Finestra(HWND h, UINT m, WPARAM w, LPARAM l) {
 struct Giocatore {
     SpiaTasti* spia;
     HWND finestra;
-    uint32_t base;
+    HANDLE addormentato;
     HANDLE fatto;
     bool visti = false;
     uint32_t tickVisti = 0;
@@ -553,7 +553,7 @@ struct Giocatore {
 DWORD WINAPI Corsa(void* dati) {
     Giocatore& g = *static_cast<Giocatore*>(dati);
     // Once the run's thread is asleep.
-    for (const DWORD inizio = GetTickCount(); ClockAttese() == g.base && GetTickCount() - inizio < 20000;) Sleep(1);
+    WaitForSingleObject(g.addormentato, 20000);
     g.spia->Invia("DOZY");
     g.visti = g.spia->Attendi();
     g.tickVisti = ClockTick();
@@ -581,10 +581,12 @@ TEST_F(HookReale, ThePlayersKeysReachTheCaptureWhileTheRunSleeps) {
                                     wc.hInstance, nullptr);
     ASSERT_NE(finestra, nullptr);
     daltro::Risposto = false;
-    daltro::Giocatore g{spia_.get(), finestra, ClockAttese(), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    daltro::Giocatore g{spia_.get(), finestra, CreateEventA(nullptr, TRUE, FALSE, nullptr),
+                        CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     HANDLE thread = CreateThread(nullptr, 0, daltro::Corsa, &g, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     const uint32_t inizio = ClockTick();
+    SetEvent(g.addormentato);
     while (WaitForSingleObject(g.fatto, 0) != WAIT_OBJECT_0 && ClockTick() - inizio < 30000) Sleep(2000);
     // Taken later than they came.
     Sleep(100);
@@ -593,6 +595,7 @@ TEST_F(HookReale, ThePlayersKeysReachTheCaptureWhileTheRunSleeps) {
     WaitForSingleObject(thread, 20000);
     CloseHandle(thread);
     CloseHandle(g.fatto);
+    CloseHandle(g.addormentato);
     EXPECT_TRUE(g.visti);
     EXPECT_FALSE(rispostoNelSonno);
     EXPECT_EQ(TastiCatturati, "DOZY");
