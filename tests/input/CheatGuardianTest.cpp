@@ -44,6 +44,13 @@ protected:
         CartellaSavegame::TearDown();
     }
     static bool GiocoChiuso() { return ProcessoGioco.hProcess == nullptr; }
+    // The cache as a caller filled it, fresh: the folder is not read again.
+    static void CacheFresca(const std::string& percorso, const std::string& immagine) {
+        CacheSavegame.Count = 1;
+        CacheSavegame.Entries[0].Path = percorso;
+        CacheSavegame.Entries[0].Bytes = immagine;
+        CacheSavegame.LastUpdateTick = ClockTick();
+    }
     // A savegame of slot n with 16-bit words or bytes set by offset.
     static std::string Con(int n, std::initializer_list<std::pair<size_t, std::vector<int>>> valori) {
         std::string s = Gioco(n);
@@ -313,11 +320,7 @@ TEST_F(Guardiano, ASavegameWithoutANumberIsStillRemoved) {
     const std::string strano = trle / "savegame.x";
     const std::string immagine = Con(0, {{15953, {1}}});
     ASSERT_TRUE(ScriviFileProva(strano, immagine));
-    // The cache as a caller filled it, fresh: the folder is not read again.
-    CacheSavegame.Count = 1;
-    CacheSavegame.Entries[0].Path = strano;
-    CacheSavegame.Entries[0].Bytes = immagine;
-    CacheSavegame.LastUpdateTick = ClockTick();
+    CacheFresca(strano, immagine);
     StatoGioco = ControlloTrucchiSavegame;
     EXPECT_TRUE(ParseSavegameXCheats());
     EXPECT_FALSE(EsisteFile(strano));
@@ -340,11 +343,8 @@ TEST_F(Guardiano, ASlotSavedAgainWithoutTheTraceIsKept) {
         if (!ProcessoGioco.hProcess) ProcessoGioco.hProcess = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         BufferLog.clear();
         Metti(3, c.file);
-        // The cache as read before that save, and fresh: the folder is not read again.
-        CacheSavegame.Count = 1;
-        CacheSavegame.Entries[0].Path = Slot(3);
-        CacheSavegame.Entries[0].Bytes = letto;
-        CacheSavegame.LastUpdateTick = ClockTick();
+        // The cache as read before that save.
+        CacheFresca(Slot(3), letto);
         StatoGioco = GuardiaGuns | ControlloTrucchiSavegame;
         CodiceGuns = 31;
         MediaEseguiti.clear();
@@ -364,10 +364,7 @@ TEST_F(Guardiano, ASlotSavedAgainWithoutTheTraceIsKept) {
 TEST_F(Guardiano, ATraceTheCheckLeftWhereItWasIsNoWorkForTheTickUntilItChanges) {
     const std::string letto = Con(3, {{400, Meno1}});
     Metti(3, Con(3, {{75, {9}}}));
-    CacheSavegame.Count = 1;
-    CacheSavegame.Entries[0].Path = Slot(3);
-    CacheSavegame.Entries[0].Bytes = letto;
-    CacheSavegame.LastUpdateTick = ClockTick();
+    CacheFresca(Slot(3), letto);
     StatoGioco = GuardiaGuns | ControlloTrucchiSavegame;
     CodiceGuns = 31;
     if (!ProcessoGioco.hProcess) ProcessoGioco.hProcess = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -376,8 +373,7 @@ TEST_F(Guardiano, ATraceTheCheckLeftWhereItWasIsNoWorkForTheTickUntilItChanges) 
     EXPECT_TRUE(EsisteFile(Slot(3)));
     EXPECT_FALSE(TracciaDaColpire());
     // Read again with a trace of its own, it is the tick's work again.
-    CacheSavegame.Entries[0].Bytes = Con(3, {{75, {7}}, {400, Meno1}});
-    CacheSavegame.LastUpdateTick = ClockTick();
+    CacheFresca(Slot(3), Con(3, {{75, {7}}, {400, Meno1}}));
     EXPECT_TRUE(TracciaDaColpire());
     CancellaFile(Slot(3));
 }
