@@ -714,6 +714,34 @@ TEST_F(TickTraGiriDoveri, AHotKeyBoundToThePassesTrackEndsTheLoopAfterThatTrackE
     Segui({});
 }
 
+// A loop the inventory watch performs at a pass's start runs before the
+// pass reads its track: the hot key of a media bound to the track the pass
+// is about to read ends it, though the track the last pass read is another.
+TEST_F(TickTraGiriDoveri, AHotKeyBoundToTheTrackThePassIsAboutToReadEndsALoopOfTheInventoryWatch) {
+    MediaTrigger& tastiera = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(51))];
+    tastiera.TriggerCd = 6;
+    ImpostaBit(tastiera.Options, Working | WhileCdSounds | AlreadyShown);
+    Catena.limite = 4;
+    Catena.prima = [](int32_t giro) {
+        if (giro == 2) F7(true);
+    };
+    CdCorrente = CdPrecedente = 5;
+    Segui({{FileTracciaCd, 6, 0}});
+    bool errore = false;
+    InventarioSorvegliato = true;
+    EseguiMediaCode(40, errore);
+    InventarioSorvegliato = false;
+    EXPECT_EQ(Catena.giri, 2) << BufferLog;
+    EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, the hot key of media code 51 is "
+                         "held: media code 40 is not performed again"),
+              1);
+    // The pass reads track 6 and polls the working media on it.
+    GestioneTriggerCD();
+    F7(false);
+    EXPECT_EQ(ContaRighe("Hot-key is hit"), 1);
+    Segui({});
+}
+
 // A loop the held hot key's own media performs is not ended for that key:
 // the tick's next pass would only perform it again.
 TEST_F(TickTraGiriDoveri, TheHotKeyOfTheMediaPerformingTheLoopEndsNoRound) {
