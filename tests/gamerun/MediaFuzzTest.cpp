@@ -544,17 +544,6 @@ bool FinestraMuta(bool&) {
     DestroyWindow(h);
     return false;
 }
-// Answers between short rests, but once waits 2.5 s answering nothing: too
-// short for the rule of a window silent for seconds, yet the probe that
-// lands in it waits well over its bound.
-bool FinestraMutaUnaVolta(bool&) {
-    HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
-    for (int i = 0; i < 3 && !FuzzFermato(); ++i) ClockSleep(100);
-    if (!FuzzFermato()) Sleep(2500);
-    for (int i = 0; i < 20 && !FuzzFermato(); ++i) ClockSleep(100);
-    DestroyWindow(h);
-    return true;
-}
 // A thread started and left waiting for ever, its handle closed.
 HANDLE MaiSegnalato = nullptr;
 DWORD WINAPI AttendeSempre(void*) { return WaitForSingleObject(MaiSegnalato, INFINITE); }
@@ -642,8 +631,6 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"straight steps that pause through one routine", PassiDiFilaPerUnaPausa, nullptr, false, true},
         {"a loop that pauses through that routine", LoopPerUnaPausa, "a loop of the media", false, true},
         {"window that does not answer", FinestraMuta, "did not answer", false, true},
-        {"window that does not answer once, for a while", FinestraMutaUnaVolta,
-         "did not answer another program's message", false, true},
         {"thread left waiting", LasciaThread, "resources left behind"},
         {"watch dropped with its hook", LasciaLaGuardia, "watch for the flying word is off", true},
         {"chain that never rests", SegueSenzaRiposo, "came without a rest"},
@@ -658,7 +645,6 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     limiti.RealeDopo = 60 * 1000;
     limiti.RealeSenzaAttesa = 3000;
     limiti.RealeSenzaRisposta = 3000;
-    limiti.RispostaMassima = 1000;
     // A core shared with other work gives a spinning loop less than all of
     // it: the spin still takes most.
     limiti.PercentualeOccupato = 50;

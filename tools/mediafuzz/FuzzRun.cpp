@@ -138,7 +138,6 @@ std::atomic<DWORD> RealeTra{0};
 std::string DopoCosa;
 std::string PassoTra;
 std::thread Sorvegliante;
-std::thread Sonda;
 // The session's end: from WM_ENDSESSION on no box may appear, but those the
 // run's end had shown before it went out.
 std::atomic<bool> SessioneInFine{false};
@@ -468,7 +467,6 @@ HANDLE QueryInViaggio = nullptr;
 constexpr DWORD AttesaQueryMassima = 15 * 1000;
 std::atomic<bool> QueryMaiPartita{false};
 std::atomic<bool> TenutaInCorso{false};
-std::atomic<uint32_t> TenuteIniziate{0};
 std::string QueryNonPartita() {
     return "a rest of the media found the window the session's end names, and the query was not on its way " +
            std::to_string(AttesaQueryMassima / 1000) + " s later";
@@ -515,7 +513,6 @@ void OsservaRiposo(const void* chi, uint32_t) {
             if (cercato != Bersaglio::Principale) {
                 // The run holds the thread, not the media: the watchdog's
                 // rules look away meanwhile, this hold's own bound judges it.
-                ++TenuteIniziate;
                 TenutaInCorso = true;
                 const bool partita = WaitForSingleObject(QueryInViaggio, AttesaQueryMassima) == WAIT_OBJECT_0;
                 TenutaInCorso = false;
@@ -570,55 +567,6 @@ BOOL CALLBACK CercaMuta(HWND h, LPARAM muta) {
         return FALSE;
     }
     return TRUE;
-}
-
-// The slowest answer of a window to the timed probes in the case, in ms.
-std::atomic<uint32_t> RispostaPiuLenta{0};
-
-// The first visible window of the program that kept one message waiting
-// up to the bound, with how long.
-struct Sondaggio {
-    HWND lenta = nullptr;
-    DWORD attesa = 0;
-};
-
-BOOL CALLBACK CercaLenta(HWND h, LPARAM sondaggio) {
-    if (!DelProgramma(h) || !IsWindowVisible(h)) return TRUE;
-    Sondaggio& s = *reinterpret_cast<Sondaggio*>(sondaggio);
-    DWORD_PTR r = 0;
-    const DWORD prima = GetTickCount();
-    const bool risposto = SendMessageTimeoutA(h, WM_NULL, 0, 0, SMTO_BLOCK, Limiti.RispostaMassima, &r) != 0;
-    const DWORD attesa = GetTickCount() - prima;
-    // A window closed meanwhile kept nobody waiting.
-    if (!IsWindow(h)) return TRUE;
-    if (attesa > RispostaPiuLenta) RispostaPiuLenta = attesa;
-    if (!risposto || attesa >= Limiti.RispostaMassima) {
-        s.lenta = h;
-        s.attesa = attesa;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// Once a second during a performance, as another program sends: on a
-// thread of its own, so that the watchdog's own probes keep their pace.
-void SondaRisposte() {
-    while (!FineSorveglianza) {
-        Sleep(1000);
-        if (!InCorso || Fermato) continue;
-        // A probe met by the run's own hold of the main thread tells nothing.
-        const uint32_t tenute = TenuteIniziate;
-        if (TenutaInCorso) continue;
-        Sondaggio s;
-        EnumWindows(CercaLenta, reinterpret_cast<LPARAM>(&s));
-        if (TenutaInCorso || TenuteIniziate != tenute) continue;
-        if (s.lenta && InCorso && !Fermato) {
-            char classe[64] = {};
-            GetClassNameA(s.lenta, classe, sizeof classe);
-            Ferma("the media's window (" + std::string(classe) + ") did not answer another program's message for " +
-                  std::to_string(s.attesa) + " ms of real time: its thread waited without answering");
-        }
-    }
 }
 
 void Sorveglia() {
@@ -1825,7 +1773,6 @@ std::string RiepilogoCasoFuzz() {
                         " in a row), " + std::to_string(r.attese) + " rests of " + std::to_string(r.riposo) +
                         " ms, the tick's turns " + std::to_string(r.turni) + ", threads " +
                         std::to_string(r.threadPrima) + " before and " + std::to_string(r.threadDopo) + " after";
-    testo += ", the slowest answer " + std::to_string(RispostaPiuLenta) + " ms";
     if (StalliMacro) testo += ", " + std::to_string(StalliMacro) + " stalls in macros";
     if (!r.intervento.empty()) testo += "; from outside: " + r.intervento;
     return testo;
@@ -1887,14 +1834,12 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     Fermato = false;
     ClockOsservaRiposi(OsservaRiposo);
     Sorvegliante = std::thread(Sorveglia);
-    Sonda = std::thread(SondaRisposte);
     return {};
 }
 
 void ChiudiFuzz() {
     FineSorveglianza = true;
     if (Sorvegliante.joinable()) Sorvegliante.join();
-    if (Sonda.joinable()) Sonda.join();
     ClockOsservaRiposi(nullptr);
     if (InviaInputVero) DriverTasti.InviaInput = InviaInputVero;
     InviaInputVero = nullptr;
@@ -1942,7 +1887,6 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
     StalloMacro = caso.StalloMacro;
     StalliMacro = 0;
     Riepilogo = Sommario{};
-    RispostaPiuLenta = 0;
     Riepilogo.threadPrima = threadPrima;
     for (size_t k = 0; k < caso.Ordine.size(); ++k) {
         const int32_t codice = caso.Ordine[k];

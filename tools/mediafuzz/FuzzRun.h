@@ -37,10 +37,6 @@ struct LimitiFuzz {
     uint32_t FinestraOccupato = 8000;
     // Real time a visible window of the program may go without answering.
     uint32_t RealeSenzaRisposta = 20 * 1000;
-    // Real time one message sent to a visible window of the program may
-    // wait for its answer, once: a wait that answers nothing is caught even
-    // when the probes, a second apart, never fall into step with it.
-    uint32_t RispostaMassima = 3000;
     // A chain of follow-ups that no player drives (an alert's, a check's
     // branch) rests before each round and ends within this many rounds in
     // a row; the margin is the rounds of the chain the run cannot tell
