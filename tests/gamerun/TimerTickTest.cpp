@@ -242,6 +242,14 @@ protected:
             if (r.rfind("ERROR", 0) == 0 && r.rfind("ERROR: unknown priority level", 0) != 0) errori.push_back(r);
         return errori;
     }
+    // Media 40 performed as the inventory watch performs it, which marks
+    // its own duration.
+    static void EseguiDallaSorveglianza() {
+        bool errore = false;
+        InventarioSorvegliato = true;
+        EseguiMediaCode(40, errore);
+        InventarioSorvegliato = false;
+    }
     // The tick's pass that starts media 40; the clock when it ended.
     uint32_t Avvia() {
         GestioneTriggerCD();
@@ -500,11 +508,7 @@ TEST_F(TickTraGiri, ALoopPerformedFromInsideTheInventoryWatchIsNotEndedForTheInv
     LeggiLogger();
     CdCorrente = CdPrecedente = 5;
     Catena.limite = 3;
-    bool errore = false;
-    // Performed as the watch performs it, which marks its own duration.
-    InventarioSorvegliato = true;
-    EseguiMediaCode(40, errore);
-    InventarioSorvegliato = false;
+    EseguiDallaSorveglianza();
     EXPECT_EQ(Catena.giri, 3) << BufferLog;
     EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, the player is in the inventory: "
                          "media code 40 is not performed again"),
@@ -576,6 +580,17 @@ protected:
         return cartella + "savegame." + std::to_string(n);
     }
     static void F7(bool giu) { TastoTenuto(VK_F7, giu); }
+    // The keyboard media bound to the sound of track <cd>, working, its own
+    // trigger already shown; F7 held from the loop's second round on.
+    static void TastoCaldoDellaTraccia(int32_t cd) {
+        MediaTrigger& tastiera = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(51))];
+        tastiera.TriggerCd = cd;
+        ImpostaBit(tastiera.Options, Working | WhileCdSounds | AlreadyShown);
+        Catena.limite = 4;
+        Catena.prima = [](int32_t giro) {
+            if (giro == 2) F7(true);
+        };
+    }
     // The player saves with unlimited medipacks (made by our writer).
     static void SalvaConTrucco() {
         SavegameBin immagine = mano::SavegameGioco("Level 1", 2, 1, 5);
@@ -694,13 +709,7 @@ TEST_F(TickTraGiriDoveri, TheAntiTriggerOfAMovieWithoutCodecEndsNoLoop) {
 // the loop once that track has ended: the pass goes on to its working media
 // on its own track, not on the one its next pass will take.
 TEST_F(TickTraGiriDoveri, AHotKeyBoundToThePassesTrackEndsTheLoopAfterThatTrackEnded) {
-    MediaTrigger& tastiera = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(51))];
-    tastiera.TriggerCd = 5;
-    ImpostaBit(tastiera.Options, Working | WhileCdSounds | AlreadyShown);
-    Catena.limite = 4;
-    Catena.prima = [](int32_t giro) {
-        if (giro == 2) F7(true);
-    };
+    TastoCaldoDellaTraccia(5);
     CdCorrente = CdPrecedente = -1;
     // Track 5 ends within the second round; nothing plays after it.
     Segui({{FileTracciaCd, 5, 0, 15000}});
@@ -718,19 +727,10 @@ TEST_F(TickTraGiriDoveri, AHotKeyBoundToThePassesTrackEndsTheLoopAfterThatTrackE
 // pass reads its track: the hot key of a media bound to the track the pass
 // is about to read ends it, though the track the last pass read is another.
 TEST_F(TickTraGiriDoveri, AHotKeyBoundToTheTrackThePassIsAboutToReadEndsALoopOfTheInventoryWatch) {
-    MediaTrigger& tastiera = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(51))];
-    tastiera.TriggerCd = 6;
-    ImpostaBit(tastiera.Options, Working | WhileCdSounds | AlreadyShown);
-    Catena.limite = 4;
-    Catena.prima = [](int32_t giro) {
-        if (giro == 2) F7(true);
-    };
+    TastoCaldoDellaTraccia(6);
     CdCorrente = CdPrecedente = 5;
     Segui({{FileTracciaCd, 6, 0}});
-    bool errore = false;
-    InventarioSorvegliato = true;
-    EseguiMediaCode(40, errore);
-    InventarioSorvegliato = false;
+    EseguiDallaSorveglianza();
     EXPECT_EQ(Catena.giri, 2) << BufferLog;
     EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, the hot key of media code 51 is "
                          "held: media code 40 is not performed again"),
