@@ -298,11 +298,50 @@ TEST_F(MediaWorking, MovementChecksByTheControlsHeld) {
         {0x40, {T::Dash, T::Up}, false},
     };
     for (const Caso& c : casi) {
+        // A media of one check on these movements, its section read by a
+        // poll with no key held.
+        ListaMedia.clear();
+        const int32_t i = Aggiungi(BitSensory, 50, Sensori("#CODE#=9\r\n#FLAGS#=" +
+                                                          std::to_string(c.flags | 0x10) + "\r\n"));
+        Poll(i);
         for (T t : c.tenuti) tasti::Tasto(Vk(t), true);
         ParametriSensory.Flags = c.flags;
         EXPECT_EQ(ControllaMovimentiLara(), c.esito) << "flags " << c.flags << ", " << c.tenuti.size() << " held";
+        // The look between a loop's rounds answers the same, saying nothing.
+        const size_t righe = RigheLogFinora().size();
+        EXPECT_EQ(MovimentiVisti(i), c.esito) << "flags " << c.flags << ", " << c.tenuti.size() << " held";
+        EXPECT_EQ(RigheLogFinora().size(), righe);
         for (T t : c.tenuti) tasti::Tasto(Vk(t), false);
     }
+}
+
+// The look reads only what a poll has read, of a sensory media of this
+// level; one that asks no check would fire at once, whatever is held.
+TEST_F(MediaWorking, TheLookSeesASensoryMediaAsItsPollWouldFireIt) {
+    const int32_t subito = Aggiungi(BitSensory, 51, Sensori("#CODE#=9\r\n#FLAGS#=128\r\n"));
+    const int32_t salto = Aggiungi(BitSensory, 52, Sensori("#CODE#=9\r\n#FLAGS#=144\r\n"));
+    const int32_t altro = Aggiungi(BitSensory, 53, Sensori("#CODE#=9\r\n#FLAGS#=144\r\n"), 0, TriggerCdNessuno, 4);
+    const int32_t tastiera = Aggiungi(BitKeyboard, 54, Tastiera("#CODE#=9\r\n#FLAGS#=0\r\n#HOTKEY#=J\r\n"));
+    tasti::Tasto('J', true);
+    // Not read yet: left to the poll.
+    for (int32_t i : {subito, salto}) EXPECT_FALSE(MovimentiVisti(i)) << i;
+    tasti::Tasto('J', false);
+    for (int32_t i : {subito, salto, tastiera}) Poll(i);
+    LivelloCorrente = 4;
+    Poll(altro);
+    LivelloCorrente = 3;
+    EXPECT_EQ(Eseguiti, std::vector<int32_t>{9});
+    EXPECT_TRUE(MovimentiVisti(subito));
+    EXPECT_FALSE(MovimentiVisti(salto));
+    tasti::Tasto('J', true);
+    EXPECT_TRUE(MovimentiVisti(salto));
+    // Another level's, and a keyboard media, are not the look's.
+    EXPECT_FALSE(MovimentiVisti(altro));
+    EXPECT_FALSE(MovimentiVisti(tastiera));
+    // A text changed since it was read waits for the poll again.
+    ListaMedia[static_cast<size_t>(salto)].Syntax = Sensori("#CODE#=8\r\n#FLAGS#=144\r\n");
+    EXPECT_FALSE(MovimentiVisti(salto));
+    tasti::Tasto('J', false);
 }
 
 TEST_F(MediaWorking, TheStickMovesLaraToo) {
