@@ -184,11 +184,17 @@ bool TastoCaldoGiu(int32_t indice) {
 bool MovimentiVisti(int32_t indice) {
     const MediaTrigger* media = Trigger(indice);
     if (!media || !DelLivello(*media) || TipoMediaDaFlags(media->TypeFlags) != TipoSensory) return false;
-    if (static_cast<size_t>(indice) >= Lette.size()) return false;
-    const SezioneLetta& letta = Lette[static_cast<size_t>(indice)];
-    if (!GiaLetta(letta, TipoSensory, media->Syntax)) return false;
-    const int32_t flags = letta.sensory.Flags;
-    return NumeroControlliSensory(flags) == 0 || MovimentiDi(flags, Controlli{false});
+    ParametriSensoryMedia parametri;
+    const bool letta = static_cast<size_t>(indice) < Lette.size() &&
+                       GiaLetta(Lette[static_cast<size_t>(indice)], TipoSensory, media->Syntax);
+    // A text the poll has not read yet (a media just made working) is read
+    // here too, quietly, and left for the poll to read and keep: a fault is
+    // its to tell.
+    if (letta)
+        parametri = Lette[static_cast<size_t>(indice)].sensory;
+    else if (!LeggiSintassiSensoryMuta(EstraiSezione(media->Syntax, "SENSORY"), parametri))
+        return false;
+    return NumeroControlliSensory(parametri.Flags) == 0 || MovimentiDi(parametri.Flags, Controlli{false});
 }
 
 bool EseguiWorkingMedia(int32_t indice, bool& BreakEscape) {

@@ -17,7 +17,7 @@ bool TastoCaldoGiu(int32_t indice);
 // Only looks, quietly and without a wait: the trigger at <indice> is a
 // sensory media of this level whose poll would perform its media now, asking
 // no check or seeing its movements pass one check now (the poll's later
-// checks are its own); a section the poll has not read yet is left to it.
+// checks are its own). A faulty section is False, left for the poll to tell.
 bool MovimentiVisti(int32_t indice);
 // Performs its media while the hot key is down; stays working.
 bool EseguiKeyboardMedia(int32_t indice, bool& BreakEscape);

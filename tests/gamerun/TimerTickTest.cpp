@@ -661,10 +661,10 @@ protected:
     }
     static void Controllo(TastoGioco controllo, bool giu) { TastoTenuto(tasti::TastoControllo(controllo), giu); }
     // Sensory media 53 performs <codice> on the movements of <flags>, working.
-    static void Sensori(int32_t codice, int32_t flags) {
+    static void Sensori(int32_t codice, int32_t flags, const std::string& coda = "") {
         MediaTrigger& sensori = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(53))];
         sensori.Syntax = "<SENSORY>\r\n#CODE#=" + std::to_string(codice) + "\r\n#FLAGS#=" + std::to_string(flags) +
-                         "\r\n<END_SENSORY>\r\n";
+                         "\r\n" + coda + "<END_SENSORY>\r\n";
         ImpostaBit(sensori.Options, Working);
     }
     ImpostazioniTomb impostazioni_;
@@ -842,42 +842,58 @@ TEST_F(TickTraGiriDoveri, AHotKeyBoundToTheTrackThePassIsAboutToReadEndsALoopOfT
 // two rounds, end the loop and the pass's poll performs the media; one
 // positive check is enough for the look, the poll's later ones being its
 // own. Checks that fail let the loop run on. The look waits for no check
-// and writes none of their lines.
+// and writes none of their lines. A media the loop's own round made
+// working has not been polled yet: the look reads its text as the poll
+// will, saying nothing.
 TEST_F(TickTraGiriDoveri, TheMovementsOfAWorkingSensoryMediaEndALoopWhenItWouldFire) {
     using T = TastoGioco;
+    enum class Lavoro { Letto, DaCapo, DalGiro };
     struct Caso {
         const char* nome;
         int32_t flags;
-        std::vector<T> tenuti;  // from the second round's end; none: working again then
+        Lavoro lavoro;
+        std::vector<T> tenuti;  // from the second round's end
         bool dovuto;
         int controlli;  // made by the polls from the loop's pass on
     };
     const Caso casi[] = {
         // Fired at the poll before the loop, then made working again, as a
         // switch media does.
-        {"no check asked", MovimentoSalto, {}, true, 0},
-        {"one check, the player jumps", MovimentoSalto | SensibilitaAlta, {T::Jump}, true, 1},
-        {"three checks, the player rolls", MovimentoSalto | SensibilitaBassa, {T::Roll}, true, 3},
-        {"one check, the player runs and never jumps", MovimentoSalto | SensibilitaAlta, {T::Up}, false, 2},
+        {"no check asked", MovimentoSalto, Lavoro::DaCapo, {}, true, 0},
+        {"no check asked, performed by the round", MovimentoSalto, Lavoro::DalGiro, {}, true, 0},
+        {"one check, the player jumps", MovimentoSalto | SensibilitaAlta, Lavoro::Letto, {T::Jump}, true, 1},
+        {"one check, performed by the round, the player jumps", MovimentoSalto | SensibilitaAlta, Lavoro::DalGiro,
+         {T::Jump}, true, 1},
+        {"three checks, the player rolls", MovimentoSalto | SensibilitaBassa, Lavoro::Letto, {T::Roll}, true, 3},
+        {"one check, the player runs and never jumps", MovimentoSalto | SensibilitaAlta, Lavoro::Letto, {T::Up},
+         false, 2},
     };
     const int32_t indice = IndiceMediaDaCodice(53);
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         Catena = CatenaLunga{};
         for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
-        // The tick has polled the media before the loop, no key held.
-        Sensori(50, c.flags);
+        // The tick has polled the media before the loop, no key held; a
+        // text of its own is one no poll has read.
+        Sensori(50, c.flags, c.lavoro == Lavoro::DalGiro ? "\r\n" : "");
+        if (c.lavoro == Lavoro::DalGiro) TogliBit(ListaMedia[static_cast<size_t>(indice)].Options, Working);
         Segui({});
         GestioneTriggerCD();
-        ASSERT_EQ(HaBit(OpzioniDi(53), Working), !c.tenuti.empty());
+        ASSERT_EQ(HaBit(OpzioniDi(53), Working), c.lavoro == Lavoro::Letto);
         AzzeraLog();
+        static Lavoro lavoro;
         static std::vector<T> tenuti;
         static int32_t sensori;
+        lavoro = c.lavoro;
         tenuti = c.tenuti;
         sensori = indice;
         Catena.prima = [](int32_t giro) {
             if (giro != 2) return;
-            if (tenuti.empty()) ImpostaBit(ListaMedia[static_cast<size_t>(sensori)].Options, Working);
+            if (lavoro == Lavoro::DaCapo) ImpostaBit(ListaMedia[static_cast<size_t>(sensori)].Options, Working);
+            if (lavoro == Lavoro::DalGiro) {
+                bool errore = false;
+                EXPECT_TRUE(EseguiMediaCode(53, errore));
+            }
             for (T t : tenuti) Controllo(t, true);
         };
         CdCorrente = CdPrecedente = -1;
