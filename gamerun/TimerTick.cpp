@@ -180,20 +180,33 @@ void AbilitaAntiTrigger() {
     }
 }
 
-// The triggers of the track and the current level, in table order.
-std::vector<int32_t> SelezioneTrigger(int32_t cd, int16_t azione) {
+// The triggers of the track and the current level, in table order, each
+// record's marks given by <opzioni>(i).
+template <class Opzioni>
+std::vector<int32_t> SelezioneTrigger(int32_t cd, int16_t azione, Opzioni opzioni) {
     std::vector<int32_t> scelti;
     const size_t fine = NumTriggerCd();
     for (size_t i = 0; i < fine; ++i) {
         const MediaTrigger& media = ListaMedia[i];
-        if (HaBit(media.Options, Disabled) || HaBit(media.Options, AlreadyShown)) continue;
+        const int32_t segni = opzioni(i);
+        if (HaBit(segni, Disabled) || HaBit(segni, AlreadyShown)) continue;
         if (media.TriggerCd != cd) continue;
         if (media.Level != QualsiasiLivello && media.Level != LivelloCorrente) continue;
-        if (HaBit(media.Options, RequiresAction) && !azione) continue;
+        if (HaBit(segni, RequiresAction) && !azione) continue;
         scelti.push_back(static_cast<int32_t>(i));
     }
     return scelti;
 }
+
+int32_t OpzioniInTabella(size_t i) { return ListaMedia[i].Options; }
+
+// A record's marks as the tick's passes will leave them, for a look that
+// only looks.
+struct Segni {
+    int32_t TriggerCd;
+    int32_t Options;
+    int32_t MediaCode;
+};
 
 // The track the game plays now: the tick takes the logger's next one.
 int32_t CdDelGioco() {
@@ -377,7 +390,7 @@ void Passaggio() {
     if (cambiato) {
         FineTriggerCd(CdCorrente);
         if (CdCorrente != -1) {
-            const std::vector<int32_t> scelti = SelezioneTrigger(CdCorrente, TastoAzioneCorrente);
+            const std::vector<int32_t> scelti = SelezioneTrigger(CdCorrente, TastoAzioneCorrente, OpzioniInTabella);
             if (!scelti.empty()) EseguiTriggerScelti(scelti);
         }
     }
@@ -419,6 +432,11 @@ std::string PassaggioTraSeguiti() {
     // own track counts as a new start).
     const int16_t azione = AzioneDelGioco();
     const std::vector<int32_t> arrivo = CdInArrivo();
+    // Each pass of a new track makes the shown media of the others ready
+    // again before it chooses: a track shown before may come back due.
+    std::vector<Segni> segni;
+    segni.reserve(ListaMedia.size());
+    for (const MediaTrigger& media : ListaMedia) segni.push_back({media.TriggerCd, media.Options, media.MediaCode});
     int32_t prima = CdCorrente;
     for (const int32_t cd : arrivo) {
         if (LivelloDaCorreggere(cd)) return "the level changed";
@@ -426,7 +444,9 @@ std::string PassaggioTraSeguiti() {
         prima = cd;
         // The title track's media wait for a level, as the pass does.
         if (uguale || cd == CdTitoli) continue;
-        std::vector<int32_t> dovuti = SelezioneTrigger(cd, azione);
+        FineTriggerCdSu(segni, cd, [](const std::string&) {});
+        std::vector<int32_t> dovuti =
+            SelezioneTrigger(cd, azione, [&segni](size_t i) { return segni[i].Options; });
         std::erase_if(dovuti, [](int32_t i) {
             return std::find(ListaDelPassaggio.begin(), ListaDelPassaggio.end(), i) != ListaDelPassaggio.end();
         });
@@ -448,9 +468,12 @@ std::string PassaggioTraSeguiti() {
     }
     for (int32_t indice : WorkingDelPassaggio()) {
         const MediaTrigger& media = ListaMedia[static_cast<size_t>(indice)];
-        if (indice != WorkingInCorso && HaBit(media.Options, Working) && (WorkingValido(media, CdCorrente) || WorkingValido(media, prossimo)) &&
-            TastoCaldoGiu(indice))
-            return "the hot key of media code " + std::to_string(media.MediaCode) + " is held";
+        if (indice == WorkingInCorso || !HaBit(media.Options, Working) ||
+            !(WorkingValido(media, CdCorrente) || WorkingValido(media, prossimo)))
+            continue;
+        if (TastoCaldoGiu(indice)) return "the hot key of media code " + std::to_string(media.MediaCode) + " is held";
+        if (MovimentiVisti(indice))
+            return "the movements of media code " + std::to_string(media.MediaCode) + " are seen";
     }
     return "";
 }

@@ -12,8 +12,8 @@ void GestioneTriggerCD();
 // tick can do now (media of a new track or of the action key, the
 // no-saving zone's check, a new level or load, the titles, the inventory,
 // a typed cheat or a savegame's cheat trace, an anti-trigger's track, a
-// keyboard media's hot key, the game's or the logger's end), "" when
-// nothing.
+// keyboard media's hot key, a sensory media's movements, the game's or the
+// logger's end), "" when nothing.
 std::string PassaggioTraSeguiti();
 
 // True when the run has just been ended.

@@ -97,12 +97,77 @@ bool LeggiSensoryDi(int32_t indice, const MediaTrigger& media) {
     return true;
 }
 
-bool Premuto(TastoGioco controllo) {
-    const int i = static_cast<int>(controllo);
-    return TastoGiocoPremuto(ImpostazioniTombCorrenti.Tasti[i], ImpostazioniTombCorrenti.TastiDefault[i]) != 0;
-}
+// The controls as the poll reads them, telling what it reads, or as a look
+// reads them, saying nothing.
+struct Controlli {
+    bool dire;
+    void Riga(const char* testo) const {
+        if (dire) StampaLog(testo);
+    }
+    bool Premuto(TastoGioco controllo) const {
+        const int i = static_cast<int>(controllo);
+        const int16_t tasto = ImpostazioniTombCorrenti.Tasti[i];
+        const int16_t predefinito = ImpostazioniTombCorrenti.TastiDefault[i];
+        return (dire ? TastoGiocoPremuto(tasto, predefinito) : TastoGiocoPremutoMuto(tasto, predefinito)) != 0;
+    }
+    bool Movimento() const { return dire ? LeggiMovimentoJoystick() : MovimentoJoystickMuto(); }
+    bool ScattoConMovimento() const { return Premuto(TastoGioco::Dash) && Movimento(); }
+};
 
-bool ScattoConMovimento() { return Premuto(TastoGioco::Dash) && LeggiMovimentoJoystick(); }
+// One pass of the movement checks of <flags>, without a wait.
+bool MovimentiDi(int32_t flags, const Controlli& c) {
+    bool r = false;
+    if (flags & MovimentoInPiedi) {
+        c.Riga("Check for Lara stands up");
+        if (!c.Premuto(TastoGioco::Duck)) {
+            c.Riga("PonyTail key not hit!");
+            r = true;
+        }
+    }
+    if (flags & MovimentoCorsa) {
+        c.Riga("Check for Lara runs, jumps or rolls");
+        if (c.Premuto(TastoGioco::Duck) || c.Premuto(TastoGioco::Look) || c.Premuto(TastoGioco::Walk)) return false;
+        if (c.Premuto(TastoGioco::Roll)) {
+            c.Riga("Detected lara rolls");
+            r = true;
+        } else if (c.Premuto(TastoGioco::Jump)) {
+            c.Riga("Detected lara jumps");
+            r = true;
+        } else if (!r) {
+            r = c.Movimento();
+        }
+    }
+    if (flags & MovimentoFermo) {
+        c.Riga("Check for not run and not jumps");
+        if (!c.Premuto(TastoGioco::Jump) && !c.ScattoConMovimento())
+            r = c.Premuto(TastoGioco::Duck) || c.Premuto(TastoGioco::Walk) || !c.Movimento();
+    }
+    if (flags & MovimentoScatto) {
+        c.Riga("Check for dash running");
+        if (c.ScattoConMovimento()) {
+            r = true;
+            c.Riga("Detected dash + movements");
+        }
+    }
+    if (flags & MovimentoSalto) {
+        c.Riga("Check for lara jumps or rolls");
+        if (c.Premuto(TastoGioco::Jump)) {
+            c.Riga("Detected jump");
+            r = true;
+        } else if (c.Premuto(TastoGioco::Roll)) {
+            c.Riga("Detected roll");
+            r = true;
+        }
+    }
+    if (flags & MovimentoNonScatto) {
+        c.Riga("Check for not dash running");
+        if (!c.ScattoConMovimento()) {
+            r = true;
+            c.Riga("Detected not run with dash");
+        }
+    }
+    return r;
+}
 
 bool DelLivello(const MediaTrigger& media) { return media.Level == -1 || media.Level == LivelloCorrente; }
 
@@ -114,6 +179,22 @@ bool TastoCaldoGiu(int32_t indice) {
     if (static_cast<size_t>(indice) >= Lette.size()) return false;
     const SezioneLetta& letta = Lette[static_cast<size_t>(indice)];
     return GiaLetta(letta, TipoKeyboard, media->Syntax) && TastiPremuti(letta.tastoCaldo);
+}
+
+bool MovimentiVisti(int32_t indice) {
+    const MediaTrigger* media = Trigger(indice);
+    if (!media || !DelLivello(*media) || TipoMediaDaFlags(media->TypeFlags) != TipoSensory) return false;
+    ParametriSensoryMedia parametri;
+    const bool letta = static_cast<size_t>(indice) < Lette.size() &&
+                       GiaLetta(Lette[static_cast<size_t>(indice)], TipoSensory, media->Syntax);
+    // A text the poll has not read yet (a media just made working) is read
+    // here too, quietly, and left for the poll to read and keep: a fault is
+    // its to tell.
+    if (letta)
+        parametri = Lette[static_cast<size_t>(indice)].sensory;
+    else if (!LeggiSintassiSensoryMuta(EstraiSezione(media->Syntax, "SENSORY"), parametri))
+        return false;
+    return NumeroControlliSensory(parametri.Flags) == 0 || MovimentiDi(parametri.Flags, Controlli{false});
 }
 
 bool EseguiWorkingMedia(int32_t indice, bool& BreakEscape) {
@@ -181,57 +262,4 @@ bool EseguiSensoryMedia(int32_t indice, bool& BreakEscape) {
     return esito;
 }
 
-bool ControllaMovimentiLara() {
-    const int32_t flags = ParametriSensory.Flags;
-    bool r = false;
-    if (flags & MovimentoInPiedi) {
-        StampaLog("Check for Lara stands up");
-        if (!Premuto(TastoGioco::Duck)) {
-            StampaLog("PonyTail key not hit!");
-            r = true;
-        }
-    }
-    if (flags & MovimentoCorsa) {
-        StampaLog("Check for Lara runs, jumps or rolls");
-        if (Premuto(TastoGioco::Duck) || Premuto(TastoGioco::Look) || Premuto(TastoGioco::Walk)) return false;
-        if (Premuto(TastoGioco::Roll)) {
-            StampaLog("Detected lara rolls");
-            r = true;
-        } else if (Premuto(TastoGioco::Jump)) {
-            StampaLog("Detected lara jumps");
-            r = true;
-        } else if (!r) {
-            r = LeggiMovimentoJoystick();
-        }
-    }
-    if (flags & MovimentoFermo) {
-        StampaLog("Check for not run and not jumps");
-        if (!Premuto(TastoGioco::Jump) && !ScattoConMovimento())
-            r = Premuto(TastoGioco::Duck) || Premuto(TastoGioco::Walk) || !LeggiMovimentoJoystick();
-    }
-    if (flags & MovimentoScatto) {
-        StampaLog("Check for dash running");
-        if (ScattoConMovimento()) {
-            r = true;
-            StampaLog("Detected dash + movements");
-        }
-    }
-    if (flags & MovimentoSalto) {
-        StampaLog("Check for lara jumps or rolls");
-        if (Premuto(TastoGioco::Jump)) {
-            StampaLog("Detected jump");
-            r = true;
-        } else if (Premuto(TastoGioco::Roll)) {
-            StampaLog("Detected roll");
-            r = true;
-        }
-    }
-    if (flags & MovimentoNonScatto) {
-        StampaLog("Check for not dash running");
-        if (!ScattoConMovimento()) {
-            r = true;
-            StampaLog("Detected not run with dash");
-        }
-    }
-    return r;
-}
+bool ControllaMovimentiLara() { return MovimentiDi(ParametriSensory.Flags, Controlli{true}); }

@@ -14,6 +14,11 @@ bool EseguiWorkingMedia(int32_t indice, bool& BreakEscape);
 // whose hot key is down, as its poll would find it; a section the poll has
 // not read yet (or read with an error) is left to it.
 bool TastoCaldoGiu(int32_t indice);
+// Only looks, quietly and without a wait: the trigger at <indice> is a
+// sensory media of this level whose poll would perform its media now, asking
+// no check or seeing its movements pass one check now (the poll's later
+// checks are its own). A faulty section is False, left for the poll to tell.
+bool MovimentiVisti(int32_t indice);
 // Performs its media while the hot key is down; stays working.
 bool EseguiKeyboardMedia(int32_t indice, bool& BreakEscape);
 // Performs its media once the player's movements pass its checks, then

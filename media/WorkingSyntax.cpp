@@ -17,12 +17,22 @@ bool LeggiValore(std::string& testo, const char* tag, int32_t& valore) {
     return v != "~" && ValoreIntero32(v, valore);
 }
 
-// The two tags both kinds start with; the first faulty one is the error.
+// The two tags both kinds start with; the first faulty one is the error,
+// told only when <dire>.
 bool LeggiCodiceEFlags(std::string& testo, int32_t& codice, int32_t& flags, const char* erroreCodice,
-                       const char* erroreFlags) {
-    if (!LeggiValore(testo, "#CODE#=", codice)) return RigaErrore(erroreCodice);
-    if (!LeggiValore(testo, "#FLAGS#=", flags)) return RigaErrore(erroreFlags);
+                       const char* erroreFlags, bool dire = true) {
+    if (!LeggiValore(testo, "#CODE#=", codice)) return dire ? RigaErrore(erroreCodice) : false;
+    if (!LeggiValore(testo, "#FLAGS#=", flags)) return dire ? RigaErrore(erroreFlags) : false;
     return true;
+}
+
+bool SensoryIn(const std::string& sezione, ParametriSensoryMedia& parametri, bool dire) {
+    parametri = ParametriSensoryMedia{};
+    if (sezione.empty()) return true;
+    std::string testo = sezione;
+    return LeggiCodiceEFlags(testo, parametri.Codice, parametri.Flags,
+                             "SYNTAX ERROR in Sensory Media: not numeric value for #code#",
+                             "SYNTAX ERROR in Sensory Media: not numeric value for #flags#", dire);
 }
 
 }  // namespace
@@ -39,13 +49,10 @@ bool LeggiSintassiKeyboard(const std::string& sezione) {
     return true;
 }
 
-bool LeggiSintassiSensory(const std::string& sezione) {
-    ParametriSensory = ParametriSensoryMedia{};
-    if (sezione.empty()) return true;
-    std::string testo = sezione;
-    return LeggiCodiceEFlags(testo, ParametriSensory.Codice, ParametriSensory.Flags,
-                             "SYNTAX ERROR in Sensory Media: not numeric value for #code#",
-                             "SYNTAX ERROR in Sensory Media: not numeric value for #flags#");
+bool LeggiSintassiSensory(const std::string& sezione) { return SensoryIn(sezione, ParametriSensory, true); }
+
+bool LeggiSintassiSensoryMuta(const std::string& sezione, ParametriSensoryMedia& parametri) {
+    return SensoryIn(sezione, parametri, false);
 }
 
 int32_t NumeroControlliSensory(int32_t flags) {

@@ -39,37 +39,48 @@ bool SopraRiposo(uint32_t valore, int32_t massimo) {
 
 int32_t ScanCodeDaTasto(int32_t codice) { return static_cast<int32_t>(MapVirtualKeyA(codice & 127, 1)); }
 
-int16_t TastoGiocoPremuto(int16_t tasto, int16_t predefinito) {
+namespace {
+// <dire> false: a look that only asks, and says nothing of what it reads.
+int16_t ControlloPremuto(int16_t tasto, int16_t predefinito, bool dire) {
     const bool pulsante = (tasto & BitJoystick) != 0;
     if (pulsante && GiocoConJoystick()) {
         PosizioneJoystick p;
         const int32_t numero = tasto & 255;
         // A button past the reported word is never down.
-        if (LeggiStick(p, true) && numero < PulsantiJoystick && ((p.Pulsanti >> numero) & 1u)) return -1;
+        if (LeggiStick(p, dire) && numero < PulsantiJoystick && ((p.Pulsanti >> numero) & 1u)) return -1;
     }
     if (TastoGiu(pulsante ? predefinito : tasto)) return -1;
     if (!pulsante && TastoGiu(predefinito)) return -1;
     return 0;
 }
 
-bool LeggiMovimentoJoystick() {
+bool MovimentoAvanti(bool dire) {
     if (GiocoConJoystick()) {
         PosizioneJoystick p;
-        if (LeggiStick(p, true) && (SottoRiposo(p.Y, DatiJoystick.YMin) || SopraRiposo(p.Y, DatiJoystick.YMax))) {
-            StampaLog("Detected movements with joystick");
+        if (LeggiStick(p, dire) && (SottoRiposo(p.Y, DatiJoystick.YMin) || SopraRiposo(p.Y, DatiJoystick.YMax))) {
+            if (dire) StampaLog("Detected movements with joystick");
             return true;
         }
     }
     if (TastoGiu(TastoAssegnato(ImpostazioniTombCorrenti, TastoGioco::Up))) {
-        StampaLog("Detected movement with keyboard: move up");
+        if (dire) StampaLog("Detected movement with keyboard: move up");
         return true;
     }
     if (TastoGiu(TastoAssegnato(ImpostazioniTombCorrenti, TastoGioco::Down))) {
-        StampaLog("Detected movement with keyboard: move down");
+        if (dire) StampaLog("Detected movement with keyboard: move down");
         return true;
     }
     return false;
 }
+}  // namespace
+
+int16_t TastoGiocoPremuto(int16_t tasto, int16_t predefinito) { return ControlloPremuto(tasto, predefinito, true); }
+int16_t TastoGiocoPremutoMuto(int16_t tasto, int16_t predefinito) {
+    return ControlloPremuto(tasto, predefinito, false);
+}
+
+bool LeggiMovimentoJoystick() { return MovimentoAvanti(true); }
+bool MovimentoJoystickMuto() { return MovimentoAvanti(false); }
 
 int32_t LeggiDirezioniGioco() {
     // Combined, not added: a direction seen twice stays that direction.

@@ -13,6 +13,10 @@ int16_t TastoGiocoPremuto(int16_t tasto, int16_t predefinito);
 // True while the player pushes forward or back: the stick's Y past the rest
 // range, else the key of the Up or Down control.
 bool LeggiMovimentoJoystick();
+// The same two, saying nothing: for a look that only asks (a stick it
+// cannot read is at rest, and no error is told).
+int16_t TastoGiocoPremutoMuto(int16_t tasto, int16_t predefinito);
+bool MovimentoJoystickMuto();
 
 // The directions the player pushes with the game's controls.
 enum DirezioneGioco : int32_t {

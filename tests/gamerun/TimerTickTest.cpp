@@ -19,6 +19,7 @@
 #include "media/MovieChecks.h"
 #include "input/Guardian.h"
 #include "media/SwitchMedia.h"
+#include "media/WorkingSyntax.h"
 #include "runservices/CheatCapture.h"
 #include "core/SavegameBytes.h"
 #include "savegames/SavegameFile.h"
@@ -476,6 +477,80 @@ TEST_F(TickTraGiri, ATrackWithMediaBehindAnotherInTheLoggersListEndsALoop) {
     TotCdBuffer = 0;
 }
 
+// Each pass that takes a new track makes the shown media of every other
+// track ready again, so a track whose media were shown has media due again
+// when the logger's list brings another track before it. Media 52 of track
+// 7 were shown when 7 last played; a loop runs from the inventory watch
+// before the next pass reads its track. A silent stretch (-1) between makes
+// nothing ready: 7 coming back after it has nothing due.
+TEST_F(TickTraGiri, AShownTrackMadeReadyByAPassOfAnotherTrackInTheLoggersListEndsALoop) {
+    ConLogger();
+    SetWindowLongPtrA(finestraLogger, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoggerCheRisponde));
+    std::vector<MediaTrigger> media(ListaMedia.begin(), ListaMedia.end() - 1);
+    media.insert(media.begin() + 2, Trigger(52, 7, AlreadyShown, 1, BitAction));
+    Configura(media);
+    struct Caso {
+        const char* nome;
+        int32_t prima;  // the track the last pass took
+        std::vector<int32_t> lista;
+        bool dovuto;
+    };
+    const Caso casi[] = {
+        {"track 8 before track 7 again", 7, {8, 7}, true},
+        {"track 7 again after silence", -1, {7}, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        BufferCd.clear();
+        TotCdBuffer = 0;
+        ListaMedia[2].Options = AlreadyShown;
+        CdCorrente = CdPrecedente = c.prima;
+        LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow,
+                                               c.prima == -1 ? NessunValore : static_cast<uint8_t>(c.prima), 1,
+                                               EventoNullo);
+        r.TickEvento = ClockTick();
+        ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+        LeggiLogger();
+        static std::vector<int32_t> lista;
+        lista = c.lista;
+        Catena.prima = [](int32_t giro) {
+            if (giro != 2) return;
+            for (int32_t cd : lista) {
+                LoggerStructure s =
+                    giocoprova::Record(LoggerFase::CreatedWindow, static_cast<uint8_t>(cd), 1, EventoNullo);
+                s.TickEvento = ClockTick();
+                ViewLogger->Structures[ViewLogger->StructureCount++] = s;
+            }
+        };
+        EseguiDallaSorveglianza();
+        EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 65) << BufferLog;
+        const std::string avviso = "WARNING: loop of follow-ups that no player drives ended, media of CD track 7 are "
+                                   "due: media code 40 is not performed again";
+        EXPECT_EQ(ContaRighe(avviso), c.dovuto ? 1 : 0);
+        EXPECT_EQ(ErroriDellaCatena(),
+                  c.dovuto ? std::vector<std::string>{}
+                           : std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no player drives: "
+                                                      "media code 40 cannot perform media code 40"});
+        // The look only looked: the mark is the passes' to clear.
+        EXPECT_TRUE(HaBit(OpzioniDi(52), AlreadyShown));
+        EXPECT_EQ(CdCorrente, c.prima);
+        for (size_t pass = 0; pass <= c.lista.size(); ++pass) GestioneTriggerCD();
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 52"), c.dovuto ? 1 : 0) << BufferLog;
+        const std::vector<std::string> righe = RigheLog();
+        const auto pronto =
+            std::find(righe.begin(), righe.end(), "End cd trigger 7 for media code = 52: it is newly ready for further "
+                                                  "activations");
+        EXPECT_EQ(pronto != righe.end(), c.dovuto);
+        if (c.dovuto) {
+            EXPECT_LT(std::find(righe.begin(), righe.end(), avviso) - righe.begin(), pronto - righe.begin());
+        }
+    }
+    BufferCd.clear();
+    TotCdBuffer = 0;
+}
+
 // The title track with the start track ignored: the pass stops at "Title
 // phase" before any media or zone, so a loop's look finds nothing for it
 // there either, and the loop runs to its bound.
@@ -543,9 +618,11 @@ TEST_F(TickTraGiri, EnterHeldAsARoundEndsDoesNotEndALoopWhoseTickHasNothingToDo)
 
 // ---- The tick's duties of every pass, between the rounds of a loop ----
 
-// Keyboard media 51, working, performs media 50 while F7 is down; media 41
-// is disabled until track 8, its anti-trigger's, plays; the guardian
-// removes a savegame with unlimited medipacks and closes the game.
+// Keyboard media 51, working, performs media 50 while F7 is down; sensory
+// media 53, not working until a test makes it so, performs the media its
+// section names; media 41 is disabled until track 8, its anti-trigger's,
+// plays; the guardian removes a savegame with unlimited medipacks and
+// closes the game.
 class TickTraGiriDoveri : public TickTraGiri {
 protected:
     void SetUp() override {
@@ -554,15 +631,21 @@ protected:
         media[1].Options = Disabled | AntiTrigger;
         media[1].AntiTriggerCd = 8;
         media.push_back(Trigger(50, TriggerCdNessuno, 0, QualsiasiLivello, BitAction));
+        media.push_back(Trigger(53, TriggerCdNessuno, 0, QualsiasiLivello, BitSensory));
         MediaTrigger tastiera = Trigger(51, TriggerCdNessuno, Working, QualsiasiLivello, BitKeyboard);
         tastiera.Syntax = "<KEYBOARD>\r\n#CODE#=50\r\n#FLAGS#=0\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n";
         media.push_back(tastiera);
         Configura(media);
-        ListaMediaWorking = {static_cast<int32_t>(ListaMedia.size()) - 2};
-        NumMediaWorking = 1;
+        ListaMediaWorking = {IndiceMediaDaCodice(51), IndiceMediaDaCodice(53)};
+        NumMediaWorking = 2;
         TogliBit(ModificheAvvio, NoAntiTrigger);
         StatoGioco = GuardiaGuns | ControlloTrucchiSavegame;
         CodiceGuns = -1;
+        // Jump, Roll and Up on letters, as a player may bind them.
+        impostazioni_ = ImpostazioniTombCorrenti;
+        for (const auto& [controllo, scan] : {std::pair{TastoGioco::Jump, 0x24}, std::pair{TastoGioco::Roll, 0x13},
+                                             std::pair{TastoGioco::Up, 0x11}})
+            ImpostazioniTombCorrenti.Tasti[static_cast<int>(controllo)] = static_cast<int16_t>(scan);
         // A clean savegame, laid out by hand.
         ASSERT_TRUE(ScriviFileProva(Slot(0), mano::SavegameGioco("Level 0", 1, 1, 5)));
         // The tick has read the keyboard media's section before the loop.
@@ -571,9 +654,20 @@ protected:
     }
     void TearDown() override {
         F7(false);
+        for (TastoGioco c : {TastoGioco::Jump, TastoGioco::Roll, TastoGioco::Up}) Controllo(c, false);
+        ImpostazioniTombCorrenti = impostazioni_;
         StatoGioco = 0;
         TickTraGiri::TearDown();
     }
+    static void Controllo(TastoGioco controllo, bool giu) { TastoTenuto(tasti::TastoControllo(controllo), giu); }
+    // Sensory media 53 performs <codice> on the movements of <flags>, working.
+    static void Sensori(int32_t codice, int32_t flags, const std::string& coda = "") {
+        MediaTrigger& sensori = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(53))];
+        sensori.Syntax = "<SENSORY>\r\n#CODE#=" + std::to_string(codice) + "\r\n#FLAGS#=" + std::to_string(flags) +
+                         "\r\n" + coda + "<END_SENSORY>\r\n";
+        ImpostaBit(sensori.Options, Working);
+    }
+    ImpostazioniTomb impostazioni_;
     static std::string Slot(int n) {
         std::string cartella = CartellaTrle;
         if (!cartella.empty() && cartella.back() != '\\') cartella += '\\';
@@ -742,20 +836,131 @@ TEST_F(TickTraGiriDoveri, AHotKeyBoundToTheTrackThePassIsAboutToReadEndsALoopOfT
     Segui({});
 }
 
-// A loop the held hot key's own media performs is not ended for that key:
-// the tick's next pass would only perform it again.
-TEST_F(TickTraGiriDoveri, TheHotKeyOfTheMediaPerformingTheLoopEndsNoRound) {
-    ListaMedia[ListaMedia.size() - 2].Syntax =
-        "<KEYBOARD>\r\n#CODE#=40\r\n#FLAGS#=0\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n";
-    Segui({});
-    GestioneTriggerCD();
-    Catena.limite = 3;
-    F7(true);
-    GestioneTriggerCD();
-    F7(false);
-    EXPECT_TRUE(HaRiga("Hot-key is hit"));
-    EXPECT_EQ(Catena.giri, 3) << BufferLog;
-    EXPECT_FALSE(HaRigaCheInizia("WARNING: loop of follow-ups that no player drives ended"));
+// Sensory media 53, working, performs media 50 once its checks, 300 ms
+// apart, see the player jump or roll: as many checks as its sensitivity
+// asks, none firing it at once. Checks that would pass now, seen between
+// two rounds, end the loop and the pass's poll performs the media; one
+// positive check is enough for the look, the poll's later ones being its
+// own. Checks that fail let the loop run on. The look waits for no check
+// and writes none of their lines. A media the loop's own round made
+// working has not been polled yet: the look reads its text as the poll
+// will, saying nothing.
+TEST_F(TickTraGiriDoveri, TheMovementsOfAWorkingSensoryMediaEndALoopWhenItWouldFire) {
+    using T = TastoGioco;
+    enum class Lavoro { Letto, DaCapo, DalGiro };
+    struct Caso {
+        const char* nome;
+        int32_t flags;
+        Lavoro lavoro;
+        std::vector<T> tenuti;  // from the second round's end
+        bool dovuto;
+        int controlli;  // made by the polls from the loop's pass on
+    };
+    const Caso casi[] = {
+        // Fired at the poll before the loop, then made working again, as a
+        // switch media does.
+        {"no check asked", MovimentoSalto, Lavoro::DaCapo, {}, true, 0},
+        {"no check asked, performed by the round", MovimentoSalto, Lavoro::DalGiro, {}, true, 0},
+        {"one check, the player jumps", MovimentoSalto | SensibilitaAlta, Lavoro::Letto, {T::Jump}, true, 1},
+        {"one check, performed by the round, the player jumps", MovimentoSalto | SensibilitaAlta, Lavoro::DalGiro,
+         {T::Jump}, true, 1},
+        {"three checks, the player rolls", MovimentoSalto | SensibilitaBassa, Lavoro::Letto, {T::Roll}, true, 3},
+        {"one check, the player runs and never jumps", MovimentoSalto | SensibilitaAlta, Lavoro::Letto, {T::Up},
+         false, 2},
+    };
+    const int32_t indice = IndiceMediaDaCodice(53);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        Catena = CatenaLunga{};
+        for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        // The tick has polled the media before the loop, no key held; a
+        // text of its own is one no poll has read.
+        Sensori(50, c.flags, c.lavoro == Lavoro::DalGiro ? "\r\n" : "");
+        if (c.lavoro == Lavoro::DalGiro) TogliBit(ListaMedia[static_cast<size_t>(indice)].Options, Working);
+        Segui({});
+        GestioneTriggerCD();
+        ASSERT_EQ(HaBit(OpzioniDi(53), Working), c.lavoro == Lavoro::Letto);
+        AzzeraLog();
+        static Lavoro lavoro;
+        static std::vector<T> tenuti;
+        static int32_t sensori;
+        lavoro = c.lavoro;
+        tenuti = c.tenuti;
+        sensori = indice;
+        Catena.prima = [](int32_t giro) {
+            if (giro != 2) return;
+            if (lavoro == Lavoro::DaCapo) ImpostaBit(ListaMedia[static_cast<size_t>(sensori)].Options, Working);
+            if (lavoro == Lavoro::DalGiro) {
+                bool errore = false;
+                EXPECT_TRUE(EseguiMediaCode(53, errore));
+            }
+            for (T t : tenuti) Controllo(t, true);
+        };
+        CdCorrente = CdPrecedente = -1;
+        Segui({{FileTracciaCd, 5, 0}});
+        Avvia();
+        for (T t : c.tenuti) Controllo(t, false);
+        EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 65) << BufferLog;
+        const std::string avviso = "WARNING: loop of follow-ups that no player drives ended, the movements of media "
+                                   "code 53 are seen: media code 40 is not performed again";
+        EXPECT_EQ(ContaRighe(avviso), c.dovuto ? 1 : 0);
+        EXPECT_EQ(ErroriDellaCatena(),
+                  c.dovuto ? std::vector<std::string>{}
+                           : std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no player drives: "
+                                                      "media code 40 cannot perform media code 40"});
+        // The pass went on to its working media after its list.
+        GestioneTriggerCD();
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 50"), c.dovuto ? 1 : 0);
+        EXPECT_EQ(HaBit(OpzioniDi(53), Working), !c.dovuto);
+        const std::vector<std::string> righe = RigheLog();
+        const auto fatto = std::find(righe.begin(), righe.end(), "Perform media with code: 50");
+        EXPECT_EQ(fatto != righe.end(), c.dovuto);
+        if (c.dovuto) {
+            EXPECT_LT(std::find(righe.begin(), righe.end(), avviso) - righe.begin(), fatto - righe.begin());
+        }
+        // Every line of a movement check is a poll's.
+        const auto controlli = std::count_if(righe.begin(), righe.end(),
+                                             [](const std::string& r) { return r.rfind("Check number ", 0) == 0; });
+        EXPECT_EQ(std::count(righe.begin(), righe.end(), std::string("Check for lara jumps or rolls")), controlli);
+        EXPECT_EQ(controlli, c.controlli);
+        TogliBit(ListaMedia[static_cast<size_t>(indice)].Options, Working);
+        Segui({});
+    }
+}
+
+// A loop that the media being polled performs is not ended for that media's
+// own hot key or movements: the tick's next pass would only perform it
+// again.
+TEST_F(TickTraGiriDoveri, TheHotKeyOrMovementsOfTheMediaPerformingTheLoopEndNoRound) {
+    struct Caso {
+        const char* nome;
+        bool sensori;
+        const char* eseguito;
+    };
+    const Caso casi[] = {
+        {"the hot key", false, "Hot-key is hit"},
+        {"the movements", true, "Perform media with code: 40"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        if (c.sensori)
+            Sensori(40, MovimentoSalto | SensibilitaAlta);
+        else
+            ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(51))].Syntax =
+                "<KEYBOARD>\r\n#CODE#=40\r\n#FLAGS#=0\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n";
+        const auto tieni = [&](bool giu) { c.sensori ? Controllo(TastoGioco::Jump, giu) : F7(giu); };
+        Segui({});
+        GestioneTriggerCD();
+        Catena.limite = 3;
+        tieni(true);
+        GestioneTriggerCD();
+        tieni(false);
+        EXPECT_TRUE(HaRiga(c.eseguito));
+        EXPECT_EQ(Catena.giri, 3) << BufferLog;
+        EXPECT_FALSE(HaRigaCheInizia("WARNING: loop of follow-ups that no player drives ended"));
+    }
 }
 
 }  // namespace

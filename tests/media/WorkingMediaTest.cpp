@@ -298,11 +298,73 @@ TEST_F(MediaWorking, MovementChecksByTheControlsHeld) {
         {0x40, {T::Dash, T::Up}, false},
     };
     for (const Caso& c : casi) {
+        // A media of one check on these movements, its section read by a
+        // poll with no key held.
+        ListaMedia.clear();
+        const int32_t i = Aggiungi(BitSensory, 50, Sensori("#CODE#=9\r\n#FLAGS#=" +
+                                                          std::to_string(c.flags | 0x10) + "\r\n"));
+        Poll(i);
         for (T t : c.tenuti) tasti::Tasto(Vk(t), true);
         ParametriSensory.Flags = c.flags;
         EXPECT_EQ(ControllaMovimentiLara(), c.esito) << "flags " << c.flags << ", " << c.tenuti.size() << " held";
+        // The look between a loop's rounds answers the same, saying nothing.
+        const size_t righe = RigheLogFinora().size();
+        EXPECT_EQ(MovimentiVisti(i), c.esito) << "flags " << c.flags << ", " << c.tenuti.size() << " held";
+        EXPECT_EQ(RigheLogFinora().size(), righe);
         for (T t : c.tenuti) tasti::Tasto(Vk(t), false);
     }
+}
+
+// The look sees a sensory media of this level as its poll would fire it:
+// one that asks no check at once, whatever is held; a text no poll has read
+// yet (or changed since) read as the poll will, saying nothing, and a
+// faulty one not at all, its error left for the poll to tell.
+TEST_F(MediaWorking, TheLookSeesASensoryMediaAsItsPollWouldFireIt) {
+    const int32_t subito = Aggiungi(BitSensory, 51, Sensori("#CODE#=9\r\n#FLAGS#=128\r\n"));
+    const int32_t salto = Aggiungi(BitSensory, 52, Sensori("#CODE#=9\r\n#FLAGS#=144\r\n"));
+    const int32_t altro = Aggiungi(BitSensory, 53, Sensori("#CODE#=9\r\n#FLAGS#=144\r\n"), 0, TriggerCdNessuno, 4);
+    const int32_t tastiera = Aggiungi(BitKeyboard, 54, Tastiera("#CODE#=9\r\n#FLAGS#=0\r\n#HOTKEY#=J\r\n"));
+    const int32_t guasto = Aggiungi(BitSensory, 55, Sensori("#CODE#=9\r\n#FLAGS#=x\r\n"));
+    ParametriSensory = ParametriSensoryMedia{7, 0x2};
+    UltimoErrore = "before";
+    const size_t righe = RigheLogFinora().size();
+    const auto vede = [](int32_t i) { return MovimentiVisti(i); };
+    // Not polled yet.
+    EXPECT_TRUE(vede(subito));
+    EXPECT_FALSE(vede(salto));
+    tasti::Tasto('J', true);
+    EXPECT_TRUE(vede(salto));
+    EXPECT_FALSE(vede(guasto));
+    // Another level's, and a keyboard media, are not the look's.
+    EXPECT_FALSE(vede(altro));
+    EXPECT_FALSE(vede(tastiera));
+    EXPECT_EQ(RigheLogFinora().size(), righe);
+    EXPECT_EQ(UltimoErrore, "before");
+    EXPECT_EQ(ParametriSensory.Codice, 7);
+    EXPECT_EQ(ParametriSensory.Flags, 0x2);
+    tasti::Tasto('J', false);
+    // Polled, no key held: the one asking no check fired; the faulty one
+    // is told by the poll.
+    for (int32_t i : {subito, salto, tastiera, guasto}) Poll(i);
+    LivelloCorrente = 4;
+    Poll(altro);
+    LivelloCorrente = 3;
+    EXPECT_EQ(Eseguiti, std::vector<int32_t>{9});
+    EXPECT_EQ(Volte("SYNTAX ERROR in Sensory Media: not numeric value for #flags#"), 1u);
+    EXPECT_TRUE(vede(subito));
+    EXPECT_FALSE(vede(salto));
+    tasti::Tasto('J', true);
+    EXPECT_TRUE(vede(salto));
+    EXPECT_FALSE(vede(altro));
+    EXPECT_FALSE(vede(tastiera));
+    EXPECT_FALSE(vede(guasto));
+    // A text changed since it was read is read again: stands up, Duck up.
+    ListaMedia[static_cast<size_t>(salto)].Syntax = Sensori("#CODE#=8\r\n#FLAGS#=18\r\n");
+    tasti::Tasto('J', false);
+    EXPECT_TRUE(vede(salto));
+    tasti::Tasto('D', true);
+    EXPECT_FALSE(vede(salto));
+    tasti::Tasto('D', false);
 }
 
 TEST_F(MediaWorking, TheStickMovesLaraToo) {

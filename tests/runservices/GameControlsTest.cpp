@@ -314,6 +314,44 @@ TEST_F(StickTest, AStickThatCannotBeReadFallsBackToTheKeys) {
     Tasto(ScanG, false);
 }
 
+// A look that only asks reads the same controls saying nothing: no line for
+// what it sees, no error for a stick it cannot read.
+TEST_F(StickTest, TheQuietReadsAnswerAsTheTellingOnesAndSayNothing) {
+    struct Caso {
+        const char* nome;
+        bool letto;  // false: the stick cannot be read
+        uint32_t y;
+        uint32_t pulsanti;
+        int16_t scan;  // held, 0 none
+    };
+    const Caso casi[] = {
+        {"at rest", true, Riposo, 0, 0},
+        {"pushed back", true, 36001, 1u << 3, 0},
+        {"Down's key", true, Riposo, 0, ScanG},
+        {"Up's key", true, Riposo, 0, ScanL},
+        {"unreadable", false, 0, 0, 0},
+        {"unreadable, the default key down", false, 0, 0, ScanSpazio},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.letto)
+            stick.Muovi(0, Riposo, c.y, c.pulsanti);
+        else
+            stick.Stacca(0);
+        if (c.scan) Tasto(c.scan, true);
+        const size_t righe = RigheLogFinora().size();
+        const int32_t errori = NumErroriLog;
+        const bool movimento = MovimentoJoystickMuto();
+        const int16_t pulsante = TastoGiocoPremutoMuto(0x103, ScanSpazio);
+        EXPECT_EQ(RigheLogFinora().size(), righe);
+        EXPECT_EQ(NumErroriLog, errori);
+        EXPECT_EQ(movimento, LeggiMovimentoJoystick());
+        EXPECT_EQ(pulsante, TastoGiocoPremuto(0x103, ScanSpazio));
+        EXPECT_EQ(RigheLogFinora().size() > righe, c.letto ? movimento : true);
+        if (c.scan) Tasto(c.scan, false);
+    }
+}
+
 TEST_F(StickTest, NoJoystickFoundReadsNothingAndSaysNothing) {
     PortaJoystickAttiva = NessunJoystick;
     stick.Muovi(0, 0, 0, 0xFFFFFFFF);
