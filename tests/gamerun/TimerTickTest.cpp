@@ -765,7 +765,9 @@ TEST_F(TickTraGiriDoveri, TheTicksDutiesOfEveryPassEndALoopWhenDue) {
         const auto dopo = [&](const std::string& azione, bool fatta) {
             const auto a = std::find(righe.begin(), righe.end(), azione);
             EXPECT_EQ(a != righe.end(), fatta) << azione;
-            if (fatta) EXPECT_LT(std::find(righe.begin(), righe.end(), avviso) - righe.begin(), a - righe.begin());
+            if (fatta) {
+                EXPECT_LT(std::find(righe.begin(), righe.end(), avviso) - righe.begin(), a - righe.begin());
+            }
         };
         dopo("Detected savegame.1 [2: Level 1] with unlimited medipacks: remove it", traccia);
         dopo("Detected anti-trigger for media code 41:  Enabled media", anti);
