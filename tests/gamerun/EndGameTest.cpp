@@ -1304,9 +1304,11 @@ TEST_F(FineRun, TheSessionsEndShowsNoBoxOfAnyKindAndLogsWhatEachWouldHaveSaid) {
         EXPECT_TRUE(copiato) << "no numbered copy of the log";
         if (!copiato) continue;
         const std::string copia = LeggiFileProva(PercorsoCopiaLog);
-        for (const std::string& testo : detti)
-            if (testo.rfind("WARNING: There are", 0) != 0)  // it names the copy, written after it
+        for (const std::string& testo : detti) {
+            if (testo.rfind("WARNING: There are", 0) != 0) {  // it names the copy, written after it
                 EXPECT_NE(copia.find(testo.substr(0, testo.find('\r'))), std::string::npos) << testo;
+            }
+        }
     }
     AzzeraStatoRun();
     LogAbilitato = true;
