@@ -149,6 +149,9 @@ enum BitStatoSequenza : int32_t {
     // A media of the sequence set one of the level's variables A to D: a
     // load the program makes in it must not read the savegame's back over it.
     VariabiliImpostate = 0x200,
+    // A loop of follow-ups ended for the tick's duties: every list and chain
+    // around it ends too, False with no error, and the tick goes on.
+    SequenzaTagliata = 0x400,
 };
 
 inline bool HaBit(int32_t parola, int32_t bit) { return (parola & bit) != 0; }

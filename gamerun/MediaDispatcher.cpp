@@ -79,6 +79,11 @@ constexpr uint32_t RiposoTraSeguiti = 17;
 
 const char* VeroFalso(bool valore) { return valore ? "True" : "False"; }
 
+// A loop ended for the tick ends its whole sequence: no list, chain, check's
+// rule or abort on failure around it goes on or turns it into a failure.
+bool Tagliata() { return HaBit(StatoSequenza, SequenzaTagliata); }
+const char* const RigaTaglio = "Abort media sequence: a loop of follow-ups ended for the game's duties";
+
 bool HaOpzioneMedia(const MediaTrigger& media, int32_t bit) { return (media.Options & bit) != 0; }
 
 // Records that keep firing while their track plays, or that no track fires,
@@ -427,6 +432,14 @@ int32_t RequisitiLista(const std::vector<int32_t>& indici, int32_t numero, std::
     return indiceRisveglio;
 }
 
+std::string CodiciLista(const std::vector<int32_t>& indici, int32_t numero) {
+    std::string codici;
+    for (int32_t i = 0; i < numero; ++i)
+        codici += (i ? ";" : "") +
+                  std::to_string(ListaMedia[static_cast<size_t>(indici[static_cast<size_t>(i)])].MediaCode);
+    return codici;
+}
+
 struct FineVoce {
     // False when the game ended in its delay or its preparation failed.
     bool mostrata = false;
@@ -504,7 +517,7 @@ bool EseguiSeguito(int32_t codice, bool& TestError, bool& abortSuErrore) {
     RequisitiLista({indice}, 1, requisiti);
     const FineVoce fine = EseguiVoce(static_cast<size_t>(indice), requisiti[0], TestError, EseguiPerformer);
     abortSuErrore = fine.abortSuErrore;
-    if (fine.mostrata && !SeguitoRichiesto) {
+    if (fine.mostrata && !SeguitoRichiesto && !Tagliata()) {
         if (TestError && fine.abortSuErrore)
             AvvisoAbortSuErrore();
         else if (!fine.risultato)
@@ -530,14 +543,20 @@ bool EseguiListaMedia(const std::vector<int32_t>& indici, int32_t conteggio, boo
     }
 
     if (LivelloAnnidamento >= MassimoAnnidamento) {
-        std::string codici;
-        for (int32_t i = 0; i < numero; ++i)
-            codici += (i ? ";" : "") +
-                      std::to_string(ListaMedia[static_cast<size_t>(indici[static_cast<size_t>(i)])].MediaCode);
         StampaLog("ERROR: media lists nested deeper than " + std::to_string(MassimoAnnidamento) + ": media code " +
-                      std::to_string(MediaCorrente.MediaCode) + " cannot perform media code " + codici,
+                      std::to_string(MediaCorrente.MediaCode) + " cannot perform media code " +
+                      CodiciLista(indici, numero),
                   true);
         TestError = true;
+        return false;
+    }
+
+    // A list begun after the cut, by a media still ending around it (an
+    // alert's look, a splash), is part of the sequence the cut ended.
+    if (LivelloAnnidamento == 0) {
+        TogliBit(StatoSequenza, SequenzaTagliata);
+    } else if (Tagliata()) {
+        StampaLog(std::string(RigaTaglio) + ": media code " + CodiciLista(indici, numero) + " is not performed");
         return false;
     }
 
@@ -558,7 +577,7 @@ bool EseguiListaMedia(const std::vector<int32_t>& indici, int32_t conteggio, boo
             break;
         }
         if (!risultato) {
-            StampaLog("Abort media sequence because last exit value = false");
+            StampaLog(Tagliata() ? RigaTaglio : "Abort media sequence because last exit value = false");
             break;
         }
         if (LivelloAnnidamento == 1 && i == indiceRisveglio) TerminaEsecuzioneMedia();
@@ -595,6 +614,12 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
 bool ShowMedia(bool& BreakEscape, bool& TestError) {
     uint32_t inizioGiro = ClockTick(), riposoGiro = ClockRiposo();
     bool risultato = EseguiPerformer(BreakEscape, TestError);
+    if (Tagliata()) {
+        // A list it performed ended for the tick: so does what it named.
+        SeguitoRichiesto = false;
+        TestError = false;
+        return false;
+    }
     Seguito seguito;
     if (!PrendiSeguito(seguito)) return risultato;
     // The media has ended and handed back its window and picture. What it
@@ -606,7 +631,6 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
     int32_t senzaGiocatore = 0;
     // The media run since the player last drove the chain.
     std::vector<int32_t> eseguiti{MediaCorrente.MediaCode};
-    bool interrotta = false;
     // The first check that branched: all after it once ran inside it, so
     // its rule gives the result.
     bool regolaRamo = false, continuaSempre = false;
@@ -647,9 +671,7 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
                 // media: the list ends, and the tick does what is due.
                 StampaLog("WARNING: loop of follow-ups that no player drives ended, " + lavoro + ": media code " +
                           std::to_string(seguito.codice) + " is not performed again");
-                interrotta = true;
-                TestError = false;
-                risultato = false;
+                ImpostaBit(StatoSequenza, SequenzaTagliata);
                 break;
             }
         }
@@ -659,14 +681,24 @@ bool ShowMedia(bool& BreakEscape, bool& TestError) {
         bool abortSuErrore = false;
         risultato = EseguiSeguito(seguito.codice, TestError, abortSuErrore);
         abortCatena = abortCatena || abortSuErrore;
+        if (Tagliata()) {
+            SeguitoRichiesto = false;
+            break;
+        }
         if (!PrendiSeguito(seguito)) break;
     }
-    if (regolaRamo && !interrotta) {
-        risultato = continuaSempre && !TestError;
-        if (risultato)
-            StampaLog("Flag ContinueAlways: Exit with TRUE to perform always following medias of current sequence");
+    if (Tagliata()) {
+        TestError = false;
+        risultato = false;
+    } else {
+        if (regolaRamo) {
+            risultato = continuaSempre && !TestError;
+            if (risultato)
+                StampaLog(
+                    "Flag ContinueAlways: Exit with TRUE to perform always following medias of current sequence");
+        }
+        if (TestError && abortCatena) AvvisoAbortSuErrore();
     }
-    if (TestError && abortCatena) AvvisoAbortSuErrore();
     condiviso.Ripristina();
     return risultato;
 }

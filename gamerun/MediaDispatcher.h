@@ -14,7 +14,8 @@
 
 // Performs the triggers of <indici> (indexes into ListaMedia; the first
 // <conteggio> are used); the result of the last ShowMedia, False when none
-// ran.
+// ran. A nested list begun once a loop has ended the sequence
+// (SequenzaTagliata) performs nothing: False, no error.
 bool EseguiListaMedia(const std::vector<int32_t>& indici, int32_t conteggio, bool& TestError);
 // Performs the one trigger with that media code as a nested list.
 bool EseguiMediaCode(int32_t codice, bool& TestError);
@@ -34,7 +35,9 @@ bool RichiediRamo(int32_t codice, bool continuaSempre, bool& TestError);
 // no choice of the player drives rests every round and ends with an error
 // after 64 rounds in a row; one that comes back to a media it ran ends, with
 // no error and False, as soon as the tick has work of its own
-// (PassaggioTraSeguiti).
+// (PassaggioTraSeguiti). That end is the whole sequence's: every chain and
+// list around it ends False with no error, whatever a check's flag or an
+// abort on failure says, and so does a media whose own nested list ended.
 bool ShowMedia(bool& BreakEscape, bool& TestError);
 bool PreparaEsecuzioneMedia(int32_t requisiti);
 bool TerminaEsecuzioneMedia();

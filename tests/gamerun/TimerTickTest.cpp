@@ -965,4 +965,137 @@ TEST_F(TickTraGiriDoveri, TheHotKeyOrMovementsOfTheMediaPerformingTheLoopEndNoRo
     }
 }
 
+// ---- A loop ended inside a nested list ----
+
+// Media 40, a check that asks the list to go on whatever its branch does
+// and closes the game on a failure, fires on track 5 beside media 43, or
+// instead of 40 a media whose own look performs the loop as the guardian's
+// media does: 65 at each of two refreshes, 66 once before it names its end
+// media 44. Track 6 has media 41 and 45. Media 70 follows itself; 61 is a
+// menu whose player chose 70; 60, 62 and 63 are switches performing lists.
+class TickTraGiriAnnidati : public TickTraGiri {
+protected:
+    void SetUp() override {
+        TickTraGiri::SetUp();
+        std::vector<MediaTrigger> media{Trigger(40, 5, AbortGameOnFailure, 1, BitCheck),
+                                        Trigger(65, 5, 0, 1, BitSwitch),
+                                        Trigger(66, 5, 0, 1, BitSwitch),
+                                        Trigger(41, 6, 0, 1, BitAction),
+                                        Trigger(43, 5, 0, 1, BitAction),
+                                        Trigger(45, 6, 0, 1, BitAction),
+                                        Trigger(44, TriggerCdNessuno, 0, QualsiasiLivello, BitAction)};
+        for (int32_t codice : {60, 61, 62, 63, 70})
+            media.push_back(Trigger(codice, TriggerCdNessuno, 0, QualsiasiLivello, BitSwitch));
+        Configura(media);
+        Di(60).Syntax = Scambio(SwitchEsegui, "70");
+        Di(62).Syntax = Scambio(SwitchEsegui, "61:44");
+        Di(63).Syntax = Scambio(SwitchEsegui | SwitchCasuale, "70");
+        EsecutoreSwitch = Annidato;
+    }
+    static MediaTrigger& Di(int32_t codice) { return ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(codice))]; }
+    static std::string Scambio(int32_t flags, const char* codici) {
+        return "<SWITCH>#FLAGS#=" + std::to_string(flags) + "\r\n#CODES#=" + codici + "\r\n<END_SWITCH>";
+    }
+    // Nothing to save, nothing to load back; an empty list is False.
+    static std::string Check(int32_t ramo) {
+        constexpr int32_t ContinuaSempre = 0x80;
+        return "<EQUIPMENT>#FLAGS#=" + std::to_string(ContinuaSempre | 0x1 | 0x4) +
+               "\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=" + std::to_string(ramo) +
+               "\r\n#TOT_RECORDS#=0\r\n<END_EQUIPMENT>";
+    }
+    static bool Annidato(bool& TestError) {
+        switch (MediaCorrente.MediaCode) {
+        case 70:
+            return GiroLungo(TestError);
+        case 61:
+            return RichiediSceltaGiocatore(70);
+        case 65:
+        case 66: {
+            const int32_t codice = MediaCorrente.MediaCode;
+            bool errore = false;
+            for (int refresh = 0; refresh < (codice == 65 ? 2 : 1); ++refresh) EseguiMediaCode(70, errore);
+            return codice == 65 || RichiediSeguito(44, TestError);
+        }
+        default:
+            return EseguiSwitchMedia(TestError);
+        }
+    }
+};
+
+// The loop ends for the new track's media wherever it runs: every list and
+// chain around it ends with it, False and no error, so the check's flag
+// does not go on with the list, nothing closes the game for it, and the
+// tick's next pass performs the new track's media whole. A loop that runs
+// to its bound is a failure as ever.
+TEST_F(TickTraGiriAnnidati, ALoopEndedForTheTickEndsEveryListAndChainAroundIt) {
+    constexpr uint32_t Cambio = 25000;
+    struct Caso {
+        const char* nome;
+        int32_t primo;  // fired on track 5 before 43
+        int32_t ramo;   // the check's branch
+        bool cambio;
+        int32_t giri;
+    };
+    const Caso casi[] = {
+        {"the check's branch is the loop", 40, 70, true, 2},
+        {"the check's branch is a switch performing the loop", 40, 60, true, 2},
+        {"the check's branch is a switch performing a menu whose choice loops, then another media", 40, 62, true, 2},
+        {"the check's branch is a switch performing the loop at random", 40, 63, true, 2},
+        {"a media whose look performs the loop at two refreshes", 65, 60, true, 2},
+        {"a media whose look performs the loop, then naming its end media", 66, 60, true, 2},
+        {"the check's branch is a media whose look performs the loop, then naming its end media", 40, 66, true, 2},
+        // Last: the check's failure closes the game.
+        {"the check's branch is a switch performing the loop, with nothing for the tick", 40, 60, false, 65},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        Di(40).Syntax = Check(c.ramo);
+        // The other on a track that never plays: the records bound to a
+        // track come first.
+        for (int32_t primo : {40, 65, 66}) Di(primo).TriggerCd = c.primo == primo ? 5 : 9;
+        CdCorrente = CdPrecedente = -1;
+        StatoGioco = 0;
+        if (c.cambio)
+            Segui({{FileTracciaCd, 5, 0, Cambio}, {FileTracciaCd, 6, Cambio}});
+        else
+            Segui({{FileTracciaCd, 5, 0}});
+        const uint32_t inizio = ClockTick();
+        GestioneTriggerCD();
+        EXPECT_TRUE(HaRiga("EseguiListMedia() for media codes: " + std::to_string(c.primo) + ", 43"));
+        EXPECT_EQ(Catena.giri, c.giri) << BufferLog;
+        EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, media of CD track 6 are due: "
+                             "media code 70 is not performed again"),
+                  c.cambio ? 1 : 0);
+        EXPECT_EQ(ErroriDellaCatena(), c.cambio ? std::vector<std::string>{}
+                                                : std::vector<std::string>{"ERROR: media chain of 64 follow-ups that "
+                                                                           "no player drives: media code 70 cannot "
+                                                                           "perform media code 70"});
+        EXPECT_FALSE(HaRiga("Flag ContinueAlways: Exit with TRUE to perform always following medias of current "
+                            "sequence"));
+        for (int32_t dopo : {43, 44}) EXPECT_FALSE(HaRiga("ShowMedia() for media code = " + std::to_string(dopo)));
+        EXPECT_EQ(ContaRighe(std::string("Exit from EseguiListaMedia() with value = False  TestError=") +
+                             (c.cambio ? "False" : "True")),
+                  1);
+        EXPECT_EQ(ContaRighe("WARNING, current media requires 'abort on failure'"), c.cambio ? 0 : 1);
+        EXPECT_EQ(ProcessoGioco.hProcess == nullptr, !c.cambio);
+        EXPECT_EQ(ContaRighe("EndGlobalSequence()"), 1);
+        EXPECT_EQ(LivelloAnnidamento, 0);
+        if (c.cambio) {
+            EXPECT_LE(ClockTick() - (inizio + Cambio), Giro);
+        }
+        GestioneTriggerCD();
+        for (int32_t nuovo : {41, 45})
+            EXPECT_EQ(ContaRighe("ShowMedia() for media code = " + std::to_string(nuovo)), c.cambio ? 1 : 0)
+                << BufferLog;
+        Segui({});
+        if (ProcessoGioco.hProcess == nullptr) {
+            gioco = nullptr;  // closed with the game
+            GiocoFinto();
+        }
+    }
+}
+
 }  // namespace

@@ -458,4 +458,61 @@ TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfEndsBeforeItsSecondRoundWhenThe
     CdCorrente = -1;
 }
 
+// The same alert performed by a switch's list, the switch the branch of a
+// check that asks its list to go on and closes the game on a failure: the
+// loop's end is the whole sequence's, so neither the check's flag nor its
+// abort acts on it, and the media after the check waits for the tick too.
+TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfInsideACheckThatGoesOnEndsTheCheckAndItsListToo) {
+    constexpr int32_t Controllo = 20, Scambio = 21, Dopo = 22;
+    MediaTrigger alert = AlertSuSeStesso(CodiceAlert);
+    alert.TriggerCd = 7;
+    alert.Options = WhileCdSounds;
+    MediaTrigger otto = Azione(CodiceStop);
+    otto.TriggerCd = 8;
+    MediaTrigger controllo = Azione(Controllo);
+    controllo.TypeFlags = BitCheck;
+    controllo.Options = AbortGameOnFailure;
+    // Goes on whatever its branch does; nothing to save nor to load back.
+    controllo.Syntax = "<EQUIPMENT>#FLAGS#=" + std::to_string(0x80 | 0x1 | 0x4) +
+                       "\r\n#MEDIA_TRUE#=-1\r\n#MEDIA_FALSE#=" + std::to_string(Scambio) +
+                       "\r\n#TOT_RECORDS#=0\r\n<END_EQUIPMENT>";
+    MediaTrigger scambio = Azione(Scambio);
+    scambio.TypeFlags = BitSwitch;
+    scambio.Syntax = "<SWITCH>#FLAGS#=16\r\n#CODES#=" + std::to_string(CodiceAlert) + "\r\n<END_SWITCH>";
+    ListaMedia = {alert, otto, controllo, scambio, Azione(Dopo)};
+    for (size_t i = 2; i < ListaMedia.size(); ++i) ListaMedia[i].TriggerCd = TriggerCdNessuno;
+    HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode) | ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
+    ImpostaBit(ModificheAvvio, MediaTriggerAttivi);
+    RispostaLoggerFileOccupato = SuonaOtto;
+    LivelloCorrente = 1;
+    CdCorrente = 7;
+    ListaCdSuoni = {7, 8};
+    NumCdSuoni = 2;
+    InterrottoSubito = true;
+    AlertInterrotto = AlertAbortito;
+
+    bool errore = true;
+    EXPECT_FALSE(EseguiListaMedia({2, 4}, 2, errore));
+    EXPECT_FALSE(errore);
+    EXPECT_EQ(AlertVisti, 1);
+    const std::vector<std::string> righe = RigheLog();
+    EXPECT_EQ(Conta(righe, "WARNING: loop of follow-ups that no player drives ended, media of CD track 8 are due: "
+                           "media code 5 is not performed again"),
+              1);
+    EXPECT_EQ(Conta(righe, "Flag ContinueAlways: Exit with TRUE to perform always following medias of current "
+                           "sequence"),
+              0);
+    EXPECT_EQ(Conta(righe, "Perform Action media: nothing to do"), 0);
+    EXPECT_EQ(Conta(righe, "WARNING, current media requires 'abort on failure'"), 0);
+    EXPECT_FALSE(HaBit(StatoGioco, AbortSuErrore));
+    EXPECT_FALSE(HaRigaErrore(righe));
+    EXPECT_EQ(Conta(righe, "EndGlobalSequence()"), 1);
+    EXPECT_EQ(LivelloAnnidamento, 0);
+    EXPECT_FALSE(HaBit(StatoSequenza, SequenzaTagliata)) << "left for the next sequence";
+    ListaCdSuoni.clear();
+    NumCdSuoni = 0;
+    CdCorrente = -1;
+}
+
 }  // namespace
