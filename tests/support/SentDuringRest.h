@@ -53,6 +53,8 @@ public:
     InvioNelRiposo& operator=(const InvioNelRiposo&) = delete;
 
     bool Inviato() const { return inviato_; }
+    // Set once the sender's send has returned, answered or given up.
+    HANDLE InvioFinito() const { return finito_; }
     uint32_t DurataRiposo() const { return durata_; }
     // The window answered within the sender's patience, while the rest
     // still lasted by the clock.
