@@ -228,9 +228,11 @@ void RispondiInviati() {
     PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
-// The wait of ClockAttendiOggetto, uncounted; <fallita> when the system
-// refused it.
-bool AttendiRispondendo(HANDLE h, uint32_t ms, bool& fallita) {
+// Waits for the first of <n> handles (none: only the time) up to <ms>,
+// answering what is sent meanwhile; uncounted. The index of the one
+// signalled, or -1: the time ran out, or <fallita> when the system refused
+// the wait.
+int AttendiPrimoRispondendo(DWORD n, const HANDLE* h, uint32_t ms, bool& fallita) {
     const DWORD inizio = GetTickCount();
     // A message sent before the wait, once the queue was looked at, wakes
     // no wait: it is answered first.
@@ -241,12 +243,18 @@ bool AttendiRispondendo(HANDLE h, uint32_t ms, bool& fallita) {
             const DWORD passati = GetTickCount() - inizio;
             resto = passati >= ms ? 0 : ms - passati;
         }
-        const DWORD esito = MsgWaitForMultipleObjects(h ? 1 : 0, h ? &h : nullptr, FALSE, resto, QS_SENDMESSAGE);
-        if (h && esito == WAIT_OBJECT_0) return true;
+        const DWORD esito = MsgWaitForMultipleObjects(n, h, FALSE, resto, QS_SENDMESSAGE);
+        if (esito < WAIT_OBJECT_0 + n) return static_cast<int>(esito - WAIT_OBJECT_0);
         fallita = esito == WAIT_FAILED;
-        if (esito != WAIT_OBJECT_0 + (h ? 1 : 0)) return false;
+        if (esito != WAIT_OBJECT_0 + n) return -1;
         RispondiInviati();
     }
+}
+
+// The wait of ClockAttendiOggetto, uncounted; <fallita> when the system
+// refused it.
+bool AttendiRispondendo(HANDLE h, uint32_t ms, bool& fallita) {
+    return AttendiPrimoRispondendo(h ? 1 : 0, h ? &h : nullptr, ms, fallita) == 0;
 }
 
 BOOL CALLBACK FinestraTrovata(HWND, LPARAM trovata) {
@@ -342,17 +350,39 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms) {
                          [&](bool& fallita) { return AttendiRispondendo(h, ms, fallita); });
 }
 
+int ClockAttendiPrimoRispondendo(void* const* handle, uint32_t n) {
+    bool fallita = false;
+    return AttendiPrimoRispondendo(n, reinterpret_cast<const HANDLE*>(handle), INFINITE, fallita);
+}
+
 void ClockAttendiInput(uint32_t ms) {
     if (manuale) {
-        Dormi(__builtin_return_address(0), ms, false);
+        Dormi(__builtin_return_address(0), ms, true);
         return;
     }
     AttesaContata(__builtin_return_address(0), ms, [&](bool& fallita) {
         // Only the player's keys and clicks end it early: a timer or a
         // repaint due again after a long drawing would end every rest at once.
-        const DWORD esito = MsgWaitForMultipleObjects(0, nullptr, FALSE, DurataSonno(ms), QS_KEY | QS_MOUSEBUTTON);
-        fallita = esito == WAIT_FAILED;
-        return esito;
+        constexpr UINT input = QS_KEY | QS_MOUSEBUTTON;
+        const bool rispondi = HaFinestre();
+        const DWORD durata = DurataSonno(ms);
+        const DWORD inizio = GetTickCount();
+        // Answering looks at the queue, after which a key already there
+        // wakes no wait: the queue itself says whether one came.
+        const auto inputInCoda = [] {
+            RispondiInviati();
+            return (HIWORD(GetQueueStatus(input)) & input) != 0;
+        };
+        if (rispondi && inputInCoda()) return true;
+        for (;;) {
+            const DWORD passati = GetTickCount() - inizio;
+            const DWORD esito = MsgWaitForMultipleObjects(0, nullptr, FALSE, passati >= durata ? 0 : durata - passati,
+                                                          rispondi ? input | QS_SENDMESSAGE : input);
+            fallita = esito == WAIT_FAILED;
+            if (esito != WAIT_OBJECT_0 || !rispondi || inputInCoda()) return esito == WAIT_OBJECT_0;
+            // A sent message answered, the rest goes on for its time.
+            if (GetTickCount() - inizio >= durata) return false;
+        }
     });
 }
 #endif

@@ -87,9 +87,18 @@ bool ClockAttendiOggetto(void* handle, uint32_t ms);
 // A sleep of the clock's that answers sent messages as that wait does; the
 // manual clock answers what was sent already, then sleeps it all.
 void ClockRiposaRispondendo(uint32_t ms);
+// Waits without end for the first of <n> handles, answering meanwhile what
+// is sent to the thread's windows as ClockAttendiOggetto does. No rest of
+// anyone's, and uncounted: a handshake with a thread of our own whose work
+// is short (the keyboard hook's start and end). The index of the handle
+// signalled; -1 when the system refused the wait.
+int ClockAttendiPrimoRispondendo(void* const* handle, uint32_t n);
 // Rests up to ms, ended early by a key or a click for the thread's windows
-// (no window procedure runs meanwhile; while the thread waits the system
-// brings what was drawn to the screen). The manual clock sleeps it all.
+// (one waiting in the queue ends it at once). Meanwhile, on a thread with
+// windows, it answers what other threads and programs send to them, as
+// ClockSleep does, and rests on for its time; no other window procedure
+// runs, and while the thread waits the system brings what was drawn to the
+// screen. The manual clock answers what was sent already and sleeps it all.
 // The time rested counts among the sleeps.
 void ClockAttendiInput(uint32_t ms);
 

@@ -2,6 +2,7 @@
 // on a registry key of the test's own under Wine.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -367,6 +368,86 @@ TEST_F(FineRun, TheSessionsEndInsideTheEndOfTheRunFinishesItBeforeTheProcessEnds
             CloseHandle(logger.hProcess);
         }
     }
+}
+
+// The end of the run removes the keyboard hook, whose thread is slow to
+// end: the system's log-off comes inside that wait. It is answered there,
+// the session's end finishes the end of the run (its removal of the hook
+// too, which returns only once the hook's thread has ended), and the end cut
+// short closes nothing twice when it goes on.
+namespace finehook {
+HANDLE dentro = nullptr;
+HANDLE via = nullptr;
+std::atomic<bool> tenuto{false};
+bool Passo(bool avvio) {
+    if (!avvio && tenuto.exchange(false)) {
+        SetEvent(dentro);
+        WaitForSingleObject(via, INFINITE);
+    }
+    return true;
+}
+struct Sistema {
+    HWND finestra = nullptr;
+    bool domandaRisposta = false;
+    LRESULT risposta = 0;
+};
+DWORD WINAPI Sessione(void* dati) {
+    auto& s = *static_cast<Sistema*>(dati);
+    if (WaitForSingleObject(dentro, 60000) == WAIT_OBJECT_0) {
+        DWORD_PTR r = 0;
+        s.domandaRisposta =
+            SendMessageTimeoutA(s.finestra, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &r) != 0;
+        s.risposta = static_cast<LRESULT>(r);
+        SendNotifyMessageA(s.finestra, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        // Answered after the session's end, inside whatever it waits for.
+        SendMessageTimeoutA(s.finestra, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);
+    }
+    SetEvent(via);
+    return 0;
+}
+}  // namespace finehook
+
+TEST_F(FineRun, TheSessionsEndInsideTheWaitForTheHooksThreadToEndFinishesTheEnd) {
+    const bool nt = SistemaNT;
+    SistemaNT = true;
+    finehook::dentro = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    finehook::via = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ProvaPassoThreadHook = finehook::Passo;
+    ImpostaBit(ModificheAvvio, GiocoConfigurato);
+    StatoGioco = GuardiaDozy;
+    ASSERT_TRUE(InstallaHookTastiera());
+    PrincipaleSenzaAvvio principale;
+    ASSERT_TRUE(principale.Load());
+    bool hookAllUscita = true, agganciatoAllUscita = true;
+    UscitaRegistrata uscita;
+    uscita.alUscita = [&] {
+        hookAllUscita = HandleHookTastiera != nullptr;
+        agganciatoAllUscita = HaBit(StatoGioco, HookTastieraAttivo);
+    };
+    finehook::Sistema sistema{principale.hWnd()};
+    finehook::tenuto = true;
+    HANDLE thread = CreateThread(nullptr, 0, finehook::Sessione, &sistema, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EndGameConfig();
+    EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    ProvaPassoThreadHook = nullptr;
+    CloseHandle(finehook::dentro);
+    CloseHandle(finehook::via);
+    SistemaNT = nt;
+    EXPECT_TRUE(sistema.domandaRisposta) << "the log-off waited for the hook's thread";
+    EXPECT_EQ(sistema.risposta, TRUE);
+    ASSERT_EQ(uscita.chiamate, 1);
+    EXPECT_EQ(Conta("WARNING: Windows session ends while the end of the run runs: finish it now"), 1);
+    EXPECT_FALSE(hookAllUscita);
+    EXPECT_FALSE(agganciatoAllUscita);
+    // The step cut short runs again, as every step that only gives back.
+    int rimossi = 0;
+    for (const std::string& r : RigheLog()) rimossi += r.find("Removed keyboard hook") != std::string::npos;
+    EXPECT_EQ(rimossi, 2);
+    EXPECT_EQ(HandleHookTastiera, nullptr);
+    EXPECT_FALSE(FineRunInCorso());
+    EXPECT_TRUE(principale.Unload());
 }
 
 std::vector<std::string> EmailAperte;

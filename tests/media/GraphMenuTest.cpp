@@ -26,6 +26,7 @@
 #include "tests/core/LogLines.h"
 #include "tests/media/KeyPresses.h"
 #include "tests/media/MediaWindowFixture.h"
+#include "tests/support/SentDuringRest.h"
 #include "tests/support/TestWaits.h"
 
 namespace {
@@ -630,6 +631,40 @@ TEST_F(MenuGrafico, OnASlowMachineEveryStepOfTheMenuRestsAtLeastHalfItsWork) {
     // A step's work is its reads of the tick, half of which it rests: over
     // the menu's run, a quarter of its time at least.
     EXPECT_GE(riposati * 4, trascorsi) << riposati << " ms of rest";
+}
+
+// Another program sends to a window of ours while the menu rests between
+// its steps on the real clock: the rest answers it, however the system's
+// timer steps its waits.
+TEST_F(MenuGrafico, AWindowOfOursAnswersAnotherProgramWhileTheMenuRests) {
+    for (const bool passi : {false, true}) {
+        SCOPED_TRACE(passi ? "in timer steps" : "real clock");
+        SoloMenu("#FLAGS#=8\r\n#PEN_COLOR#=255\r\n#PEN_SIZE#=3\r\n#BLINK_DELAY#=0\r\n#TOT_MENU#=1\r\n"
+                 "#COLUMNS#=1\r\n#S_MENU#=0\r\n<MENU1>#BOUND#=0:0:500:500\r\n#MEDIA_CODE#=10\r\n<END_MENU1>");
+        ClockUseManual(false);
+        ClockPassoTimer(passi);
+        bool breakEscape = false, errore = false;
+        {
+            // Only the menu's own rests while it listens.
+            InvioNelRiposo invio(1, MenuInAscolto);
+            std::atomic<bool> finito{false};
+            std::thread giocatore([&] {
+                AttendiStato([&] { return finito || WaitForSingleObject(invio.InvioFinito(), 0) == WAIT_OBJECT_0; });
+                while (!finito) {
+                    Tasto(VK_ESCAPE, true);
+                    Tasto(VK_ESCAPE, false);
+                    AttendiStato([&] { return finito.load(); }, 2000);
+                }
+            });
+            EXPECT_FALSE(ShowMedia(breakEscape, errore));
+            finito = true;
+            giocatore.join();
+            EXPECT_TRUE(invio.Inviato());
+            EXPECT_TRUE(invio.RispostoNelRiposo()) << "a rest of " << invio.DurataRiposo() << " ms";
+        }
+        ClockPassoTimer(false);
+        EXPECT_TRUE(breakEscape);
+    }
 }
 
 TEST_F(MenuGrafico, TheEndOfTheGameEndsTheMenuWithoutAChoice) {

@@ -42,6 +42,107 @@ TEST(SonnoRispondente, AWindowOfTheSleepingThreadAnswersAndTheRestCountsWhatWasA
     ClockUseManual(false);
 }
 
+// A second program sends while the input rest goes on, and the player then
+// presses a key.
+std::atomic<bool> SecondaRisposta{false};
+std::atomic<uint32_t> TickSecondaRisposta{0};
+constexpr UINT SecondoMessaggio = WM_APP + 48;
+
+LRESULT CALLBACK FinestraInput(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == SecondoMessaggio) {
+        TickSecondaRisposta = ClockTick();
+        SecondaRisposta = true;
+        return 1;
+    }
+    return DefWindowProcA(h, m, w, l);
+}
+
+// The graph menu's rest between its steps: what other programs send is
+// answered, the rest goes on for its time after each answer, and only a
+// key of the player's ends it early.
+TEST(SonnoRispondente, TheInputRestAnswersWhatIsSentRestsOnAndEndsOnlyOnAKey) {
+    const struct {
+        const char* nome;
+        bool manuale;
+        bool passoTimer;
+        bool tasto;
+        uint32_t ms;
+    } casi[] = {
+        {"test clock", true, false, false, 500},
+        {"real clock", false, false, false, 1000},
+        {"real clock in timer steps", false, true, false, 1000},
+        {"real clock, a key after the sends", false, false, true, 5000},
+    };
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FinestraInput;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "RiposoInputProva";
+    RegisterClassA(&wc);
+    HWND finestra = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                    nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(finestra, nullptr);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ClockUseManual(c.manuale, 1000);
+        ClockPassoTimer(c.passoTimer);
+        SetForegroundWindow(finestra);
+        SetFocus(finestra);
+        if (c.tasto) ASSERT_EQ(GetForegroundWindow(), finestra);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        SecondaRisposta = false;
+        std::atomic<bool> secondoRisposto{false};
+        const uint32_t attese = ClockAttese(), riposo = ClockRiposo();
+        uint32_t inizio = 0, riposato = 0;
+        {
+            InvioNelRiposo invio(c.ms);
+            std::thread altro;
+            // The test clock's rest takes no time for a second send to come in.
+            if (!c.manuale)
+                altro = std::thread([&] {
+                    WaitForSingleObject(invio.InvioFinito(), INFINITE);
+                    DWORD_PTR r = 0;
+                    secondoRisposto =
+                        SendMessageTimeoutA(finestra, SecondoMessaggio, 0, 0, SMTO_NORMAL, 2000, &r) != 0;
+                    if (!c.tasto) return;
+                    for (const bool giu : {true, false}) {
+                        INPUT i{};
+                        i.type = INPUT_KEYBOARD;
+                        i.ki.wVk = VK_F23;
+                        i.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
+                        SendInput(1, &i, sizeof i);
+                    }
+                });
+            inizio = ClockTick();
+            ClockAttendiInput(c.ms);
+            riposato = ClockTick() - inizio;
+            EXPECT_TRUE(invio.Inviato());
+            EXPECT_TRUE(invio.RispostoNelRiposo());
+            if (altro.joinable()) altro.join();
+        }
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        EXPECT_EQ(ClockAttese() - attese, 1u);
+        if (c.manuale) {
+            EXPECT_EQ(ClockRiposo() - riposo, c.ms);
+            continue;
+        }
+        EXPECT_TRUE(secondoRisposto);
+        EXPECT_TRUE(SecondaRisposta && static_cast<int32_t>(TickSecondaRisposta - inizio) <= static_cast<int32_t>(riposato))
+            << "answered after the rest";
+        if (c.tasto) {
+            EXPECT_LT(riposato, c.ms / 2) << "the key did not end the rest";
+        } else {
+            // Whatever was answered, the rest lasted (a timer step's read
+            // of the tick aside).
+            EXPECT_GE(riposato + 16, c.ms);
+            EXPECT_GE(ClockRiposo() - riposo + 16, c.ms);
+        }
+    }
+    ClockPassoTimer(false);
+    ClockUseManual(false);
+    DestroyWindow(finestra);
+}
+
 // The hook's callback sleeps on the clock while a second key comes: that
 // key's call waits for the first to end instead of running inside it.
 std::atomic<int> Profondita{0}, ProfonditaMassima{0}, Chiamate{0};

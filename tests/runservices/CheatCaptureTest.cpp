@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -508,6 +511,308 @@ TEST_F(HookReale, AHookWhoseThreadEndedIsInstalledAgainWhereTheLettersAreCollect
         }
         RimuoviHookTastiera();
         AzzeraCatturaTasti();
+    }
+}
+
+// The hook's thread held at its start or its end until another program's
+// message to a window of the run's thread has been answered: the run's
+// thread waits for the hook's meanwhile. The window procedure may start or
+// stop the hook again, as a session's end that runs the end of the run does.
+namespace lento {
+enum class Passo { Nessuno, Avvio, Fine };
+std::atomic<Passo> fermaA{Passo::Nessuno};
+std::atomic<bool> rifiuta{false};
+std::atomic<DWORD> idThread{0};
+HANDLE dentro = nullptr;  // the hook's thread stands in the step
+HANDLE via = nullptr;     // it goes on
+constexpr UINT Messaggio = WM_APP + 7;
+bool inChiamata = false;  // the run's thread is inside the routine tried
+bool rispostoDentro = false;
+char annidata = 0;        // what the window procedure does: I, X, S, R
+bool esitoAnnidata = false;
+bool finitoAlRitorno = false;  // the hook's thread had ended when a nested stop returned
+
+// Every hook thread started, alive or not.
+std::mutex threadsLock;
+std::vector<DWORD> threadsHook;
+
+size_t ThreadsHookVivi() {
+    std::lock_guard<std::mutex> l(threadsLock);
+    size_t vivi = 0;
+    for (DWORD id : threadsHook) {
+        HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id);
+        if (!h) continue;
+        if (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) ++vivi;
+        CloseHandle(h);
+    }
+    return vivi;
+}
+
+bool Step(bool avvio) {
+    idThread = GetCurrentThreadId();
+    if (avvio) {
+        std::lock_guard<std::mutex> l(threadsLock);
+        threadsHook.push_back(GetCurrentThreadId());
+    }
+    if (fermaA == (avvio ? Passo::Avvio : Passo::Fine)) {
+        fermaA = Passo::Nessuno;
+        SetEvent(dentro);
+        WaitForSingleObject(via, INFINITE);
+    }
+    return !(avvio && rifiuta);
+}
+
+void Esegui(char azione, bool& esito) {
+    switch (azione) {
+    case 'I': esito = InstallaHookTastiera(); break;
+    case 'X': RimuoviHookTastiera(); break;
+    case 'S': SospendiHookTastiera(); break;
+    case 'R': RipristinaHookTastiera(); break;
+    default: break;
+    }
+}
+
+LRESULT CALLBACK Finestra(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != Messaggio) return DefWindowProcA(h, m, w, l);
+    rispostoDentro = inChiamata;
+    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, idThread);
+    SetEvent(via);
+    Esegui(annidata, esitoAnnidata);
+    finitoAlRitorno = thread && WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+    if (thread) CloseHandle(thread);
+    return 1;
+}
+
+// Another program: once the hook's thread stands in its step, it sends to
+// the window and lets the thread go, answered or not.
+struct Mittente {
+    HWND finestra;
+    std::atomic<bool> risposto{false};
+    std::thread thread;
+    explicit Mittente(HWND f) : finestra(f) {
+        thread = std::thread([this] {
+            if (WaitForSingleObject(dentro, 20000) == WAIT_OBJECT_0) {
+                DWORD_PTR r = 0;
+                risposto = SendMessageTimeoutA(finestra, Messaggio, 0, 0, SMTO_NORMAL, 2000, &r) != 0;
+            }
+            SetEvent(via);
+        });
+    }
+};
+
+class HookLento : public HookReale {
+protected:
+    void SetUp() override {
+        HookReale::SetUp();
+        lento::dentro = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        lento::via = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = Finestra;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "HookLentoProva";
+        RegisterClassA(&wc);
+        finestra_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
+                                    nullptr);
+        ASSERT_NE(finestra_, nullptr);
+        ProvaPassoThreadHook = Step;
+    }
+    void TearDown() override {
+        ProvaPassoThreadHook = nullptr;
+        fermaA = Passo::Nessuno;
+        rifiuta = false;
+        annidata = 0;
+        HookReale::TearDown();
+        DestroyWindow(finestra_);
+        CloseHandle(lento::dentro);
+        CloseHandle(lento::via);
+    }
+    // <azione> with the hook's thread held at <passo> until the window has
+    // answered; True when it answered inside the routine.
+    bool ProvaLenta(Passo passo, char azione, bool& esito) {
+        ResetEvent(lento::via);
+        fermaA = passo;
+        rispostoDentro = false;
+        bool risposto = false;
+        {
+            Mittente mittente(finestra_);
+            inChiamata = true;
+            Esegui(azione, esito);
+            inChiamata = false;
+            // A send still waiting is answered here, and the thread let go.
+            while (MsgWaitForMultipleObjects(1, &lento::via, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+                MSG m;
+                PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            }
+            mittente.thread.join();
+            risposto = mittente.risposto;
+        }
+        fermaA = Passo::Nessuno;
+        return risposto && rispostoDentro;
+    }
+    HWND finestra_ = nullptr;
+};
+}  // namespace lento
+
+using lento::HookLento;
+using lento::Passo;
+
+// A program that sends to every window meanwhile waits for no start or end
+// of the hook's thread, however slow: each wait of the run's thread for it
+// answers.
+TEST_F(HookLento, TheRunsWindowsAnswerWhileItWaitsForTheHooksThreadToStartOrEnd) {
+    struct Caso {
+        const char* nome;
+        const char* prima;  // what sets the scene: I, S
+        Passo passo;
+        bool rifiutato;
+        char azione;
+        bool installato;
+    };
+    const std::vector<Caso> casi{
+        {"the install waits for the thread's start", "", Passo::Avvio, false, 'I', true},
+        {"a refused install waits for the thread's end", "", Passo::Fine, true, 'I', false},
+        {"the removal waits for the thread's end", "I", Passo::Fine, false, 'X', false},
+        {"a suspension waits for the thread's end", "I", Passo::Fine, false, 'S', false},
+        {"the restore waits for the thread's start", "IS", Passo::Avvio, false, 'R', true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        bool esito = false;
+        for (const char* p = c.prima; *p; ++p) lento::Esegui(*p, esito);
+        lento::rifiuta = c.rifiutato;
+        const size_t errori = VolteRigaLog("ERROR trying to create hook for keyboard messages");
+        esito = false;
+        EXPECT_TRUE(ProvaLenta(c.passo, c.azione, esito));
+        lento::rifiuta = false;
+        if (c.azione == 'I') EXPECT_EQ(esito, c.installato);
+        EXPECT_EQ(VolteRigaLog("ERROR trying to create hook for keyboard messages") - errori, c.rifiutato ? 1u : 0u);
+        EXPECT_EQ(HandleHookTastiera != nullptr, c.installato);
+        EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.installato);
+        EXPECT_EQ(lento::ThreadsHookVivi(), c.installato ? 1u : 0u);
+        RimuoviHookTastiera();
+        SospensioniHook = 0;
+        // No thread of the hook's is left behind.
+        EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
+    }
+}
+
+// Inside those waits a window procedure starts or stops the hook again (a
+// session's end runs the end of the run, which removes it): a removal or a
+// suspension there has the last word over the routine it came into, a stop
+// returns only once the hook's thread has ended, and one thread at most
+// holds a hook.
+TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWord) {
+    struct Caso {
+        const char* nome;
+        const char* prima;
+        Passo passo;
+        char azione;
+        char annidata;
+        bool esito;  // of an install, outer or nested
+        bool installato;
+        bool sospeso;
+        int32_t sospensioni;
+        bool dopoRipristino;  // installed once the suspensions held are given back
+    };
+    const std::vector<Caso> casi{
+        {"a removal inside the removal's wait", "I", Passo::Fine, 'X', 'X', false, false, false, 0, false},
+        {"a removal inside the install's wait", "", Passo::Avvio, 'I', 'X', false, false, false, 0, false},
+        {"a suspension inside the install's wait", "", Passo::Avvio, 'I', 'S', true, false, true, 1, true},
+        {"an install inside the install's wait", "", Passo::Avvio, 'I', 'I', true, true, false, 0, true},
+        {"a removal inside the suspension's wait", "I", Passo::Fine, 'S', 'X', false, false, false, 1, false},
+        {"a removal inside the restore's wait", "IS", Passo::Avvio, 'R', 'X', false, false, false, 0, false},
+        {"a suspension inside the removal's wait", "I", Passo::Fine, 'X', 'S', false, false, false, 1, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        bool esito = false;
+        for (const char* p = c.prima; *p; ++p) lento::Esegui(*p, esito);
+        lento::annidata = c.annidata;
+        lento::esitoAnnidata = false;
+        lento::finitoAlRitorno = false;
+        esito = false;
+        EXPECT_TRUE(ProvaLenta(c.passo, c.azione, esito));
+        lento::annidata = 0;
+        if (c.azione == 'I') EXPECT_EQ(esito, c.esito);
+        if (c.annidata == 'I') EXPECT_EQ(lento::esitoAnnidata, c.esito);
+        if (c.annidata == 'X' || c.annidata == 'S') EXPECT_TRUE(lento::finitoAlRitorno) << "the nested stop returned early";
+        EXPECT_EQ(HandleHookTastiera != nullptr, c.installato);
+        EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.installato);
+        EXPECT_EQ(HaBit(StatoGioco, HookSospeso), c.sospeso);
+        EXPECT_EQ(SospensioniHook, c.sospensioni);
+        // One thread at most holds the hook, and it captures.
+        EXPECT_EQ(lento::ThreadsHookVivi(), c.installato ? 1u : 0u);
+        while (SospensioniHook > 0) RipristinaHookTastiera();
+        EXPECT_EQ(HandleHookTastiera != nullptr, c.dopoRipristino);
+        if (c.dopoRipristino) {
+            ASSERT_TRUE(Scrivi("C"));
+            EXPECT_EQ(TastiCatturati, "C");
+        }
+        RimuoviHookTastiera();
+        AzzeraCatturaTasti();
+        EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
+    }
+}
+
+// The hook's thread ended by itself, and another program's message to a
+// window of the run's thread waits when the letters are collected: the stop
+// of the ended thread answers it, and a removal or a suspension run there
+// keeps the hook from being installed again over it.
+TEST_F(HookLento, AHookWhoseThreadEndedIsNotInstalledAgainOverAStopAnsweredWhileItsEndIsTaken) {
+    struct Caso {
+        const char* nome;
+        char annidata;
+        bool sospeso;
+        bool dopoRipristino;
+    };
+    const std::vector<Caso> casi{{"a removal", 'X', false, false}, {"a suspension", 'S', true, true}};
+    const char* const RigaFine = "ERROR: keyboard hook thread ended: install it again";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(InstallaHookTastiera());
+        DWORD id = 0;
+        {
+            std::lock_guard<std::mutex> l(lento::threadsLock);
+            ASSERT_FALSE(lento::threadsHook.empty());
+            id = lento::threadsHook.back();
+        }
+        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
+        ASSERT_NE(thread, nullptr);
+        PostThreadMessageA(id, WM_QUIT, 0, 0);
+        const DWORD finito = WaitForSingleObject(thread, 20000);
+        CloseHandle(thread);
+        ASSERT_EQ(finito, WAIT_OBJECT_0);
+        const size_t fini = VolteRigaLog(RigaFine);
+        const size_t creati = VolteRigaLog("Created keyboard hook");
+        ResetEvent(lento::via);
+        lento::rispostoDentro = false;
+        lento::annidata = c.annidata;
+        lento::Mittente mittente(finestra_);
+        SetEvent(lento::dentro);
+        // The send waits in the queue (or the sender gave up) before the
+        // letters are collected.
+        while (!(LOWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE))
+            if (WaitForSingleObject(lento::via, 1) == WAIT_OBJECT_0) break;
+        lento::inChiamata = true;
+        RaccogliTastiHook();
+        lento::inChiamata = false;
+        while (MsgWaitForMultipleObjects(1, &lento::via, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+            MSG m;
+            PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        mittente.thread.join();
+        lento::annidata = 0;
+        EXPECT_TRUE(mittente.risposto && lento::rispostoDentro);
+        EXPECT_EQ(VolteRigaLog(RigaFine) - fini, 1u);
+        EXPECT_EQ(VolteRigaLog("Created keyboard hook") - creati, 0u);
+        EXPECT_EQ(HandleHookTastiera, nullptr);
+        EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo));
+        EXPECT_EQ(HaBit(StatoGioco, HookSospeso), c.sospeso);
+        EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
+        while (SospensioniHook > 0) RipristinaHookTastiera();
+        EXPECT_EQ(HandleHookTastiera != nullptr, c.dopoRipristino);
+        RimuoviHookTastiera();
+        EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
     }
 }
 

@@ -6,14 +6,18 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "platform/Clock.h"
 
 class InvioNelRiposo {
 public:
-    // The first rest of <minimo> ms or more of this thread gets the send.
-    explicit InvioNelRiposo(uint32_t minimo) : minimo_(minimo), thread_(GetCurrentThreadId()) {
+    // The first rest of <minimo> ms or more of this thread gets the send;
+    // with <quando>, the first one that begins while it holds.
+    explicit InvioNelRiposo(uint32_t minimo, std::function<bool()> quando = {})
+        : minimo_(minimo), quando_(std::move(quando)), thread_(GetCurrentThreadId()) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Procedura;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -53,6 +57,8 @@ public:
     InvioNelRiposo& operator=(const InvioNelRiposo&) = delete;
 
     bool Inviato() const { return inviato_; }
+    // Set once the sender's send has returned, answered or given up.
+    HANDLE InvioFinito() const { return finito_; }
     uint32_t DurataRiposo() const { return durata_; }
     // The window answered within the sender's patience, while the rest
     // still lasted by the clock.
@@ -77,6 +83,7 @@ private:
     static void Osserva(const void*, uint32_t ms) {
         InvioNelRiposo* i = istanza_;
         if (!i || GetCurrentThreadId() != i->thread_ || ms < i->minimo_ || i->inviato_) return;
+        if (i->quando_ && !i->quando_()) return;
         i->inviato_ = true;
         i->inizio_ = ClockTick();
         i->durata_ = ms;
@@ -95,6 +102,7 @@ private:
 
     static inline InvioNelRiposo* istanza_ = nullptr;
     const uint32_t minimo_;
+    const std::function<bool()> quando_;
     const DWORD thread_;
     HWND finestra_ = nullptr;
     HANDLE avvio_ = nullptr;
