@@ -87,7 +87,9 @@ TEST(SonnoRispondente, TheInputRestAnswersWhatIsSentRestsOnAndEndsOnlyOnAKey) {
         ClockPassoTimer(c.passoTimer);
         SetForegroundWindow(finestra);
         SetFocus(finestra);
-        if (c.tasto) ASSERT_EQ(GetForegroundWindow(), finestra);
+        if (c.tasto) {
+            ASSERT_EQ(GetForegroundWindow(), finestra);
+        }
         MSG m;
         while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
         SecondaRisposta = false;
@@ -166,6 +168,39 @@ void Premi(WORD tasto, bool su) {
     i.ki.wVk = tasto;
     i.ki.dwFlags = su ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &i, sizeof i);
+}
+
+// A key that came before the rest, once the queue was looked at, wakes no
+// wait of the system's: the rest still ends on it at once.
+TEST(SonnoRispondente, AKeyAlreadyWaitingWhenTheInputRestBeginsEndsItAtOnce) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "RiposoInputTastoInCoda";
+    RegisterClassA(&wc);
+    HWND finestra = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                    nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(finestra, nullptr);
+    ClockUseManual(false);
+    SetForegroundWindow(finestra);
+    SetFocus(finestra);
+    ASSERT_EQ(GetForegroundWindow(), finestra);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    for (const bool giu : {true, false}) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = VK_F23;
+        i.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &i, sizeof i);
+    }
+    ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_KEY), WAIT_OBJECT_0) << "the key never came";
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
+    const uint32_t inizio = ClockTick();
+    ClockAttendiInput(3000);
+    EXPECT_LT(ClockTick() - inizio, 1000u) << "the key waiting did not end the rest";
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    DestroyWindow(finestra);
 }
 
 TEST(SonnoRispondente, AThreadWithoutWindowsTakesNoHookCallInsideTheOneItRuns) {

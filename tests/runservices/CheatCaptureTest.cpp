@@ -568,6 +568,20 @@ void Esegui(char azione, bool& esito) {
     case 'X': RimuoviHookTastiera(); break;
     case 'S': SospendiHookTastiera(); break;
     case 'R': RipristinaHookTastiera(); break;
+    // Two calls from the same window procedure.
+    case 'Z':
+        SospendiHookTastiera();
+        RipristinaHookTastiera();
+        break;
+    case 'Y':
+        RimuoviHookTastiera();
+        SospendiHookTastiera();
+        break;
+    case 'W':
+        SospendiHookTastiera();
+        RipristinaHookTastiera();
+        SospendiHookTastiera();
+        break;
     default: break;
     }
 }
@@ -684,7 +698,9 @@ TEST_F(HookLento, TheRunsWindowsAnswerWhileItWaitsForTheHooksThreadToStartOrEnd)
         esito = false;
         EXPECT_TRUE(ProvaLenta(c.passo, c.azione, esito));
         lento::rifiuta = false;
-        if (c.azione == 'I') EXPECT_EQ(esito, c.installato);
+        if (c.azione == 'I') {
+            EXPECT_EQ(esito, c.installato);
+        }
         EXPECT_EQ(VolteRigaLog("ERROR trying to create hook for keyboard messages") - errori, c.rifiutato ? 1u : 0u);
         EXPECT_EQ(HandleHookTastiera != nullptr, c.installato);
         EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.installato);
@@ -719,6 +735,9 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         {"a removal inside the install's wait", "", Passo::Avvio, 'I', 'X', false, false, false, 0, false},
         {"a suspension inside the install's wait", "", Passo::Avvio, 'I', 'S', true, false, true, 1, true},
         {"an install inside the install's wait", "", Passo::Avvio, 'I', 'I', true, true, false, 0, true},
+        {"a suspension and its restore inside the install's wait", "", Passo::Avvio, 'I', 'Z', true, true, false, 0, true},
+        {"a removal, then a suspension, inside the install's wait", "", Passo::Avvio, 'I', 'Y', false, false, false, 1, false},
+        {"a suspension, its restore and another inside the install's wait", "", Passo::Avvio, 'I', 'W', true, false, true, 1, true},
         {"a removal inside the suspension's wait", "I", Passo::Fine, 'S', 'X', false, false, false, 1, false},
         {"a removal inside the restore's wait", "IS", Passo::Avvio, 'R', 'X', false, false, false, 0, false},
         {"a suspension inside the removal's wait", "I", Passo::Fine, 'X', 'S', false, false, false, 1, false},
@@ -733,9 +752,15 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         esito = false;
         EXPECT_TRUE(ProvaLenta(c.passo, c.azione, esito));
         lento::annidata = 0;
-        if (c.azione == 'I') EXPECT_EQ(esito, c.esito);
-        if (c.annidata == 'I') EXPECT_EQ(lento::esitoAnnidata, c.esito);
-        if (c.annidata == 'X' || c.annidata == 'S') EXPECT_TRUE(lento::finitoAlRitorno) << "the nested stop returned early";
+        if (c.azione == 'I') {
+            EXPECT_EQ(esito, c.esito);
+        }
+        if (c.annidata == 'I') {
+            EXPECT_EQ(lento::esitoAnnidata, c.esito);
+        }
+        if (c.annidata == 'X' || c.annidata == 'S') {
+            EXPECT_TRUE(lento::finitoAlRitorno) << "the nested stop returned early";
+        }
         EXPECT_EQ(HandleHookTastiera != nullptr, c.installato);
         EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.installato);
         EXPECT_EQ(HaBit(StatoGioco, HookSospeso), c.sospeso);
