@@ -243,6 +243,18 @@ protected:
             if (r.rfind("ERROR", 0) == 0 && r.rfind("ERROR: unknown priority level", 0) != 0) errori.push_back(r);
         return errori;
     }
+    // How a loop of media <codice> ended: the look's warning for <motivo>
+    // (none: nullptr), and the bound's error when it ran to it.
+    static void FineDelGiro(const char* motivo, bool limite, int32_t codice = 40) {
+        const std::string c = std::to_string(codice);
+        EXPECT_EQ(ContaRighe(std::string("WARNING: loop of follow-ups that no player drives ended, ") +
+                             (motivo ? motivo : "") + ": media code " + c + " is not performed again"),
+                  motivo ? 1 : 0);
+        EXPECT_EQ(ErroriDellaCatena(),
+                  limite ? std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no player drives: media "
+                                                    "code " + c + " cannot perform media code " + c}
+                         : std::vector<std::string>{});
+    }
     // Media 40 performed as the inventory watch performs it, which marks
     // its own duration.
     static void EseguiDallaSorveglianza() {
@@ -307,13 +319,7 @@ TEST_F(TickTraGiri, ALoopOfLongRoundsEndsWhenTheTrackChangesAndTheTickRunsTheNew
         const uint32_t inizio = ClockTick();
         const uint32_t fine = Avvia();
         EXPECT_EQ(Catena.giri, c.giri);
-        EXPECT_EQ(ContaRighe(std::string("WARNING: loop of follow-ups that no player drives ended, ") +
-                             (c.motivo ? c.motivo : "") + ": media code 40 is not performed again"),
-                  c.motivo ? 1 : 0);
-        EXPECT_EQ(ErroriDellaCatena(), c.errore ? std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no "
-                                                                           "player drives: media code 40 cannot "
-                                                                           "perform media code 40"}
-                                                : std::vector<std::string>{});
+        FineDelGiro(c.motivo, c.errore);
         EXPECT_EQ(ContaRighe("Exit from EseguiListaMedia() with value = " +
                              std::string(c.errore || c.motivo ? "False" : "True") +
                              "  TestError=" + (c.errore ? "True" : "False")),
@@ -526,13 +532,9 @@ TEST_F(TickTraGiri, AShownTrackMadeReadyByAPassOfAnotherTrackInTheLoggersListEnd
         };
         EseguiDallaSorveglianza();
         EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 65) << BufferLog;
+        FineDelGiro(c.dovuto ? "media of CD track 7 are due" : nullptr, !c.dovuto);
         const std::string avviso = "WARNING: loop of follow-ups that no player drives ended, media of CD track 7 are "
                                    "due: media code 40 is not performed again";
-        EXPECT_EQ(ContaRighe(avviso), c.dovuto ? 1 : 0);
-        EXPECT_EQ(ErroriDellaCatena(),
-                  c.dovuto ? std::vector<std::string>{}
-                           : std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no player drives: "
-                                                      "media code 40 cannot perform media code 40"});
         // The look only looked: the mark is the passes' to clear.
         EXPECT_TRUE(HaBit(OpzioniDi(52), AlreadyShown));
         EXPECT_EQ(CdCorrente, c.prima);
@@ -905,11 +907,7 @@ TEST_F(TickTraGiriDoveri, TheMovementsOfAWorkingSensoryMediaEndALoopWhenItWouldF
         EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 65) << BufferLog;
         const std::string avviso = "WARNING: loop of follow-ups that no player drives ended, the movements of media "
                                    "code 53 are seen: media code 40 is not performed again";
-        EXPECT_EQ(ContaRighe(avviso), c.dovuto ? 1 : 0);
-        EXPECT_EQ(ErroriDellaCatena(),
-                  c.dovuto ? std::vector<std::string>{}
-                           : std::vector<std::string>{"ERROR: media chain of 64 follow-ups that no player drives: "
-                                                      "media code 40 cannot perform media code 40"});
+        FineDelGiro(c.dovuto ? "the movements of media code 53 are seen" : nullptr, !c.dovuto);
         // The pass went on to its working media after its list.
         GestioneTriggerCD();
         EXPECT_EQ(ContaRighe("ShowMedia() for media code = 50"), c.dovuto ? 1 : 0);
@@ -1066,13 +1064,7 @@ TEST_F(TickTraGiriAnnidati, ALoopEndedForTheTickEndsEveryListAndChainAroundIt) {
         GestioneTriggerCD();
         EXPECT_TRUE(HaRiga("EseguiListMedia() for media codes: " + std::to_string(c.primo) + ", 43"));
         EXPECT_EQ(Catena.giri, c.giri) << BufferLog;
-        EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, media of CD track 6 are due: "
-                             "media code 70 is not performed again"),
-                  c.cambio ? 1 : 0);
-        EXPECT_EQ(ErroriDellaCatena(), c.cambio ? std::vector<std::string>{}
-                                                : std::vector<std::string>{"ERROR: media chain of 64 follow-ups that "
-                                                                           "no player drives: media code 70 cannot "
-                                                                           "perform media code 70"});
+        FineDelGiro(c.cambio ? "media of CD track 6 are due" : nullptr, !c.cambio, 70);
         EXPECT_FALSE(HaRiga("Flag ContinueAlways: Exit with TRUE to perform always following medias of current "
                             "sequence"));
         for (int32_t dopo : {43, 44}) EXPECT_FALSE(HaRiga("ShowMedia() for media code = " + std::to_string(dopo)));

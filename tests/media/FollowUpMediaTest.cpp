@@ -422,13 +422,16 @@ TEST_F(AlertCheSiRipete, SixtyAlertsFollowingThemselvesEndNormallyHoldingNoMoreT
 // its second round instead of 64 rounds later, with no error of the chain.
 int32_t SuonaOtto(int32_t numero, int32_t tipo) { return tipo == FileTracciaCd && numero == 8; }
 
-TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfEndsBeforeItsSecondRoundWhenTheTickHasMediaToRun) {
+// That alert and track 8's media, then <altri>, on a game at track 7 that
+// plays 8 too.
+void PreparaAlertSuSeStesso(const std::vector<MediaTrigger>& altri = {}) {
     MediaTrigger alert = AlertSuSeStesso(CodiceAlert);
     alert.TriggerCd = 7;
     alert.Options = WhileCdSounds;
     MediaTrigger otto = Azione(CodiceStop);
     otto.TriggerCd = 8;
     ListaMedia = {alert, otto};
+    ListaMedia.insert(ListaMedia.end(), altri.begin(), altri.end());
     HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
     HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode) | ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
     ImpostaBit(ModificheAvvio, MediaTriggerAttivi);
@@ -439,7 +442,10 @@ TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfEndsBeforeItsSecondRoundWhenThe
     NumCdSuoni = 2;
     InterrottoSubito = true;
     AlertInterrotto = AlertAbortito;
+}
 
+TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfEndsBeforeItsSecondRoundWhenTheTickHasMediaToRun) {
+    PreparaAlertSuSeStesso();
     bool errore = true;
     EXPECT_FALSE(EseguiMediaCode(CodiceAlert, errore));
     EXPECT_FALSE(errore);
@@ -464,11 +470,6 @@ TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfEndsBeforeItsSecondRoundWhenThe
 // abort acts on it, and the media after the check waits for the tick too.
 TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfInsideACheckThatGoesOnEndsTheCheckAndItsListToo) {
     constexpr int32_t Controllo = 20, Scambio = 21, Dopo = 22;
-    MediaTrigger alert = AlertSuSeStesso(CodiceAlert);
-    alert.TriggerCd = 7;
-    alert.Options = WhileCdSounds;
-    MediaTrigger otto = Azione(CodiceStop);
-    otto.TriggerCd = 8;
     MediaTrigger controllo = Azione(Controllo);
     controllo.TypeFlags = BitCheck;
     controllo.Options = AbortGameOnFailure;
@@ -479,19 +480,9 @@ TEST_F(AlertCheSiRipete, AnAlertThatStopsOnItselfInsideACheckThatGoesOnEndsTheCh
     MediaTrigger scambio = Azione(Scambio);
     scambio.TypeFlags = BitSwitch;
     scambio.Syntax = "<SWITCH>#FLAGS#=16\r\n#CODES#=" + std::to_string(CodiceAlert) + "\r\n<END_SWITCH>";
-    ListaMedia = {alert, otto, controllo, scambio, Azione(Dopo)};
-    for (size_t i = 2; i < ListaMedia.size(); ++i) ListaMedia[i].TriggerCd = TriggerCdNessuno;
-    HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
-    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode) | ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
-    ImpostaBit(ModificheAvvio, MediaTriggerAttivi);
-    RispostaLoggerFileOccupato = SuonaOtto;
-    LivelloCorrente = 1;
-    CdCorrente = 7;
-    ListaCdSuoni = {7, 8};
-    NumCdSuoni = 2;
-    InterrottoSubito = true;
-    AlertInterrotto = AlertAbortito;
-
+    std::vector<MediaTrigger> altri{controllo, scambio, Azione(Dopo)};
+    for (MediaTrigger& m : altri) m.TriggerCd = TriggerCdNessuno;
+    PreparaAlertSuSeStesso(altri);
     bool errore = true;
     EXPECT_FALSE(EseguiListaMedia({2, 4}, 2, errore));
     EXPECT_FALSE(errore);

@@ -57,6 +57,17 @@ LRESULT CALLBACK FinestraInput(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
 
+// A small top-most window of the test's thread, for keys and sends.
+HWND FinestraInCima(const char* classe, WNDPROC procedura) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = procedura;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = classe;
+    RegisterClassA(&wc);
+    return CreateWindowExA(WS_EX_TOPMOST, classe, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+}
+
 // The graph menu's rest between its steps: what other programs send is
 // answered, the rest goes on for its time after each answer, and only a
 // key of the player's ends it early.
@@ -73,13 +84,7 @@ TEST(SonnoRispondente, TheInputRestAnswersWhatIsSentRestsOnAndEndsOnlyOnAKey) {
         {"real clock in timer steps", false, true, false, 1000},
         {"real clock, a key after the sends", false, false, true, 5000},
     };
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = FinestraInput;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "RiposoInputProva";
-    RegisterClassA(&wc);
-    HWND finestra = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                    nullptr, nullptr, wc.hInstance, nullptr);
+    HWND finestra = FinestraInCima("RiposoInputProva", FinestraInput);
     ASSERT_NE(finestra, nullptr);
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -173,13 +178,7 @@ void Premi(WORD tasto, bool su) {
 // A key that came before the rest, once the queue was looked at, wakes no
 // wait of the system's: the rest still ends on it at once.
 TEST(SonnoRispondente, AKeyAlreadyWaitingWhenTheInputRestBeginsEndsItAtOnce) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "RiposoInputTastoInCoda";
-    RegisterClassA(&wc);
-    HWND finestra = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                    nullptr, nullptr, wc.hInstance, nullptr);
+    HWND finestra = FinestraInCima("RiposoInputTastoInCoda", DefWindowProcA);
     ASSERT_NE(finestra, nullptr);
     ClockUseManual(false);
     SetForegroundWindow(finestra);
