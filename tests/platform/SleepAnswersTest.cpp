@@ -57,6 +57,17 @@ LRESULT CALLBACK FinestraInput(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
 
+// A key no program here binds, down and up, as the keyboard sends it.
+void PremiTasto() {
+    for (const bool giu : {true, false}) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = VK_F23;
+        i.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &i, sizeof i);
+    }
+}
+
 // A small top-most window of the test's thread, for keys and sends.
 HWND FinestraInCima(const char* classe, WNDPROC procedura) {
     WNDCLASSA wc{};
@@ -112,13 +123,7 @@ TEST(SonnoRispondente, TheInputRestAnswersWhatIsSentRestsOnAndEndsOnlyOnAKey) {
                     secondoRisposto =
                         SendMessageTimeoutA(finestra, SecondoMessaggio, 0, 0, SMTO_NORMAL, 2000, &r) != 0;
                     if (!c.tasto) return;
-                    for (const bool giu : {true, false}) {
-                        INPUT i{};
-                        i.type = INPUT_KEYBOARD;
-                        i.ki.wVk = VK_F23;
-                        i.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
-                        SendInput(1, &i, sizeof i);
-                    }
+                    PremiTasto();
                 });
             inizio = ClockTick();
             ClockAttendiInput(c.ms);
@@ -186,13 +191,7 @@ TEST(SonnoRispondente, AKeyAlreadyWaitingWhenTheInputRestBeginsEndsItAtOnce) {
     ASSERT_EQ(GetForegroundWindow(), finestra);
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    for (const bool giu : {true, false}) {
-        INPUT i{};
-        i.type = INPUT_KEYBOARD;
-        i.ki.wVk = VK_F23;
-        i.ki.dwFlags = giu ? 0 : KEYEVENTF_KEYUP;
-        SendInput(1, &i, sizeof i);
-    }
+    PremiTasto();
     ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 5000, QS_KEY), WAIT_OBJECT_0) << "the key never came";
     ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
     const uint32_t inizio = ClockTick();
