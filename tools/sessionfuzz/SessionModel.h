@@ -59,6 +59,9 @@ public:
 
     // The media a CD track fires now, and what its sequence does.
     SequenzaAttesa MediaDelCd(int cd) const;
+    // The sequence of the equipment media <codice> performed by its code (a
+    // hot key's), in a level.
+    SequenzaAttesa MediaDelCodice(int32_t codice) const;
     // Before the game saves for the sequence.
     void InizioSequenza(const SequenzaAttesa& s);
     // The save the sequence forced went into <slot>.
