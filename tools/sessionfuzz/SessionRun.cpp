@@ -1450,7 +1450,9 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
                    log[static_cast<size_t>(fine)];
         if (conta(giro) < prima + 2)
             return "the " + media + " followed itself " + std::to_string(conta(giro) - prima) + " times in " +
-                   std::to_string((GetTickCount() - titoli) / 1000) + " s after the player played the title track, 2 asked";
+                   std::to_string((GetTickCount() - titoli) / 1000) +
+                   " s after the player played the title track, 2 asked (a loop that ended writes no more lines, its end "
+                   "may still wait in the program's buffer)";
         nuovo = GetTickCount();
         SetEvent(eventiInventario_[k]);
         ripresa = "event " + prefisso_ + "y" + std::to_string(k);
