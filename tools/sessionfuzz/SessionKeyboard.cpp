@@ -11,12 +11,14 @@ namespace {
 const char* const TastiCaldi[] = {"F9", "f2", "F3", "F11", "End", "HOME"};
 
 // Nothing that closes the game or kills the run before or inside the step:
-// the step looks at what the hot key does. No switch either, whose enable
-// makes a keyboard media work and whose initialisation stops it.
+// the step looks at what the hot key does. No switch that initialises
+// every media either, which stops a keyboard media working (the others
+// list media drawn before it, whose enable would make it work).
 bool AdattoAllaTastiera(const CasoSessione& c) {
-    if (c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto || c.PassoTraccia >= 0 || !c.Zone.empty() ||
-        !c.Switch.empty())
+    if (c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto || c.PassoTraccia >= 0 || !c.Zone.empty())
         return false;
+    for (const MediaSwitch& m : c.Switch)
+        if (m.Flags.value_or(1) & 0x1) return false;
     for (const MediaBackupTrattenuto& m : c.BackupTrattenuti)
         if (m.Uccidi) return false;
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito)
