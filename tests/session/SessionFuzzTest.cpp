@@ -704,8 +704,11 @@ TEST(SessionFuzz, ACaseWithAnAuthorsLoopHasNoKillNorAnotherReasonToEndIt) {
                                 Alcuno(c.BackupTrattenuti, [](const MediaBackupTrattenuto& m) { return m.Uccidi != 0; }) ||
                                 Alcuno(c.AvvisiConSeguito, [](const MediaAvvisoSeguito& m) { return m.Uccidi != 0; }) ||
                                 Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
-            const bool guardianoProprio = c.AnelliAvviso[0].Modo == ModoAnello::Trucco && c.Guardiani.size() == 1 &&
-                                          c.Guardiani[0].CodiceNotifica == c.AnelliAvviso[0].Codice;
+            // Or the guardian a switch enables just before the loop, whose
+            // check leaves a savegame saved again clean where it is.
+            const bool guardianoProprio = (c.AnelliAvviso[0].Modo == ModoAnello::Trucco && c.Guardiani.size() == 1 &&
+                                           c.Guardiani[0].CodiceNotifica == c.AnelliAvviso[0].Codice) ||
+                                          (c.SlotTracciaRimasta >= 0 && c.Guardiani.size() == 1 && c.Guardiani[0].Codice == 57);
             EXPECT_FALSE(uccide || !c.Zone.empty() || (!c.Guardiani.empty() && !guardianoProprio) || !c.Digitate.empty() ||
                          c.PassoTraccia >= 0)
                 << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
@@ -778,4 +781,28 @@ TEST(SessionFuzz, AnAlertFollowingItselfGoesOnWhileThePlayerPlaysTheTitleTrackTh
     ASSERT_NE(ScriptGiocoSessione(c, "p").find("cd " + std::to_string(CdTitoliSessione) + "\ncheckpoint py"),
               std::string::npos);
     EseguiCasi(1, {62});
+}
+
+// A savegame of the start carries the editor's mark; once the program has
+// read the savegames it is saved again clean behind the game's back, and a
+// switch then enables a guardian that checks the savegames: the cache still
+// holds the traced image, and the check leaves the slot where it is ("was
+// saved again without it"). The author's loop after it ends only for the
+// new track's media, not on every round for that trace, and the slot is as
+// written.
+TEST(SessionFuzz, ATraceTheCheckLeftForGoodEndsNoAuthorsLoop) {
+    const CasoSessione c = GeneraCasoSessione(58334, 307);
+    ASSERT_TRUE(c.SlotTracciaRimasta >= 0 && (c.TracceRimaste & 0x4) && c.AnelliAvviso.size() == 1 &&
+                c.AnelliAvviso[0].Modo == ModoAnello::Traccia)
+        << DescriviCasoSessione(c);
+    ASSERT_TRUE(c.Guardiani.size() == 1 && c.Guardiani[0].Codice == 57 && (c.Guardiani[0].Options & 0x9000) == 0x9000)
+        << DescriviCasoSessione(c);
+    // The slot written again, the switch's track, then the loop.
+    const auto riscrivi = std::find_if(c.Passi.begin(), c.Passi.end(),
+                                       [](const PassoSessione& p) { return p.Tipo == Passo::RiscriviSlot; });
+    ASSERT_TRUE(riscrivi != c.Passi.end() && riscrivi + 2 < c.Passi.end() && (riscrivi + 1)->Tipo == Passo::Cd &&
+                (riscrivi + 2)->Tipo == Passo::TracciaAnello &&
+                Alcuno(c.Switch, [&](const MediaSwitch& m) { return m.Cd == (riscrivi + 1)->Valore && m.Codici == "57"; }))
+        << DescriviCasoSessione(c);
+    EseguiCasi(58334, {307});
 }

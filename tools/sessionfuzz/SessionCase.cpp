@@ -200,6 +200,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     // keyboard media.
     AggiungiAnelloTitoli(c);
     AggiungiTastiera(c);
+    AggiungiTracciaRimasta(c);
     return c;
 }
 
@@ -557,6 +558,12 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::TracciaTastiera:
                 s += ScriptTastiera(caso, i, prefisso);
                 break;
+            case Passo::RiscriviSlot:
+                // The witness first: the program has read the savegames
+                // again for all the game did before.
+                s += "cd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) +
+                     "\ncheckpoint " + prefisso + "t" + std::to_string(i) + " 600000\n";
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -583,6 +590,7 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::SplashGiocatore: return "cd " + std::to_string(p.Valore) + " with a waiting splash, the player acts";
         case Passo::TracciaAnello: return "cd " + std::to_string(p.Valore) + " with an alert following itself, the player plays another track";
         case Passo::TracciaTastiera: return "cd " + std::to_string(p.Valore) + " with a keyboard media, the player holds its hot key";
+        case Passo::RiscriviSlot: return "savegame." + std::to_string(p.Valore) + " saved again clean behind the game's back";
     }
     return "?";
 }

@@ -356,6 +356,7 @@ enum class Passo {
     SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape, or takes his typed word
     TracciaAnello,   // a track whose alert follows itself; the player plays another track while it loops (or first opens the inventory)
     TracciaTastiera, // a keyboard media's track; the player holds its hot key (and presses it while it is not working)
+    RiscriviSlot,    // the savegame SlotTracciaRimasta written again without its traces, behind the game's back
 };
 
 struct PassoSessione {
@@ -440,6 +441,13 @@ struct CasoSessione {
     // title track then (-1 none).
     bool IgnoraCdTitoli = false;
     int32_t MediaTitoli = -1;
+    // A savegame of the start, the oldest, carries the cheats' traces
+    // TracceRimaste, which the savegame cache holds while the file is
+    // saved again clean (a RiscriviSlot step); then a switch enables a
+    // guardian that checks the savegames, whose check leaves it for good
+    // (SessionTraces.h), before an author's loop.
+    int SlotTracciaRimasta = -1;
+    int32_t TracceRimaste = 0;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);

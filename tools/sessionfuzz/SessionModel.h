@@ -189,6 +189,8 @@ public:
     void ImpostaGuardia();
     // The game's save into <slot> carries <tracce>.
     void TracceSalvataggio(int slot, int32_t tracce);
+    // The slot's file written again without its traces.
+    void TracceTolte(int slot);
     struct TracceRilevate {
         std::vector<std::string> Righe;  // each hit: its line after "Detected " and the savegame
         std::vector<Salvataggio> Rimossi;

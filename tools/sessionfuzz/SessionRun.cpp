@@ -422,6 +422,7 @@ std::string Sessione::Prepara() {
                                                                  static_cast<uint8_t>(CdTitoliSessione)));
     ok = ok && ScriviFileProva(File("data\\level2.tr4"), "level two");
     ok = ok && PreparaCartellaIniziale();
+    if (caso_.SlotTracciaRimasta >= 0) modello_.TracceSalvataggio(caso_.SlotTracciaRimasta, caso_.TracceRimaste);
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i)
         if (!caso_.SenzaFileVar[i]) ok = ok && ScriviFileProva(File(std::string("store\\") + nomi[i]), caso_.Var[i] + "\r\n");
@@ -684,7 +685,8 @@ std::string Sessione::Passo(size_t k) {
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
                            p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup ||
                            p.Tipo == Passo::TracciaAvviso || p.Tipo == Passo::SplashGiocatore ||
-                           p.Tipo == Passo::TracciaAnello || p.Tipo == Passo::TracciaTastiera;
+                           p.Tipo == Passo::TracciaAnello || p.Tipo == Passo::TracciaTastiera ||
+                           p.Tipo == Passo::RiscriviSlot;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -871,6 +873,25 @@ std::string Sessione::Passo(size_t k) {
         case Passo::TracciaTastiera:
             guasto = PassoTastiera(k);
             break;
+        case Passo::RiscriviSlot: {
+            // Once the program has read the savegames again for all the
+            // game did before (the witness's capture, newer than the step
+            // before's), behind the game's back: no save of the game's has
+            // the cache read the slot again.
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return CatturaFatta(); }, true))
+                return "the program never reached the witness's track before the savegame was written again (no new "
+                       "capture of the screen)";
+            modello_.Cd(CdPrimaTestimoneSessione);
+            modello_.Cd(CdTestimoneSessione);
+            const auto s = caso_.Slot.find(p.Valore);
+            if (s == caso_.Slot.end() ||
+                !ScriviFileProva(File("savegame." + std::to_string(p.Valore)),
+                                 ImmagineSalvataggio(s->second, caso_.VarSlot.at(p.Valore))))
+                return "cannot write savegame." + std::to_string(p.Valore) + " again";
+            modello_.TracceTolte(p.Valore);
+            SetEvent(eventiTraccia_[k]);
+            break;
+        }
     }
     if (!guasto.empty()) return guasto;
     return ControllaSlot("after the step");
@@ -2109,19 +2130,33 @@ std::string Sessione::ControllaTracceFine() const {
     const char* const testi[] = {" with unlimited medipacks: remove it", " with unlimited ammo: remove it",
                                  " alterated by savegame editor: remove it"};
     std::vector<std::string> lette;
-    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+    // The savegame saved again clean behind the game's back is found in the
+    // cache at every check until the game saves, and left where it is.
+    const std::string rimasta = "savegame." + std::to_string(caso_.SlotTracciaRimasta) + " [";
+    long rimaste = 0;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+        if (caso_.SlotTracciaRimasta >= 0 && r.find(rimasta) != std::string::npos) {
+            rimaste += r.rfind("WARNING: " + rimasta, 0) == 0 &&
+                       r.find(" was saved again without it: not removed") != std::string::npos;
+            continue;
+        }
         for (const char* t : testi) {
             const std::string testo = t;
             if (r.rfind("Detected ", 0) == 0 && r.size() > testo.size() &&
                 r.compare(r.size() - testo.size(), testo.size(), testo) == 0)
                 lette.push_back(testo);
         }
-    if (lette == righeTracce_) return "";
+    }
+    std::string guasti;
+    if (caso_.SlotTracciaRimasta >= 0 && !rimaste)
+        guasti = "  no check of the savegames left savegame." + std::to_string(caso_.SlotTracciaRimasta) +
+                 ", saved again clean, where it was\n";
+    if (lette == righeTracce_) return guasti;
     std::string d = "  the guardian's lines on traces:";
     for (const std::string& r : lette) d += " \"" + r + "\"";
     d += "; the model has:";
     for (const std::string& r : righeTracce_) d += " \"" + r + "\"";
-    return d + "\n";
+    return guasti + d + "\n";
 }
 
 std::string Sessione::ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const {
