@@ -15,6 +15,7 @@
 #include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionCase.h"
+#include "tools/sessionfuzz/SessionKeyboard.h"
 #include "tools/sessionfuzz/SessionLoop.h"
 #include "tools/sessionfuzz/SessionRun.h"
 #include "tools/sessionfuzz/SessionSplash.h"
@@ -555,7 +556,8 @@ TEST(SessionFuzz, NoMediaStepComesBetweenASplashsWayBackToTheTitlesAndTheNewGame
             for (size_t k = 0; k + 1 < c.Passi.size(); ++k) {
                 if (c.Passi[k + 1].Tipo != Passo::NuovaPartitaDaiTitoli) continue;
                 const Passo t = c.Passi[k].Tipo;
-                ASSERT_FALSE(t == Passo::TracciaBackup || t == Passo::TracciaAvviso || t == Passo::TracciaAnello)
+                ASSERT_FALSE(t == Passo::TracciaBackup || t == Passo::TracciaAvviso || t == Passo::TracciaAnello ||
+                             t == Passo::TracciaTastiera)
                     << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
             }
         }
@@ -584,6 +586,7 @@ TEST(SessionFuzz, NoTwoMediaOfACaseShareATrack) {
             }
             for (const MediaContinua& m : c.Continue) ++volte[m.Cd], ++volte[m.CdRamo], ++volte[m.CdAzione];
             for (const MediaAnelloAvviso& m : c.AnelliAvviso) ++volte[m.Cd];
+            for (const MediaTastiera& m : c.Tastiere) ++volte[m.Cd];
             for (const auto& [cd, n] : volte)
                 ASSERT_EQ(n, 1) << "seed " << seme << " case " << indice << ": track " << cd << "\n"
                                 << DescriviCasoSessione(c);
@@ -701,11 +704,105 @@ TEST(SessionFuzz, ACaseWithAnAuthorsLoopHasNoKillNorAnotherReasonToEndIt) {
                                 Alcuno(c.BackupTrattenuti, [](const MediaBackupTrattenuto& m) { return m.Uccidi != 0; }) ||
                                 Alcuno(c.AvvisiConSeguito, [](const MediaAvvisoSeguito& m) { return m.Uccidi != 0; }) ||
                                 Alcuno(c.Splash, [](const MediaSplash& m) { return m.Uccidi != 0; });
-            const bool guardianoProprio = c.AnelliAvviso[0].Modo == ModoAnello::Trucco && c.Guardiani.size() == 1 &&
-                                          c.Guardiani[0].CodiceNotifica == c.AnelliAvviso[0].Codice;
+            // Or the guardian a switch enables just before the loop, whose
+            // check leaves a savegame saved again clean where it is.
+            const bool guardianoProprio = (c.AnelliAvviso[0].Modo == ModoAnello::Trucco && c.Guardiani.size() == 1 &&
+                                           c.Guardiani[0].CodiceNotifica == c.AnelliAvviso[0].Codice) ||
+                                          (c.SlotTracciaRimasta >= 0 && c.Guardiani.size() == 1 && c.Guardiani[0].Codice == 57);
             EXPECT_FALSE(uccide || !c.Zone.empty() || (!c.Guardiani.empty() && !guardianoProprio) || !c.Digitate.empty() ||
                          c.PassoTraccia >= 0)
                 << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(c);
         }
     EXPECT_GT(anelli, 0);
+}
+
+// A keyboard working media: its track makes it work, and while it works the
+// player holds its hot key; the tick performs the media its #CODE# names,
+// which saves first, its variables and save as the model has them, once.
+// The player also presses the key before the track, and (bound to its
+// track) after the track has ended: the program takes no key then. The
+// first is of level 1, written "F3", bound to its track; the second of any
+// level, "HOME", working to the end of the run, where it keeps its mark in
+// media.mcf.
+TEST(SessionFuzz, AKeyboardMediasHotKeyPerformsItsMediaOnlyWhileItWorks) {
+    const std::tuple<uint32_t, uint32_t, int32_t, bool, const char*> casi[] = {{1, 257, 1, true, "F3"},
+                                                                               {2, 161, -1, false, "HOME"}};
+    for (const auto& [seme, indice, livello, conTraccia, tasto] : casi) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(c.Tastiere.size() == 1 && HaPasso(c, Passo::TracciaTastiera) && c.AnelliAvviso.empty())
+            << DescriviCasoSessione(c);
+        const MediaTastiera& m = c.Tastiere[0];
+        ASSERT_TRUE(m.Livello == livello && m.ConTraccia == conTraccia && m.Tasto == tasto && m.Prima == conTraccia &&
+                    m.Dopo == conTraccia)
+            << DescriviCasoSessione(c);
+        const MediaEquipaggiamento* media = MediaDi(c, m.MediaCodice);
+        ASSERT_TRUE(media && !(media->Flags & 0x1) && !SuonaCd(c, media->Cd)) << DescriviCasoSessione(c);
+        ASSERT_NE(DescrizioneMcfSessione(c).find("#HOTKEY#=" + std::string(tasto) + "\\r\\n<END_KEYBOARD>"),
+                  std::string::npos);
+    }
+    EseguiCasi(1, {257});
+    EseguiCasi(2, {161});
+}
+
+// An author's loop while a keyboard media works at any level: once the loop
+// has begun the player holds the media's hot key. The loop ends at the
+// round in progress with "the hot key of media code 130 is held", the pass
+// goes on to poll its working media and performs the hot key's media (the
+// game's save within a round and a margin), and the new track the player
+// plays after it has its media performed once.
+TEST(SessionFuzz, AnAlertFollowingItselfEndsWhenThePlayerHoldsAWorkingKeyboardMediasHotKey) {
+    const CasoSessione c = GeneraCasoSessione(4, 347);
+    ASSERT_TRUE(c.AnelliAvviso.size() == 1 && c.AnelliAvviso[0].Modo == ModoAnello::TastoCaldo && c.Tastiere.size() == 1)
+        << DescriviCasoSessione(c);
+    const MediaTastiera& t = c.Tastiere[0];
+    ASSERT_TRUE(c.AnelliAvviso[0].Tastiera == t.Codice && t.Livello == -1 && !t.ConTraccia) << DescriviCasoSessione(c);
+    // The keyboard media's step comes first.
+    const auto passo = [&](Passo tipo) {
+        return std::find_if(c.Passi.begin(), c.Passi.end(), [&](const PassoSessione& p) { return p.Tipo == tipo; });
+    };
+    ASSERT_LT(passo(Passo::TracciaTastiera), passo(Passo::TracciaAnello)) << DescriviCasoSessione(c);
+    ASSERT_EQ(RigaFineAnello(c.AnelliAvviso[0]),
+              "WARNING: loop of follow-ups that no player drives ended, the hot key of media code 130 is held: media "
+              "code 120 is not performed again");
+    EseguiCasi(4, {347});
+}
+
+// The header has the run ignore the title track: the player plays it while
+// an author's loop runs, which goes on two rounds more (the title track
+// neither plays for the run nor fires media), then the new track ends it.
+// A media on the title track, which would save first, never runs.
+TEST(SessionFuzz, AnAlertFollowingItselfGoesOnWhileThePlayerPlaysTheTitleTrackTheRunIgnores) {
+    const CasoSessione c = GeneraCasoSessione(1, 62);
+    ASSERT_TRUE(c.IgnoraCdTitoli && c.AnelliAvviso.size() == 1 && c.AnelliAvviso[0].Modo == ModoAnello::Titoli &&
+                HaPasso(c, Passo::TracciaAnello))
+        << DescriviCasoSessione(c);
+    const MediaEquipaggiamento* titoli = MediaDi(c, c.MediaTitoli);
+    ASSERT_TRUE(titoli && titoli->Cd == CdTitoliSessione && !(titoli->Flags & 0x1)) << DescriviCasoSessione(c);
+    ASSERT_NE(ScriptGiocoSessione(c, "p").find("cd " + std::to_string(CdTitoliSessione) + "\ncheckpoint py"),
+              std::string::npos);
+    EseguiCasi(1, {62});
+}
+
+// A savegame of the start carries the editor's mark; once the program has
+// read the savegames it is saved again clean behind the game's back, and a
+// switch then enables a guardian that checks the savegames: the cache still
+// holds the traced image, and the check leaves the slot where it is ("was
+// saved again without it"). The author's loop after it ends only for the
+// new track's media, not on every round for that trace, and the slot is as
+// written.
+TEST(SessionFuzz, ATraceTheCheckLeftForGoodEndsNoAuthorsLoop) {
+    const CasoSessione c = GeneraCasoSessione(58334, 307);
+    ASSERT_TRUE(c.SlotTracciaRimasta >= 0 && (c.TracceRimaste & 0x4) && c.AnelliAvviso.size() == 1 &&
+                c.AnelliAvviso[0].Modo == ModoAnello::Traccia)
+        << DescriviCasoSessione(c);
+    ASSERT_TRUE(c.Guardiani.size() == 1 && c.Guardiani[0].Codice == 57 && (c.Guardiani[0].Options & 0x9000) == 0x9000)
+        << DescriviCasoSessione(c);
+    // The slot written again, the switch's track, then the loop.
+    const auto riscrivi = std::find_if(c.Passi.begin(), c.Passi.end(),
+                                       [](const PassoSessione& p) { return p.Tipo == Passo::RiscriviSlot; });
+    ASSERT_TRUE(riscrivi != c.Passi.end() && riscrivi + 2 < c.Passi.end() && (riscrivi + 1)->Tipo == Passo::Cd &&
+                (riscrivi + 2)->Tipo == Passo::TracciaAnello &&
+                Alcuno(c.Switch, [&](const MediaSwitch& m) { return m.Cd == (riscrivi + 1)->Valore && m.Codici == "57"; }))
+        << DescriviCasoSessione(c);
+    EseguiCasi(58334, {307});
 }

@@ -9,6 +9,7 @@
 #include "tools/sessionfuzz/SessionCheats.h"
 #include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionFileBackup.h"
+#include "tools/sessionfuzz/SessionKeyboard.h"
 #include "tools/sessionfuzz/SessionLoop.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionBytes.h"
@@ -195,6 +196,11 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAnelloAvviso(c);
     // Last: a kill that only cases killed nowhere else may get.
     AggiungiUccisioneNelRipristino(c);
+    // After it, from numbers of their own: the title track ignored, and
+    // keyboard media.
+    AggiungiAnelloTitoli(c);
+    AggiungiTastiera(c);
+    AggiungiTracciaRimasta(c);
     return c;
 }
 
@@ -217,6 +223,7 @@ std::set<int> CdUsati(const CasoSessione& c) {
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) cdUsati.insert({m.Cd, m.CdAvviso, m.CdInterruzione});
     for (const MediaContinua& m : c.Continue) cdUsati.insert({m.Cd, m.CdRamo, m.CdAzione});
     for (const MediaAnelloAvviso& m : c.AnelliAvviso) cdUsati.insert(m.Cd);
+    for (const MediaTastiera& m : c.Tastiere) cdUsati.insert(m.Cd);
     return cdUsati;
 }
 
@@ -453,6 +460,7 @@ std::string DescrizioneMcfSessione(const CasoSessione& caso, const std::map<int3
     d += DescrizioneBackupTrattenuto(caso, opzioni);
     d += DescrizioneAvvisiConSeguito(caso, opzioni);
     d += DescrizioneAnelloAvviso(caso, opzioni);
+    d += DescrizioneTastiere(caso, opzioni);
     // The witness: an action media that asks for a capture of the screen.
     d += "[Trigger]\r\nTypeFlags=0x1040\r\nOptions=" + opzioniDi(CodiceTestimoneSessione, 0) + "\r\nTriggerCd=" +
          std::to_string(CdTestimoneSessione) + "\r\nMediaCode=" + std::to_string(CodiceTestimoneSessione) +
@@ -547,6 +555,15 @@ std::string ScriptGiocoSessione(const CasoSessione& caso, const std::string& pre
             case Passo::TracciaAnello:
                 s += ScriptAnelloAvviso(caso, i, prefisso);
                 break;
+            case Passo::TracciaTastiera:
+                s += ScriptTastiera(caso, i, prefisso);
+                break;
+            case Passo::RiscriviSlot:
+                // The witness first: the program has read the savegames
+                // again for all the game did before.
+                s += "cd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) +
+                     "\ncheckpoint " + prefisso + "t" + std::to_string(i) + " 600000\n";
+                break;
         }
         s += "checkpoint " + prefisso + std::to_string(i) + " 600000\n";
     }
@@ -572,6 +589,8 @@ std::string NomePasso(const PassoSessione& p) {
         case Passo::TracciaAvviso: return "cd " + std::to_string(p.Valore) + " holding a backup through an alert with follow-ups, the player acts";
         case Passo::SplashGiocatore: return "cd " + std::to_string(p.Valore) + " with a waiting splash, the player acts";
         case Passo::TracciaAnello: return "cd " + std::to_string(p.Valore) + " with an alert following itself, the player plays another track";
+        case Passo::TracciaTastiera: return "cd " + std::to_string(p.Valore) + " with a keyboard media, the player holds its hot key";
+        case Passo::RiscriviSlot: return "savegame." + std::to_string(p.Valore) + " saved again clean behind the game's back";
     }
     return "?";
 }
@@ -624,7 +643,9 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviAvvisiConSeguito(caso);
     d += DescriviContinua(caso);
     d += DescriviAnelloAvviso(caso);
+    d += DescriviTastiere(caso);
     d += DescriviCartellaIniziale(caso);
+    if (caso.IgnoraCdTitoli) d += "\nthe header ignores the title track";
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";
     d += caso.Crash ? " the game crashes" : " the game ends";

@@ -286,6 +286,14 @@ enum class ModoAnello {
     // while he stays there; the new track he plays after leaving ends it,
     // and the guardian then closes the game.
     Trucco,
+    // The player holds the hot key of a keyboard media that works at any
+    // level (MediaTastiera), whose track played before: the loop ends for
+    // it, the tick performs that media's, then the new track comes.
+    TastoCaldo,
+    // The run ignores the title track (the header's IgnoreStartCd): the
+    // player plays it while the alert loops, which ends nothing, then the
+    // new track. A media on the title track never runs.
+    Titoli,
 };
 
 struct MediaAnelloAvviso {
@@ -297,6 +305,26 @@ struct MediaAnelloAvviso {
     int32_t CdNuovo = 0;
     int32_t MediaNuovo = 121;
     ModoAnello Modo = ModoAnello::Traccia;
+    int32_t Tastiera = -1;  // TastoCaldo: the keyboard media's code
+};
+
+// A keyboard working media (SessionKeyboard.h): its track makes it work,
+// at any level or at level 1 only, for the rest of the run or, bound to the
+// track (WhileCdSounds), while that track sounds; while it works and the
+// player holds its hot key the tick performs the media of its #CODE#, an
+// equipment media on a track never played that saves first.
+struct MediaTastiera {
+    int32_t Codice = 130;
+    int32_t Cd = 0;
+    int32_t Livello = -1;
+    bool ConTraccia = false;     // WhileCdSounds
+    int32_t Flags = 0;           // #FLAGS#: 0x1 a sound as the key is hit
+    std::string Tasto = "F9";    // #HOTKEY# as the author wrote it
+    int32_t MediaCodice = 131;   // #CODE#
+    // The player presses the hot key before its track, and (bound to the
+    // track) after that track has ended: the media is not working then.
+    bool Prima = false;
+    bool Dopo = false;
 };
 
 // Letters the player types in a level, one key at a time, in the
@@ -327,6 +355,8 @@ enum class Passo {
     TracciaAvviso,   // a track whose check media holds a backup while its alert with follow-ups runs; the player acts meanwhile
     SplashGiocatore, // a track whose splash waits (a track, some seconds) while the player saves or presses Escape, or takes his typed word
     TracciaAnello,   // a track whose alert follows itself; the player plays another track while it loops (or first opens the inventory)
+    TracciaTastiera, // a keyboard media's track; the player holds its hot key (and presses it while it is not working)
+    RiscriviSlot,    // the savegame SlotTracciaRimasta written again without its traces, behind the game's back
 };
 
 struct PassoSessione {
@@ -369,6 +399,7 @@ struct CasoSessione {
     std::vector<MediaAvvisoSeguito> AvvisiConSeguito;
     std::vector<MediaContinua> Continue;
     std::vector<MediaAnelloAvviso> AnelliAvviso;
+    std::vector<MediaTastiera> Tastiere;
     std::vector<PassoSessione> Passi;
     bool Crash = false;  // the game dies at the end instead of closing
     // Ludovane.exe killed: while the game waits after this step, or, with
@@ -406,6 +437,17 @@ struct CasoSessione {
     // backup or temporary) that no run reads: name in store -> text.
     std::array<bool, 5> SenzaFileVar{};
     std::map<std::string, std::string> AvanziVar;
+    // The header's IgnoreStartCd (ModoAnello::Titoli), and the media on the
+    // title track then (-1 none).
+    bool IgnoraCdTitoli = false;
+    int32_t MediaTitoli = -1;
+    // A savegame of the start, the oldest, carries the cheats' traces
+    // TracceRimaste, which the savegame cache holds while the file is
+    // saved again clean (a RiscriviSlot step); then a switch enables a
+    // guardian that checks the savegames, whose check leaves it for good
+    // (SessionTraces.h), before an author's loop.
+    int SlotTracciaRimasta = -1;
+    int32_t TracceRimaste = 0;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);

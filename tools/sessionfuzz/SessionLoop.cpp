@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionKeyboard.h"
 #include "tools/sessionfuzz/SessionZones.h"
 
 void AggiungiAnelloAvviso(CasoSessione& c) {
@@ -82,10 +83,33 @@ const char LettereAnelloTrucco[2] = {'G', 'U'};
 
 const char* const InizioFineAnello = "WARNING: loop of follow-ups that no player drives ended";
 
+void AggiungiAnelloTitoli(CasoSessione& c) {
+    // Numbers of their own, drawn last: a case without it stays as it was.
+    NumeriSessione n(c.Seme * 0x9E3779B1u ^ (c.Indice + 6312) * 0x85EBCA77u);
+    const int scelta = n.Tra(1, 100);
+    if (c.AnelliAvviso.size() == 1 && c.AnelliAvviso[0].Modo == ModoAnello::Traccia && scelta <= 35) {
+        c.AnelliAvviso[0].Modo = ModoAnello::Titoli;
+    } else if (scelta > 95 && c.Uccidi < 0 && !c.UccidiAllaStampa && c.PassoTraccia < 0) {
+        // The title track ignored in a session of any other kind.
+    } else {
+        return;
+    }
+    c.IgnoraCdTitoli = true;
+    // A media on the title track, which would save first: the titles, and
+    // the title track in a level, fire no media.
+    MediaEquipaggiamento e;
+    e.Codice = c.MediaTitoli = 132;
+    e.Cd = CdTitoliSessione;
+    e.Flags = FlagsCasuali(n) & ~0x1;
+    e.Record = RecordCasuali(n);
+    c.Media.push_back(e);
+}
+
 std::string RigaFineAnello(const MediaAnelloAvviso& m) {
-    const std::string motivo = m.Modo == ModoAnello::Inventario
-                                   ? std::string("the player is in the inventory")
-                                   : "media of CD track " + std::to_string(m.CdNuovo) + " are due";
+    const std::string motivo =
+        m.Modo == ModoAnello::Inventario   ? std::string("the player is in the inventory")
+        : m.Modo == ModoAnello::TastoCaldo ? "the hot key of media code " + std::to_string(m.Tastiera) + " is held"
+                                           : "media of CD track " + std::to_string(m.CdNuovo) + " are due";
     return std::string(InizioFineAnello) + ", " + motivo + ": media code " + std::to_string(m.Codice) +
            " is not performed again";
 }
@@ -125,9 +149,15 @@ std::string ScriptAnelloAvviso(const CasoSessione& caso, size_t i, const std::st
                "\ncheckpoint " + prefisso + "z" + n + " 600000\ncd " + std::to_string(CdPrimaTestimoneSessione) + "\ncd " +
                std::to_string(CdTestimoneSessione) + "\n";
     }
-    const std::string inventario = m->Modo == ModoAnello::Inventario
-                                       ? "inventory open\ncheckpoint " + prefisso + "y" + n + " 600000\ninventory close\n"
-                                       : std::string();
+    // First the inventory, the hot key held until the runner has seen the
+    // game save for its media, or the title track.
+    std::string inventario;
+    if (m->Modo == ModoAnello::Inventario)
+        inventario = "inventory open\ncheckpoint " + prefisso + "y" + n + " 600000\ninventory close\n";
+    if (const MediaTastiera* t = TastieraDiCodice(caso, m->Tastiera); t && m->Modo == ModoAnello::TastoCaldo)
+        inventario = "focus\nhold " + TastoGameSim(t->Tasto) + " " + prefisso + "y" + n + " 600000\n";
+    if (m->Modo == ModoAnello::Titoli)
+        inventario = "cd " + std::to_string(CdTitoliSessione) + "\ncheckpoint " + prefisso + "y" + n + " 600000\n";
     return "cd " + std::to_string(m->Cd) + "\ncheckpoint " + prefisso + "t" + n + " 600000\n" + inventario + "cd " +
            std::to_string(m->CdNuovo) + "\ncheckpoint " + prefisso + "z" + n + " 600000\ncd " +
            std::to_string(CdPrimaTestimoneSessione) + "\ncd " + std::to_string(CdTestimoneSessione) + "\n";
@@ -142,7 +172,9 @@ std::string DescriviAnelloAvviso(const CasoSessione& caso) {
              ", its end media itself; while it loops the player " +
              (m.Modo == ModoAnello::Inventario ? "opens the inventory, then leaves it and "
               : m.Modo == ModoAnello::Trucco   ? "stays in the inventory, where he typed GU that performed it, then leaves it and "
-                                               : "") +
+              : m.Modo == ModoAnello::TastoCaldo ? "holds the hot key of keyboard " + std::to_string(m.Tastiera) + ", then "
+              : m.Modo == ModoAnello::Titoli   ? "plays the title track, which the run ignores, then "
+                                               : std::string()) +
              "plays cd " +
              std::to_string(m.CdNuovo) + " (equipment " + std::to_string(m.MediaNuovo) + ")";
     return d;

@@ -24,6 +24,10 @@ std::string DescrizioneAnelloAvviso(const CasoSessione& caso, const std::map<int
 std::string ScriptAnelloAvviso(const CasoSessione& caso, size_t i, const std::string& prefisso);
 std::string DescriviAnelloAvviso(const CasoSessione& caso);
 const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd);
+// The run ignores the title track: the case's loop becomes one the title
+// track plays in (ModoAnello::Titoli), or, seldom, a case of any kind; a
+// media goes on the title track. From numbers of their own.
+void AggiungiAnelloTitoli(CasoSessione& c);
 // The line that ends the loop once the new track's media are due, and the
 // beginning of every such line.
 std::string RigaFineAnello(const MediaAnelloAvviso& m);

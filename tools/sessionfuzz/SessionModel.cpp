@@ -330,6 +330,19 @@ SequenzaAttesa ModelloSessione::MediaDelCd(int cd) const {
     return s;
 }
 
+SequenzaAttesa ModelloSessione::MediaDelCodice(int32_t codice) const {
+    SequenzaAttesa s;
+    if (livello_ == 0) return s;
+    for (const MediaEquipaggiamento& m : caso_.Media) {
+        if (m.Codice != codice || Disabilitato(m.Codice)) continue;
+        s.Codice = s.Ramo = m.Codice;
+        s.Salva = !(m.Flags & 0x1);
+        s.Backup = s.Salva && (m.Flags & 0x40);
+        s.Carica = !(m.Flags & 0x4);
+    }
+    return s;
+}
+
 void ModelloSessione::CambiaTrigger(const MediaSwitch& m) {
     const int32_t flags = m.Flags.value_or(1);
     std::vector<int32_t> codici;

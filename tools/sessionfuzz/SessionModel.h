@@ -59,6 +59,9 @@ public:
 
     // The media a CD track fires now, and what its sequence does.
     SequenzaAttesa MediaDelCd(int cd) const;
+    // The sequence of the equipment media <codice> performed by its code (a
+    // hot key's), in a level.
+    SequenzaAttesa MediaDelCodice(int32_t codice) const;
     // Before the game saves for the sequence.
     void InizioSequenza(const SequenzaAttesa& s);
     // The save the sequence forced went into <slot>.
@@ -186,6 +189,8 @@ public:
     void ImpostaGuardia();
     // The game's save into <slot> carries <tracce>.
     void TracceSalvataggio(int slot, int32_t tracce);
+    // The slot's file written again without its traces.
+    void TracceTolte(int slot);
     struct TracceRilevate {
         std::vector<std::string> Righe;  // each hit: its line after "Detected " and the savegame
         std::vector<Salvataggio> Rimossi;

@@ -25,6 +25,7 @@
 #include "tools/sessionfuzz/SessionAlerts.h"
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionKeyboard.h"
 #include "tools/sessionfuzz/SessionLoop.h"
 #include "tools/sessionfuzz/SessionModel.h"
 #include "tools/sessionfuzz/SessionMovie.h"
@@ -179,7 +180,10 @@ public:
 private:
     std::string Prepara();
     std::string Passo(size_t k);
-    std::string SequenzaMedia(size_t k, int cd);
+    // The sequence of the media cd <cd> fires, or of <data> (a media
+    // performed by its code); the game's lines are looked at from <dopo> on
+    // ("" from where it went on after the step before).
+    std::string SequenzaMedia(size_t k, int cd, const SequenzaAttesa* data = nullptr, const std::string& dopo = "");
     std::string PassoTracciaLunga(size_t k);
     std::string PassoDigita(size_t k);
     std::string PassoBackupTrattenuto(size_t k);
@@ -202,6 +206,16 @@ private:
     std::string ControllaAnello() const;
     int passoAnello_ = -1;
     DWORD durataAnello_ = 0;
+    // A keyboard media's step; the hot key held from the game's line
+    // <dopo> on, up to <limite> ms for the game's save for its media.
+    std::string PassoTastiera(size_t k);
+    std::string TastoCaldoTenuto(size_t k, const MediaTastiera& m, const std::string& dopo, DWORD limite);
+    // The program's lines on the keyboard media and the title track's media
+    // in the whole run; "" or the faults.
+    std::string ControllaTastiere() const;
+    int tastiAttesi_ = 0;             // the hot key's media performed
+    bool tastieraVista_ = false;      // the keyboard media's step done
+    std::map<size_t, HANDLE> eventiDopo_;  // the game's stop before a press while the media is off
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
     // Ludovane.exe killed inside the restore of the held backup <m> of step
@@ -393,6 +407,7 @@ std::string Sessione::Prepara() {
     o.trigger = DescrizioneMcfSessione(caso_);
     // A splash drives the game's own screens only beside the game's window.
     o.condiviso = SessioneInFinestra(caso_);
+    if (caso_.IgnoraCdTitoli) o.altreOpzioni |= 0x1;
     // Beside a windowed game a capture of the screen may find it black; the
     // witness sees it made and taken away all the same (CatturaFatta).
     if (o.condiviso) AttendiErrore("ERROR: Failed game screen capture", -1);
@@ -407,6 +422,7 @@ std::string Sessione::Prepara() {
                                                                  static_cast<uint8_t>(CdTitoliSessione)));
     ok = ok && ScriviFileProva(File("data\\level2.tr4"), "level two");
     ok = ok && PreparaCartellaIniziale();
+    if (caso_.SlotTracciaRimasta >= 0) modello_.TracceSalvataggio(caso_.SlotTracciaRimasta, caso_.TracceRimaste);
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i)
         if (!caso_.SenzaFileVar[i]) ok = ok && ScriviFileProva(File(std::string("store\\") + nomi[i]), caso_.Var[i] + "\r\n");
@@ -435,6 +451,13 @@ std::string Sessione::Prepara() {
                     if (!l) return "cannot make the game's events";
                     eventiLettere_[k].push_back(l);
                 }
+        }
+        if (caso_.Passi[k].Tipo == Passo::TracciaTastiera) {
+            HANDLE y = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "y" + std::to_string(k)).c_str());
+            HANDLE w = CreateEventA(nullptr, FALSE, FALSE, (prefisso_ + "w" + std::to_string(k)).c_str());
+            if (y) eventiInventario_[k] = y;
+            if (w) eventiDopo_[k] = w;
+            if (!y || !w) return "cannot make the game's events";
         }
         if (caso_.Passi[k].Tipo != Passo::Digita) continue;
         const ParolaDigitata& p = caso_.Digitate[static_cast<size_t>(caso_.Passi[k].Valore)];
@@ -554,8 +577,8 @@ std::string Sessione::ControllaSlot(const std::string& quando) {
     return "the slots differ from the model " + quando + ":\n" + diversi;
 }
 
-std::string Sessione::SequenzaMedia(size_t k, int cd) {
-    const SequenzaAttesa s = modello_.MediaDelCd(cd);
+std::string Sessione::SequenzaMedia(size_t k, int cd, const SequenzaAttesa* data, const std::string& dopo) {
+    const SequenzaAttesa s = data ? *data : modello_.MediaDelCd(cd);
     if (s.Codice < 0) return "";
     modello_.InizioSequenza(s);
     const std::string media = "media " + std::to_string(s.Codice) + " on cd " + std::to_string(cd);
@@ -566,7 +589,7 @@ std::string Sessione::SequenzaMedia(size_t k, int cd) {
         AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] {
             righe = LogGioco();
             // The program acts from the track's start on, while the game plays it.
-            if (da < 0) da = k == 0 ? 0 : IndiceRipresa(righe, k - 1);
+            if (da < 0) da = !dopo.empty() ? IndiceRiga(righe, dopo) : k == 0 ? 0 : IndiceRipresa(righe, k - 1);
             return da >= 0 && (trovata = Cerca(righe, da, inizio)) >= 0;
         });
         return trovata;
@@ -662,7 +685,8 @@ std::string Sessione::Passo(size_t k) {
     const bool testimone = (p.Tipo == Passo::Cd && TracciaConMedia(caso_, p.Valore)) || p.Tipo == Passo::Trucco ||
                            p.Tipo == Passo::TracciaLunga || p.Tipo == Passo::Digita || p.Tipo == Passo::TracciaBackup ||
                            p.Tipo == Passo::TracciaAvviso || p.Tipo == Passo::SplashGiocatore ||
-                           p.Tipo == Passo::TracciaAnello;
+                           p.Tipo == Passo::TracciaAnello || p.Tipo == Passo::TracciaTastiera ||
+                           p.Tipo == Passo::RiscriviSlot;
     const std::string checkpoint = "checkpoint " + prefisso_ + (testimone ? "t" : "") + std::to_string(k);
     std::vector<std::string> righe;
     long fine = -1;
@@ -846,6 +870,28 @@ std::string Sessione::Passo(size_t k) {
             guasto = PassoAnelloAvviso(k);
             if (giocoChiuso_) return guasto;
             break;
+        case Passo::TracciaTastiera:
+            guasto = PassoTastiera(k);
+            break;
+        case Passo::RiscriviSlot: {
+            // Once the program has read the savegames again for all the
+            // game did before (the witness's capture, newer than the step
+            // before's), behind the game's back: no save of the game's has
+            // the cache read the slot again.
+            if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return CatturaFatta(); }, true))
+                return "the program never reached the witness's track before the savegame was written again (no new "
+                       "capture of the screen)";
+            modello_.Cd(CdPrimaTestimoneSessione);
+            modello_.Cd(CdTestimoneSessione);
+            const auto s = caso_.Slot.find(p.Valore);
+            if (s == caso_.Slot.end() ||
+                !ScriviFileProva(File("savegame." + std::to_string(p.Valore)),
+                                 ImmagineSalvataggio(s->second, caso_.VarSlot.at(p.Valore))))
+                return "cannot write savegame." + std::to_string(p.Valore) + " again";
+            modello_.TracceTolte(p.Valore);
+            SetEvent(eventiTraccia_[k]);
+            break;
+        }
     }
     if (!guasto.empty()) return guasto;
     return ControllaSlot("after the step");
@@ -1384,6 +1430,54 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
         SetEvent(eventiInventario_[k]);
         ripresa = "event " + prefisso_ + "y" + std::to_string(k);
     }
+    if (m->Modo == ModoAnello::TastoCaldo) {
+        // The player holds the hot key of a working keyboard media: the
+        // round in progress ends within its time, and the look after it
+        // ends the loop; the pass then polls its working media, whose hot
+        // key has the game save for its media. One round and a margin. The
+        // program's log, written out only with later lines, may hold the
+        // loop's end until long after: ControllaAnello reads it at the end.
+        const MediaTastiera* t = TastieraDiCodice(caso_, m->Tastiera);
+        if (!t) return "the case has no keyboard media " + std::to_string(m->Tastiera) + " for the loop of the " + media;
+        const DWORD limiteTasto = static_cast<DWORD>(m->Durata) * 1000 + 20000;
+        const std::string guasto = TastoCaldoTenuto(k, *t, ripresa, limiteTasto);
+        if (!guasto.empty()) {
+            log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+            return "while the loop of the " + media + " ran " + guasto + " (" + std::to_string(conta(giro)) +
+                   " rounds after the first in the log so far; a loop the tick does not look at runs 64)";
+        }
+        durataAnello_ = GetTickCount() - nuovo;
+        // Let go: the new track plays.
+        nuovo = GetTickCount();
+        ripresa = "event " + prefisso_ + "y" + std::to_string(k);
+    }
+    if (m->Modo == ModoAnello::Titoli) {
+        // The game plays the title track, which the header has the run
+        // ignore, and stops: the loop goes on, two rounds more at least.
+        modello_.Cd(CdTitoliSessione);
+        log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+        const long prima = conta(giro);
+        const DWORD limiteTitoli = static_cast<DWORD>(m->Durata) * 3000 + 20000;
+        const DWORD titoli = GetTickCount();
+        long fine = -1;
+        AttendiCondizione(File("store"), ludovane_.handle, limiteTitoli, [&] {
+            log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+            for (size_t i = 0; i < log.size() && fine < 0; ++i)
+                if (log[i].rfind(InizioFineAnello, 0) == 0) fine = static_cast<long>(i);
+            return fine >= 0 || conta(giro) >= prima + 2;
+        });
+        if (fine >= 0)
+            return "the loop of the " + media + " ended when the player played the title track, which the header ignores: " +
+                   log[static_cast<size_t>(fine)];
+        if (conta(giro) < prima + 2)
+            return "the " + media + " followed itself " + std::to_string(conta(giro) - prima) + " times in " +
+                   std::to_string((GetTickCount() - titoli) / 1000) +
+                   " s after the player played the title track, 2 asked (a loop that ended writes no more lines, its end "
+                   "may still wait in the program's buffer)";
+        nuovo = GetTickCount();
+        SetEvent(eventiInventario_[k]);
+        ripresa = "event " + prefisso_ + "y" + std::to_string(k);
+    }
     if (!AttendiCondizione(trle_, ludovane_.handle, limite, [&] {
             const std::vector<std::string> righe = LogGioco();
             const long i = IndiceRiga(righe, ripresa);
@@ -1400,11 +1494,11 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
                std::to_string(limite / 1000) + " s (" + std::to_string(conta(giro)) +
                " rounds after the first in the log so far; a loop the tick does not look at runs 64)";
     }
-    if (m->Modo == ModoAnello::Traccia) durataAnello_ = GetTickCount() - nuovo;
+    if (m->Modo == ModoAnello::Traccia || m->Modo == ModoAnello::Titoli) durataAnello_ = GetTickCount() - nuovo;
     passoAnello_ = static_cast<int>(k);
     // The tick's next pass performs the new track's media.
     modello_.Cd(m->CdNuovo);
-    const std::string guasto = SequenzaMedia(k, m->CdNuovo);
+    const std::string guasto = SequenzaMedia(k, m->CdNuovo, nullptr, ripresa);
     if (!guasto.empty()) return guasto;
     SegnaCattura();
     SetEvent(eventiZona_[k]);
@@ -1520,6 +1614,96 @@ std::string Sessione::PassoAnelloTrucco(size_t k, const MediaAnelloAvviso& m) {
     return ControllaDettoTrucco(e.Messaggio, lettera);
 }
 
+// The game is stopped on the keyboard media's track: the media works once
+// the program says so; the player then holds its hot key, and once its media
+// is done the witness's track comes. A media bound to its track stops
+// working with the witness's track, and the player presses the key again.
+std::string Sessione::PassoTastiera(size_t k) {
+    const int cd = caso_.Passi[k].Valore;
+    const MediaTastiera* m = TastieraDelCd(caso_, cd);
+    if (!m) return "the case has no keyboard media on cd " + std::to_string(cd);
+    const std::string media = "keyboard media " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
+    modello_.Cd(cd);
+    // Held at once: the program's log, written out only with later lines,
+    // cannot tell when the media works; the pass that reads the track may
+    // already poll it (ControllaTastiere looks for its line at the end).
+    SetEvent(eventiTraccia_[k]);
+    std::string guasto = TastoCaldoTenuto(k, *m, "event " + prefisso_ + "t" + std::to_string(k), AttesaPasso);
+    if (!guasto.empty()) return guasto;
+    tastieraVista_ = true;
+    // The witness, newer than the one before: the program is done with the
+    // hot key's media.
+    const auto testimone = [&](const std::string& riga) {
+        const bool visto = AttendiCondizione(
+            trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(LogGioco(), riga) >= 0 && CatturaFatta(); },
+            true);
+        modello_.Cd(CdPrimaTestimoneSessione);
+        modello_.Cd(CdTestimoneSessione);
+        return visto;
+    };
+    SegnaCattura();
+    SetEvent(eventiZona_[k]);
+    if (m->Dopo) {
+        if (!testimone("checkpoint " + prefisso_ + "w" + std::to_string(k)))
+            return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
+        // Its track has ended: the player's press comes to a media that
+        // does not work, and the next witness's capture says the program
+        // has had the passes of it.
+        SegnaCattura();
+        SetEvent(eventiDopo_[k]);
+    }
+    if (!testimone("checkpoint " + prefisso_ + std::to_string(k)))
+        return "the program never reached the witness's track after the " + media + " (no new capture of the screen)";
+    return "";
+}
+
+std::string Sessione::TastoCaldoTenuto(size_t k, const MediaTastiera& m, const std::string& dopo, DWORD limite) {
+    const std::string tasto = "the hot key " + m.Tasto + " of keyboard media " + std::to_string(m.Codice);
+    // The tick's pass polls the working media: its media saves first.
+    if (!AttendiCondizione(trle_, ludovane_.handle, limite, [&] {
+            const std::vector<std::string> righe = LogGioco();
+            const long i = IndiceRiga(righe, dopo);
+            return i >= 0 && Cerca(righe, i, "savegame savegame.") >= 0;
+        }))
+        return tasto + " was held while it worked: its media " + std::to_string(m.MediaCodice) +
+               " did not have the game save within " + std::to_string(limite / 1000) + " s";
+    // Let go: a key still held after the media would perform it again.
+    SetEvent(eventiInventario_[k]);
+    const SequenzaAttesa s = modello_.MediaDelCodice(m.MediaCodice);
+    if (s.Codice < 0) return "the model performs no media " + std::to_string(m.MediaCodice) + " for " + tasto;
+    ++tastiAttesi_;
+    return SequenzaMedia(k, m.Cd, &s, dopo);
+}
+
+std::string Sessione::ControllaTastiere() const {
+    if (caso_.Tastiere.empty() && caso_.MediaTitoli < 0) return "";
+    const std::vector<std::string> log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+    const auto conta = [&](const std::string& riga) {
+        long n = 0;
+        for (const std::string& r : log) n += r == riga;
+        return n;
+    };
+    std::string guasti;
+    // The title track fires no media, whatever the header says of it.
+    if (caso_.MediaTitoli >= 0 && conta("ShowMedia() for media code = " + std::to_string(caso_.MediaTitoli)))
+        guasti += "  the media " + std::to_string(caso_.MediaTitoli) + " of the title track ran\n";
+    if (conta(RigaTastoColpito) != tastiAttesi_)
+        guasti += "  the program took a hot key " + std::to_string(conta(RigaTastoColpito)) +
+                  " times, the player held it " + std::to_string(tastiAttesi_) + " times while its media worked\n";
+    for (const MediaTastiera& m : caso_.Tastiere) {
+        if (!tastieraVista_) continue;
+        if (!conta(RigaTastieraAttiva(m)))
+            guasti += "  the keyboard media " + std::to_string(m.Codice) + " never worked (no \"" + RigaTastieraAttiva(m) + "\")\n";
+        if (!m.ConTraccia) continue;
+        const std::string spento = "Disabled Working flag for media code =" + std::to_string(m.Codice) +
+                                   " (Active mode: only WHILE cd track is sounding)";
+        if (!conta(spento))
+            guasti += "  the keyboard media " + std::to_string(m.Codice) + " bound to its track did not stop working as it ended (no \"" +
+                      spento + "\")\n";
+    }
+    return guasti;
+}
+
 std::string Sessione::ControllaAnello() const {
     if (passoAnello_ < 0) return "";
     const MediaAnelloAvviso& m = *AnelloDelCd(caso_, caso_.Passi[static_cast<size_t>(passoAnello_)].Valore);
@@ -1546,11 +1730,15 @@ std::string Sessione::ControllaAnello() const {
                       std::to_string(nuova) + " times, though the guardian closed the game at the loop's end\n";
         return guasti;
     }
-    // The player's track comes while the first or the second round runs.
-    if (giri > 2)
+    // The player's track comes while the first or the second round runs
+    // (the title track's loop runs two rounds more on purpose).
+    if (giri > 2 && m.Modo != ModoAnello::Titoli)
         guasti += "  the alert " + std::to_string(m.Codice) + " followed itself " + std::to_string(giri) +
                   " times, its loop cut " + std::to_string(durataAnello_) + " ms after the player's " +
-                  (m.Modo == ModoAnello::Inventario ? "inventory" : "track") + "\n";
+                  (m.Modo == ModoAnello::Inventario    ? "inventory"
+                   : m.Modo == ModoAnello::TastoCaldo ? "hot key"
+                                                      : "track") +
+                  "\n";
     if (nuova != 1 || nuovaDopo != 1)
         guasti += "  the media " + std::to_string(m.MediaNuovo) + " of cd " + std::to_string(m.CdNuovo) + " ran " +
                   std::to_string(nuova) + " times, " + std::to_string(nuovaDopo) + " after the loop's end\n";
@@ -1942,19 +2130,33 @@ std::string Sessione::ControllaTracceFine() const {
     const char* const testi[] = {" with unlimited medipacks: remove it", " with unlimited ammo: remove it",
                                  " alterated by savegame editor: remove it"};
     std::vector<std::string> lette;
-    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt"))))
+    // The savegame saved again clean behind the game's back is found in the
+    // cache at every check until the game saves, and left where it is.
+    const std::string rimasta = "savegame." + std::to_string(caso_.SlotTracciaRimasta) + " [";
+    long rimaste = 0;
+    for (const std::string& r : TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")))) {
+        if (caso_.SlotTracciaRimasta >= 0 && r.find(rimasta) != std::string::npos) {
+            rimaste += r.rfind("WARNING: " + rimasta, 0) == 0 &&
+                       r.find(" was saved again without it: not removed") != std::string::npos;
+            continue;
+        }
         for (const char* t : testi) {
             const std::string testo = t;
             if (r.rfind("Detected ", 0) == 0 && r.size() > testo.size() &&
                 r.compare(r.size() - testo.size(), testo.size(), testo) == 0)
                 lette.push_back(testo);
         }
-    if (lette == righeTracce_) return "";
+    }
+    std::string guasti;
+    if (caso_.SlotTracciaRimasta >= 0 && !rimaste)
+        guasti = "  no check of the savegames left savegame." + std::to_string(caso_.SlotTracciaRimasta) +
+                 ", saved again clean, where it was\n";
+    if (lette == righeTracce_) return guasti;
     std::string d = "  the guardian's lines on traces:";
     for (const std::string& r : lette) d += " \"" + r + "\"";
     d += "; the model has:";
     for (const std::string& r : righeTracce_) d += " \"" + r + "\"";
-    return d + "\n";
+    return guasti + d + "\n";
 }
 
 std::string Sessione::ControllaDettoTrucco(const std::string& messaggio, const std::string& lettera) const {
@@ -2032,14 +2234,27 @@ std::string Sessione::ControllaFine() {
     guasti += ConservatiAllAvvio();
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
     guasti += ControllaAnello();
+    guasti += ControllaTastiere();
     guasti += ControllaCatture();
     guasti += ControllaTracceFine();
     // The end of the run writes media.mcf back with the player's bits (a
     // switch's enabled and disabled media) and without the run's own marks.
     std::string atteso = mcfPrima_;
-    if (!caso_.Switch.empty() || !caso_.Filmati.empty()) {
+    // The end takes the working mark off alerts and sensory media only: a
+    // keyboard media working at the end keeps it for the next run.
+    bool tastieraAccesa = false;
+    const auto conTastiere = [&](std::map<int32_t, int32_t> opzioni) {
+        for (const MediaTastiera& m : caso_.Tastiere)
+            if (tastieraVista_ && !m.ConTraccia) {
+                opzioni[m.Codice] = 0x20000;
+                tastieraAccesa = true;
+            }
+        return opzioni;
+    };
+    const std::map<int32_t, int32_t> opzioniFine = conTastiere(modello_.OpzioniMcf());
+    if (!caso_.Switch.empty() || !caso_.Filmati.empty() || tastieraAccesa) {
         OpzioniCartellaGioco o = cartellaGioco_;
-        o.trigger = DescrizioneMcfSessione(caso_, modello_.OpzioniMcf());
+        o.trigger = DescrizioneMcfSessione(caso_, opzioniFine);
         if (!ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media.mcf")))
             guasti += "  cannot write the expected media.mcf\n";
         atteso = LeggiFileProva(File("expected_media.mcf"));
@@ -2048,7 +2263,7 @@ std::string Sessione::ControllaFine() {
     // A switch of the last step may not have run before the game ended.
     if (mcf != atteso && opzioniSenzaUltimo_ && !caso_.Switch.empty()) {
         OpzioniCartellaGioco o = cartellaGioco_;
-        o.trigger = DescrizioneMcfSessione(caso_, *opzioniSenzaUltimo_);
+        o.trigger = DescrizioneMcfSessione(caso_, conTastiere(*opzioniSenzaUltimo_));
         if (ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media_before.mcf")) &&
             LeggiFileProva(File("expected_media_before.mcf")) == mcf)
             atteso = mcf;

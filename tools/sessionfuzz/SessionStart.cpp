@@ -3,6 +3,8 @@
 #include <optional>
 #include <set>
 
+#include "tools/sessionfuzz/SessionTraces.h"
+
 const char* const InizioAvvisoConservati = "The savegames that media changed were put back. Kept in ";
 
 namespace {
@@ -126,6 +128,7 @@ void AggiungiCartellaIniziale(CasoSessione& c) {
 std::map<int, std::string> FileSlotIniziali(const CasoSessione& c) {
     std::map<int, std::string> f = c.SlotGuasti;
     for (const auto& [slot, s] : c.Slot) f[slot] = ImmagineSalvataggio(s, c.VarSlot.at(slot));
+    if (c.SlotTracciaRimasta >= 0) f[c.SlotTracciaRimasta] = ImmagineConTracce(f[c.SlotTracciaRimasta], c.TracceRimaste);
     return f;
 }
 

@@ -108,6 +108,66 @@ void AggiungiTracceSavegame(CasoSessione& c) {
     c.Guardiani.push_back(m);
 }
 
+void AggiungiTracciaRimasta(CasoSessione& c) {
+    // Numbers of their own, drawn last: a case without it stays as it was.
+    NumeriSessione n(c.Seme * 0x27D4EB2Fu ^ (c.Indice + 3571) * 0x165667B1u);
+    if (!n.Moneta(40) || c.AnelliAvviso.size() != 1 || c.AnelliAvviso[0].Modo == ModoAnello::Trucco ||
+        !c.Guardiani.empty() || c.Slot.empty() || !c.Digitate.empty())
+        return;
+    // Nothing takes the slot aside at the start; no letters typed while
+    // the hook watches.
+    if (!c.Marca.empty() || c.Normalizzati || !c.SlotGuasti.empty() || !c.Copie.empty()) return;
+    for (const MediaSplash& m : c.Splash)
+        if (m.Modo == 64) return;
+    for (const PassoSessione& p : c.Passi)
+        if (p.Tipo == Passo::Trucco) return;
+    int slot = -1;
+    for (int k = n.Tra(0, 14), i = 0; i < 15 && slot < 0; ++i, k = (k + 1) % 15)
+        if (!c.Slot.count(k)) slot = k;
+    if (slot < 0) return;
+    // The oldest: the game saves over the newest and loads it.
+    Salvataggio s;
+    s.Numero = 1;
+    s.Titolo = "Player save 1";
+    s.Livello = n.Tra(1, 2);
+    s.Cd = n.Tra(1, 5);
+    c.Slot[slot] = s;
+    c.VarSlot[slot] = {n.Tra(-5, 30), n.Tra(0, 9), 0, 7, -1, 0};
+    c.SlotTracciaRimasta = slot;
+    // The editor's mark, which every check of the savegames finds.
+    c.TracceRimaste = TracciaEditor | (n.Moneta(50) ? TracciaMedipack : 0) | (n.Moneta(50) ? TracciaMunizioni : 0);
+    // Off until the switch: an initialisation of every media keeps it off.
+    MediaGuardiano g;
+    g.Codice = 57;
+    g.Flags = FlagTrucchi | FlagSavegame;
+    g.Options = 0x1000 | 0x8000;
+    c.Guardiani.push_back(g);
+    std::set<int> cdUsati = CdUsati(c);
+    MediaSwitch w;
+    w.Codice = 41;
+    w.Cd = CdLibero(n, cdUsati);
+    w.Flags = 0x4;
+    w.Codici = "57";
+    c.Switch.push_back(w);
+    // Right before the loop: the slot saved again clean, which no save of
+    // the game's tells the cache, then the switch's track.
+    size_t anello = 0;
+    while (c.Passi[anello].Tipo != Passo::TracciaAnello) ++anello;
+    c.Passi.insert(c.Passi.begin() + static_cast<long>(anello), {{Passo::RiscriviSlot, slot}, {Passo::Cd, w.Cd}});
+}
+
+std::string ImmagineConTracce(std::string immagine, int32_t tracce) {
+    if (immagine.size() <= static_cast<size_t>(OffsetEditor)) return immagine;
+    if (tracce & TracciaMedipack) immagine[OffsetMedipack] = immagine[OffsetMedipack + 1] = static_cast<char>(0xFF);
+    if (tracce & TracciaMunizioni) immagine[OffsetMunizioni] = immagine[OffsetMunizioni + 1] = static_cast<char>(0xFF);
+    if (tracce & TracciaEditor) immagine[OffsetEditor] = 1;
+    unsigned somma = 0;
+    for (size_t i = 87; i < immagine.size(); ++i)
+        if (i != 488) somma += static_cast<uint8_t>(immagine[i]);
+    immagine[488] = static_cast<char>((256 - somma % 256) % 256);
+    return immagine;
+}
+
 std::string NomiTracce(int32_t tracce) {
     std::string s;
     if (tracce & TracciaMedipack) s += "+medipacks";
@@ -119,6 +179,9 @@ std::string NomiTracce(int32_t tracce) {
 std::string ScriptTraccia(const CasoSessione& caso) { return "trace " + NomiTracce(caso.Tracce) + "\n"; }
 
 std::string DescriviTracce(const CasoSessione& caso) {
+    if (caso.SlotTracciaRimasta >= 0)
+        return "\n  savegame." + std::to_string(caso.SlotTracciaRimasta) + " carries the traces " +
+               NomiTracce(caso.TracceRimaste) + " from the start; saved again clean before switch 41 enables guardian 57";
     if (caso.PassoTraccia < 0) return "";
     return "\n  the save of step " + std::to_string(caso.PassoTraccia) + " carries the traces " + NomiTracce(caso.Tracce);
 }
@@ -150,6 +213,13 @@ void ModelloSessione::ImpostaGuardia() {
         Annota(t);
     }
     statoGuardia_ = stato;
+}
+
+void ModelloSessione::TracceTolte(int slot) {
+    if (slot < 0 || slot >= 15) return;
+    std::map<int32_t, int32_t>& v = byte_[static_cast<size_t>(slot)].Valori;
+    v[OffsetMedipack] = v[OffsetMedipack + 1] = v[OffsetMunizioni] = v[OffsetMunizioni + 1] = v[OffsetEditor] = 0;
+    Annota("savegame." + std::to_string(slot) + " saved again without its traces");
 }
 
 void ModelloSessione::TracceSalvataggio(int slot, int32_t tracce) {

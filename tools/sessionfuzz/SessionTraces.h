@@ -17,6 +17,12 @@ constexpr int32_t TracciaEditor = 0x4;
 // Adds to the case, from numbers of its own, the trace on one of the
 // player's saves, and sometimes a guardian that checks the savegames.
 void AggiungiTracceSavegame(CasoSessione& c);
+// Adds to a case with an author's loop, from numbers of its own, a savegame
+// of the start with a trace, written again clean just before a switch
+// enables the guardian it adds, which then checks the savegames.
+void AggiungiTracciaRimasta(CasoSessione& c);
+// <immagine> with the traces <tracce>, its checksum closed again.
+std::string ImmagineConTracce(std::string immagine, int32_t tracce);
 // The game's script line before the traced save.
 std::string ScriptTraccia(const CasoSessione& caso);
 // "medipacks+editor".
