@@ -716,7 +716,8 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
 // Waits of the main thread while its window is shown, on the real clock:
 // one that answers nothing for about 5 s (far too short for the rule of a
 // window silent for 20 s), the same wait answering what is sent, and a
-// plain one of a second.
+// plain one of a second; and 4 s of work answering nothing, as a slow
+// machine's long passes do, which is no wait.
 bool AttendeConFinestra(void (*attesa)()) {
     HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
     ClockSleep(100);
@@ -738,6 +739,9 @@ bool AttendeRispondendo(bool&) {
 bool AttendePoco(bool&) {
     return AttendeConFinestra([] { Sleep(1000); });
 }
+bool LavoraMuto(bool&) {
+    return AttendeConFinestra([] { LavoraPer(4000); });
+}
 
 TEST(MediaFuzz, TheAnswerProbeCatchesAWaitThatAnswersNothingForSeconds) {
     struct Caso {
@@ -751,6 +755,7 @@ TEST(MediaFuzz, TheAnswerProbeCatchesAWaitThatAnswersNothingForSeconds) {
         {"the same without the probe", AttendeMuto, false, nullptr},
         {"a wait of 5 s that answers", AttendeRispondendo, true, nullptr},
         {"a plain wait of 1 s", AttendePoco, true, nullptr},
+        {"work of 4 s", LavoraMuto, true, nullptr},
     };
     auto* const fermo = FermoFuzz;
     FermoFuzz = [](const std::string& rapporto) { Fermi.push_back(rapporto); };

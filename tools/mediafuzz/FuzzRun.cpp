@@ -166,6 +166,13 @@ std::mutex GuardiaSonda;
 // Under GuardiaSonda: the case's times, the records judged for good, the
 // longest wait within those times, and whether the case has its verdict.
 std::vector<Fascia> Fasce;
+// The main thread's processor time, sampled by the watchdog: a thread that
+// works through a send (a slow machine's passes) does not wait.
+struct CampioneProcessore {
+    DWORD reale;
+    uint64_t processore;
+};
+std::deque<CampioneProcessore> Processore;
 uint32_t Lette = 0;
 uint32_t RispostaPiuLenta = 0;
 bool RispostaGiudicata = false;
@@ -184,17 +191,41 @@ void ChiudiFascia() {
     }
 }
 
-// How long a send from <inizio> to <fine> waited within one time a media
-// ran, at most (under GuardiaSonda).
-uint32_t AttesaNelleFasce(DWORD inizio, DWORD fine) {
-    const auto dopo = [](DWORD a, DWORD b) { return static_cast<int32_t>(a - b) > 0; };
-    uint32_t massima = 0;
+uint64_t TempoProcessore();
+bool Dopo(DWORD a, DWORD b) { return static_cast<int32_t>(a - b) > 0; }
+
+// The longest part of a send from <inizio> to <fine> within one time a
+// media ran, from <da> to <a> (under GuardiaSonda).
+struct Attesa {
+    DWORD da = 0, a = 0;
+    uint32_t Durata() const { return a - da; }
+};
+Attesa AttesaNelleFasce(DWORD inizio, DWORD fine) {
+    Attesa massima;
     for (const Fascia& f : Fasce) {
-        const DWORD da = dopo(f.inizio, inizio) ? f.inizio : inizio;
-        const DWORD a = f.aperta || dopo(f.fine, fine) ? fine : f.fine;
-        if (dopo(a, da)) massima = std::max<uint32_t>(massima, a - da);
+        const DWORD da = Dopo(f.inizio, inizio) ? f.inizio : inizio;
+        const DWORD a = f.aperta || Dopo(f.fine, fine) ? fine : f.fine;
+        if (Dopo(a, da) && a - da > massima.Durata()) massima = {da, a};
     }
     return massima;
+}
+
+// The main thread's processor time from <da> to <a>, at least: from the
+// last sample before it to the first after (under GuardiaSonda).
+uint64_t LavoroTra(DWORD da, DWORD a) {
+    uint64_t primo = 0, ultimo = TempoProcessore();
+    bool trovato = false;
+    for (const CampioneProcessore& c : Processore) {
+        if (!Dopo(c.reale, da)) {
+            primo = c.processore;
+            trovato = true;
+        }
+        if (!Dopo(a, c.reale)) {
+            ultimo = c.processore;
+            break;
+        }
+    }
+    return trovato && ultimo > primo ? ultimo - primo : 0;
 }
 
 // The probe's records read so far, the one in flight timed up to
@@ -211,16 +242,24 @@ std::string RispostaLenta(DWORD adesso) {
         const uint32_t stato = m.stato.load();
         if (stato == PaginaSonda::Vuoto) break;
         const bool finita = stato == PaginaSonda::Finito;
-        const uint32_t attesa = AttesaNelleFasce(m.inizio, finita ? m.fine : adesso);
+        const Attesa parte = AttesaNelleFasce(m.inizio, finita ? m.fine : adesso);
+        const uint32_t attesa = parte.Durata();
         RispostaPiuLenta = std::max(RispostaPiuLenta, attesa);
         // A send whose bound ran out within one time counts whatever the
         // tick's rounding made of it.
         const bool scaduta = finita && !m.risposto && attesa == m.fine - m.inizio && attesa > 0;
         if (finita && n == Lette) ++Lette;
         if (RispostaGiudicata || Fermato || (attesa < Limiti.RispostaMassima && !scaduta)) continue;
+        // A thread that worked a tenth of that time or more (a slow
+        // machine's long passes, on a machine loaded by other work that
+        // gives it a share of a core) did not wait: its work is the busy
+        // rules' to judge. A wait works next to nothing.
+        const uint64_t lavoro = LavoroTra(parte.da, parte.a);
+        if (lavoro * 10 >= attesa) continue;
         RispostaGiudicata = true;
         return "the media's window (" + std::string(m.classe) + ") did not answer another program's message for " +
-               std::to_string(attesa) + " ms of real time: its thread waited without answering";
+               std::to_string(attesa) + " ms of real time, working " + std::to_string(lavoro) +
+               " ms of it: its thread waited without answering";
     }
     return {};
 }
@@ -733,6 +772,11 @@ void Sorveglia() {
             }
         }
         // A verdict on the times the media ran, also once the last has ended.
+        {
+            std::lock_guard<std::mutex> blocco(GuardiaSonda);
+            Processore.push_back({adesso, TempoProcessore()});
+            while (Processore.size() > 1 && adesso - Processore.front().reale > 60 * 1000) Processore.pop_front();
+        }
         if (!Fermato) {
             const std::string lenta = RispostaLenta(adesso);
             if (!lenta.empty()) {
