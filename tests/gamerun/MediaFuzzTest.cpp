@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -630,7 +631,7 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
         {"straight steps that each pause", PassiDiFila, nullptr, false, true},
         {"straight steps that pause through one routine", PassiDiFilaPerUnaPausa, nullptr, false, true},
         {"a loop that pauses through that routine", LoopPerUnaPausa, "a loop of the media", false, true},
-        {"window that does not answer", FinestraMuta, "did not answer", false, true},
+        {"window that does not answer", FinestraMuta, "did not answer for", false, true},
         {"thread left waiting", LasciaThread, "resources left behind"},
         {"watch dropped with its hook", LasciaLaGuardia, "watch for the flying word is off", true},
         {"chain that never rests", SegueSenzaRiposo, "came without a rest"},
@@ -645,6 +646,9 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     limiti.RealeDopo = 60 * 1000;
     limiti.RealeSenzaAttesa = 3000;
     limiti.RealeSenzaRisposta = 3000;
+    // The window silent for good is the watchdog's rule's to catch; the
+    // answer probe still times every other row.
+    limiti.RispostaMassima = 10 * 1000;
     // A core shared with other work gives a spinning loop less than all of
     // it: the spin still takes most.
     limiti.PercentualeOccupato = 50;
@@ -707,6 +711,82 @@ TEST(MediaFuzz, TheRunCatchesLeaksSpinsAndMediaThatNeverEnd) {
     EsecutoreSwitch = EseguiSwitchMedia;
     FermoFuzz = fermo;
     ChiudiFuzz();
+}
+
+// Waits of the main thread while its window is shown, on the real clock:
+// one that answers nothing for about 5 s (far too short for the rule of a
+// window silent for 20 s), the same wait answering what is sent, and a
+// plain one of a second; and 4 s of work answering nothing, as a slow
+// machine's long passes do, which is no wait.
+bool AttendeConFinestra(void (*attesa)()) {
+    HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    ClockSleep(100);
+    attesa();
+    ClockSleep(100);
+    DestroyWindow(h);
+    return true;
+}
+bool AttendeMuto(bool&) {
+    return AttendeConFinestra([] { Sleep(5000); });
+}
+bool AttendeRispondendo(bool&) {
+    return AttendeConFinestra([] {
+        HANDLE mai = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ClockAttendiOggetto(mai, 5000);
+        CloseHandle(mai);
+    });
+}
+bool AttendePoco(bool&) {
+    return AttendeConFinestra([] { Sleep(1000); });
+}
+bool LavoraMuto(bool&) {
+    return AttendeConFinestra([] { LavoraPer(4000); });
+}
+
+TEST(MediaFuzz, TheAnswerProbeCatchesAWaitThatAnswersNothingForSeconds) {
+    struct Caso {
+        const char* nome;
+        bool (*esecutore)(bool&);
+        bool sonda;
+        const char* atteso;  // in the report; nullptr: no fault
+    };
+    const Caso casi[] = {
+        {"a plain wait of 5 s", AttendeMuto, true, "did not answer another program's message for "},
+        {"the same without the probe", AttendeMuto, false, nullptr},
+        {"a wait of 5 s that answers", AttendeRispondendo, true, nullptr},
+        {"a plain wait of 1 s", AttendePoco, true, nullptr},
+        {"work of 4 s", LavoraMuto, true, nullptr},
+    };
+    auto* const fermo = FermoFuzz;
+    FermoFuzz = [](const std::string& rapporto) { Fermi.push_back(rapporto); };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        LimitiFuzz limiti;
+        if (!c.sonda) limiti.RispostaMassima = 0;
+        CartellaProva cartella("mfs");
+        ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
+        EsecutoreSwitch = c.esecutore;
+        CasoFuzz caso = UnoSwitch(5, 9);
+        caso.OrologioReale = true;
+        Fermi.clear();
+        const DWORD inizio = GetTickCount();
+        const std::string guasto = EseguiCasoFuzz(caso);
+        std::printf("%s: %lu ms, %s\n", c.nome, static_cast<unsigned long>(GetTickCount() - inizio),
+                    RiepilogoCasoFuzz().c_str());
+        ChiudiFuzz();
+        if (!c.atteso) {
+            EXPECT_EQ(guasto, "");
+            continue;
+        }
+        EXPECT_NE(guasto.find(c.atteso), std::string::npos) << guasto;
+        // The window that kept the message waiting, and the case again.
+        std::string minuscolo = guasto;
+        for (char& x : minuscolo) x = static_cast<char>(std::tolower(static_cast<unsigned char>(x)));
+        EXPECT_NE(minuscolo.find("window (static)"), std::string::npos) << guasto;
+        EXPECT_NE(guasto.find("seed 5 case 9"), std::string::npos) << guasto;
+    }
+    EsecutoreSwitch = EseguiSwitchMedia;
+    FermoFuzz = fermo;
 }
 
 // The test <nome> of this program (a disabled one) in a process of its

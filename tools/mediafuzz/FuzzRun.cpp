@@ -56,6 +56,7 @@
 #include "tests/support/ProcessThreads.h"
 #include "tests/support/SchermoFinto.h"
 #include "tests/support/TestRegistry.h"
+#include "tools/answerprobe/PaginaSonda.h"
 #include "tools/benchsupport/BenchScreen.h"
 
 void (*FermoFuzz)(const std::string& rapporto) = [](const std::string& rapporto) {
@@ -144,6 +145,170 @@ std::atomic<bool> SessioneInFine{false};
 std::string ComeFineSessione;
 std::set<HWND> BoxPrimaDellaFine;  // under Guardia
 std::string FileBersagli;
+std::atomic<bool> TenutaInCorso{false};
+
+// The answer probe: a program of its own that sends to the main thread's
+// windows (a thread of this process that sent would open a handle of its
+// own, which the counts took for the media's), its page, and the times the
+// media ran, against which its records are judged: each performance, but
+// the run's own hold of the thread, what follows a stop and the session's
+// end, whose end of the run the system waits for.
+HANDLE MappaSonda = nullptr;
+PaginaSonda* Pagina = nullptr;
+HANDLE ProcessoSonda = nullptr;
+uint32_t PagineFatte = 0;
+struct Fascia {
+    DWORD inizio = 0;
+    DWORD fine = 0;
+    bool aperta = true;
+};
+std::mutex GuardiaSonda;
+// Under GuardiaSonda: the case's times, the records judged for good, the
+// longest wait within those times, and whether the case has its verdict.
+std::vector<Fascia> Fasce;
+// The main thread's processor time, sampled by the watchdog: a thread that
+// works through a send (a slow machine's passes) does not wait.
+struct CampioneProcessore {
+    DWORD reale;
+    uint64_t processore;
+};
+std::deque<CampioneProcessore> Processore;
+uint32_t Lette = 0;
+uint32_t RispostaPiuLenta = 0;
+bool RispostaGiudicata = false;
+
+void ApriFascia() {
+    std::lock_guard<std::mutex> blocco(GuardiaSonda);
+    if (!InCorso || Fermato || TenutaInCorso || SessioneInFine) return;
+    if (Fasce.empty() || !Fasce.back().aperta) Fasce.push_back({GetTickCount(), 0, true});
+}
+
+void ChiudiFascia() {
+    std::lock_guard<std::mutex> blocco(GuardiaSonda);
+    if (!Fasce.empty() && Fasce.back().aperta) {
+        Fasce.back().fine = GetTickCount();
+        Fasce.back().aperta = false;
+    }
+}
+
+uint64_t TempoProcessore();
+bool Dopo(DWORD a, DWORD b) { return static_cast<int32_t>(a - b) > 0; }
+
+// The longest part of a send from <inizio> to <fine> within one time a
+// media ran, from <da> to <a> (under GuardiaSonda).
+struct Attesa {
+    DWORD da = 0, a = 0;
+    uint32_t Durata() const { return a - da; }
+};
+Attesa AttesaNelleFasce(DWORD inizio, DWORD fine) {
+    Attesa massima;
+    for (const Fascia& f : Fasce) {
+        const DWORD da = Dopo(f.inizio, inizio) ? f.inizio : inizio;
+        const DWORD a = f.aperta || Dopo(f.fine, fine) ? fine : f.fine;
+        if (Dopo(a, da) && a - da > massima.Durata()) massima = {da, a};
+    }
+    return massima;
+}
+
+// The main thread's processor time from <da> to <a>, at least: from the
+// last sample before it to the first after (under GuardiaSonda).
+uint64_t LavoroTra(DWORD da, DWORD a) {
+    uint64_t primo = 0, ultimo = TempoProcessore();
+    bool trovato = false;
+    for (const CampioneProcessore& c : Processore) {
+        if (!Dopo(c.reale, da)) {
+            primo = c.processore;
+            trovato = true;
+        }
+        if (!Dopo(a, c.reale)) {
+            ultimo = c.processore;
+            break;
+        }
+    }
+    return trovato && ultimo > primo ? ultimo - primo : 0;
+}
+
+// The probe's records read so far, the one in flight timed up to
+// <adesso>: the report of a window that kept a message waiting up to the
+// bound while a media ran, once a case; "" when none.
+std::string RispostaLenta(DWORD adesso) {
+    std::lock_guard<std::mutex> blocco(GuardiaSonda);
+    if (!Pagina) return {};
+    const uint32_t scritte = Pagina->scritte.load();
+    // Never while the run reads at its pace.
+    if (scritte - Lette > PaginaSonda::Posti) Lette = scritte - PaginaSonda::Posti;
+    for (uint32_t n = Lette; n != scritte; ++n) {
+        const PaginaSonda::Misura& m = Pagina->misure[n % PaginaSonda::Posti];
+        const uint32_t stato = m.stato.load();
+        if (stato == PaginaSonda::Vuoto) break;
+        const bool finita = stato == PaginaSonda::Finito;
+        const Attesa parte = AttesaNelleFasce(m.inizio, finita ? m.fine : adesso);
+        const uint32_t attesa = parte.Durata();
+        RispostaPiuLenta = std::max(RispostaPiuLenta, attesa);
+        // A send whose bound ran out within one time counts whatever the
+        // tick's rounding made of it.
+        const bool scaduta = finita && !m.risposto && attesa == m.fine - m.inizio && attesa > 0;
+        if (finita && n == Lette) ++Lette;
+        if (RispostaGiudicata || Fermato || (attesa < Limiti.RispostaMassima && !scaduta)) continue;
+        // A thread that worked a tenth of that time or more (a slow
+        // machine's long passes, on a machine loaded by other work that
+        // gives it a share of a core) did not wait: its work is the busy
+        // rules' to judge. A wait works next to nothing.
+        const uint64_t lavoro = LavoroTra(parte.da, parte.a);
+        if (lavoro * 10 >= attesa) continue;
+        RispostaGiudicata = true;
+        return "the media's window (" + std::string(m.classe) + ") did not answer another program's message for " +
+               std::to_string(attesa) + " ms of real time, working " + std::to_string(lavoro) +
+               " ms of it: its thread waited without answering";
+    }
+    return {};
+}
+
+// The probe, started once a run beside the game stand-in; "" when it runs.
+std::string AvviaSonda(const std::string& programma) {
+    if (!Limiti.RispostaMassima) return {};
+    const std::string nome =
+        "LudovaneFuzzSonda" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++PagineFatte);
+    MappaSonda = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(PaginaSonda), nome.c_str());
+    if (!MappaSonda) return "cannot make the answer probe's page";
+    Pagina = static_cast<PaginaSonda*>(MapViewOfFile(MappaSonda, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(PaginaSonda)));
+    if (!Pagina) return "cannot map the answer probe's page";
+    {
+        std::lock_guard<std::mutex> blocco(GuardiaSonda);
+        Lette = 0;
+    }
+    std::string riga = "\"" + programma + "\" " + std::to_string(GetCurrentProcessId()) + " " +
+                       std::to_string(ThreadPrincipale) + " " + nome + " " + std::to_string(Limiti.RispostaMassima) +
+                       " " + std::to_string(Limiti.PassoSonda);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(programma.c_str(), riga.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return "cannot start the answer probe " + programma;
+    CloseHandle(pi.hThread);
+    ProcessoSonda = pi.hProcess;
+    // Probing before the first case.
+    const DWORD inizio = GetTickCount();
+    while (!Pagina->pronta) {
+        if (WaitForSingleObject(ProcessoSonda, 10) == WAIT_OBJECT_0) return "the answer probe ended as it started";
+        if (GetTickCount() - inizio > 60 * 1000) return "the answer probe did not start within a minute";
+    }
+    return {};
+}
+
+void FermaSonda() {
+    if (Pagina) Pagina->basta = 1;
+    if (ProcessoSonda) {
+        if (WaitForSingleObject(ProcessoSonda, 30 * 1000) != WAIT_OBJECT_0) TerminateProcess(ProcessoSonda, 1);
+        CloseHandle(ProcessoSonda);
+    }
+    ProcessoSonda = nullptr;
+    std::lock_guard<std::mutex> blocco(GuardiaSonda);
+    if (Pagina) UnmapViewOfFile(Pagina);
+    Pagina = nullptr;
+    if (MappaSonda) CloseHandle(MappaSonda);
+    MappaSonda = nullptr;
+}
 
 // The same for kernel handles, which Wine does not count either.
 int32_t Handle() {
@@ -354,6 +519,7 @@ std::string Catena() {
 }
 
 void Ferma(const std::string& motivo) {
+    ChiudiFascia();
     std::string rapporto;
     {
         std::lock_guard<std::mutex> blocco(Guardia);
@@ -466,7 +632,6 @@ HANDLE BersaglioTrovato = nullptr;
 HANDLE QueryInViaggio = nullptr;
 constexpr DWORD AttesaQueryMassima = 15 * 1000;
 std::atomic<bool> QueryMaiPartita{false};
-std::atomic<bool> TenutaInCorso{false};
 std::string QueryNonPartita() {
     return "a rest of the media found the window the session's end names, and the query was not on its way " +
            std::to_string(AttesaQueryMassima / 1000) + " s later";
@@ -514,8 +679,10 @@ void OsservaRiposo(const void* chi, uint32_t) {
                 // The run holds the thread, not the media: the watchdog's
                 // rules look away meanwhile, this hold's own bound judges it.
                 TenutaInCorso = true;
+                ChiudiFascia();
                 const bool partita = WaitForSingleObject(QueryInViaggio, AttesaQueryMassima) == WAIT_OBJECT_0;
                 TenutaInCorso = false;
+                ApriFascia();
                 if (!partita) {
                     QueryMaiPartita = true;
                     Ferma(QueryNonPartita());
@@ -601,6 +768,19 @@ void Sorveglia() {
             if (nuovo) {
                 Ferma("a box appeared while the session ends: nobody reads it, and it holds the end of the run the "
                       "log-off waits for");
+                continue;
+            }
+        }
+        // A verdict on the times the media ran, also once the last has ended.
+        {
+            std::lock_guard<std::mutex> blocco(GuardiaSonda);
+            Processore.push_back({adesso, TempoProcessore()});
+            while (Processore.size() > 1 && adesso - Processore.front().reale > 60 * 1000) Processore.pop_front();
+        }
+        if (!Fermato) {
+            const std::string lenta = RispostaLenta(adesso);
+            if (!lenta.empty()) {
+                Ferma(lenta);
                 continue;
             }
         }
@@ -1364,6 +1544,7 @@ void Disturba(Intervento& i) {
                            " ms after the performance began, its query answered " +
                            (i.risposto ? std::to_string(i.risposta) : "never");
         SessioneInFine = true;
+        ChiudiFascia();
         if (PrimaDellaFine) PrimaDellaFine();
         // The process ends inside it; its answer means the process went on.
         SendMessageTimeoutA(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 300000, &r);
@@ -1433,6 +1614,7 @@ void Esegui(int32_t codice) {
     Fermato = false;
     ++Generazione;
     InCorso = true;
+    ApriFascia();
     bool errore = false;
     {
         InCatena c;
@@ -1456,6 +1638,13 @@ void Esegui(int32_t codice) {
     }
     RealeTra = GetTickCount();
     InCorso = false;
+    ChiudiFascia();
+    // The probe's verdict on the performance is whole now: a send still in
+    // flight waits on the run, not on the media.
+    if (!Fermato) {
+        const std::string lenta = RispostaLenta(GetTickCount());
+        if (!lenta.empty()) Ferma(lenta);
+    }
     ++TurniTick;
     if (EscapeTenuto.exchange(false)) Tasto(VK_ESCAPE, false);
 }
@@ -1773,6 +1962,10 @@ std::string RiepilogoCasoFuzz() {
                         " in a row), " + std::to_string(r.attese) + " rests of " + std::to_string(r.riposo) +
                         " ms, the tick's turns " + std::to_string(r.turni) + ", threads " +
                         std::to_string(r.threadPrima) + " before and " + std::to_string(r.threadDopo) + " after";
+    if (Pagina) {
+        std::lock_guard<std::mutex> blocco(GuardiaSonda);
+        testo += ", the slowest answer to another program " + std::to_string(RispostaPiuLenta) + " ms";
+    }
     if (StalliMacro) testo += ", " + std::to_string(StalliMacro) + " stalls in macros";
     if (!r.intervento.empty()) testo += "; from outside: " + r.intervento;
     return testo;
@@ -1830,6 +2023,8 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     std::string errore;
     if (!AvviaGioco(errore)) return errore;
     AvviaSuonoDelSistema();
+    const std::string sonda = AvviaSonda(gioco.substr(0, gioco.find_last_of('\\') + 1) + "AnswerProbe.exe");
+    if (!sonda.empty()) return sonda;
     FineSorveglianza = false;
     Fermato = false;
     ClockOsservaRiposi(OsservaRiposo);
@@ -1840,6 +2035,7 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
 void ChiudiFuzz() {
     FineSorveglianza = true;
     if (Sorvegliante.joinable()) Sorvegliante.join();
+    FermaSonda();
     ClockOsservaRiposi(nullptr);
     if (InviaInputVero) DriverTasti.InviaInput = InviaInputVero;
     InviaInputVero = nullptr;
@@ -1873,6 +2069,12 @@ struct TraEsecuzioni {
             PassoTra = "the case's start";
         }
         Fermato = false;
+        {
+            std::lock_guard<std::mutex> blocco(GuardiaSonda);
+            Fasce.clear();
+            RispostaPiuLenta = 0;
+            RispostaGiudicata = false;
+        }
         RealeTra = GetTickCount();
         NelCaso = true;
     }

@@ -37,6 +37,13 @@ struct LimitiFuzz {
     uint32_t FinestraOccupato = 8000;
     // Real time a visible window of the program may go without answering.
     uint32_t RealeSenzaRisposta = 20 * 1000;
+    // Real time one message another program sends to a window of the run's
+    // main thread may wait for its answer while a media runs, timed by the
+    // answer probe (AnswerProbe.exe beside the game stand-in, a process of
+    // its own) every <PassoSonda> ms: a wait that answers nothing for a few
+    // seconds is caught, which the rule above lets by. 0: no probe.
+    uint32_t RispostaMassima = 3000;
+    uint32_t PassoSonda = 500;
     // A chain of follow-ups that no player drives (an alert's, a check's
     // branch) rests before each round and ends within this many rounds in
     // a row; the margin is the rounds of the chain the run cannot tell
@@ -56,7 +63,8 @@ struct LimitiFuzz {
 
 // The folder of the cases with the files they name, the game stand-in
 // started from <gioco> (GameSim.exe) and the exec media's program
-// <programma>; "" on success, else what failed.
+// <programma>, and the answer probe started from the folder of <gioco>;
+// "" on success, else what failed.
 std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, const std::string& programma,
                         const LimitiFuzz& limiti = LimitiFuzz{});
 void ChiudiFuzz();
@@ -78,7 +86,8 @@ void RiportaBersagliIn(const std::string& file);
 
 // The figures of the last case: its media, the follow-up rounds no player
 // drove and the most in a row, the rests, the tick's turns, the threads
-// before and after it, and what another program did meanwhile.
+// before and after it, the slowest answer to the probe while its media ran
+// and what another program did meanwhile.
 std::string RiepilogoCasoFuzz();
 
 // What the watchdog does with a media that spins or does not end: by
