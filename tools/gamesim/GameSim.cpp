@@ -645,7 +645,8 @@ LRESULT CALLBACK GancioTasti(int codice, WPARAM wp, LPARAM lp) {
 }
 
 // The hook lives on a thread of its own while a hold lasts: every key of
-// the system waits for its answer, whatever the main thread is doing.
+// the system waits for its answer, whatever the main thread is doing and
+// whatever class the run gives the game (idle while it slows it).
 class GancioTenuta {
 public:
     GancioTenuta() {
@@ -671,7 +672,7 @@ public:
 private:
     static DWORD WINAPI Corre(void* dati) {
         auto* g = static_cast<GancioTenuta*>(dati);
-        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         MSG m;
         PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
         HHOOK gancio = SetWindowsHookExA(WH_KEYBOARD_LL, GancioTasti, GetModuleHandleA(nullptr), 0);
