@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -398,30 +397,23 @@ TEST(GameSim, AHeldKeyAnotherLetsGoStaysUpUntilTheWindowGainsTheFocus) {
     EXPECT_EQ(Volte(c.LogGioco(), "event " + fasi.Nome()), 1) << c.LogGioco();
 }
 
-// Stops or lets go on every thread of process <pid>.
-void FermaProcesso(DWORD pid, bool ferma) {
-    HANDLE foto = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (foto == INVALID_HANDLE_VALUE) return;
-    THREADENTRY32 t{};
-    t.dwSize = sizeof t;
-    for (BOOL ok = Thread32First(foto, &t); ok; ok = Thread32Next(foto, &t)) {
-        if (t.th32OwnerProcessID != pid) continue;
-        if (HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, t.th32ThreadID)) {
-            ferma ? SuspendThread(h) : ResumeThread(h);
-            CloseHandle(h);
-        }
+// Stops or lets go on the game's main thread, which sends its keys; the
+// thread of its hook answers on, and the key goes through.
+void FermaFilo(DWORD filo, bool ferma) {
+    if (HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, filo)) {
+        ferma ? SuspendThread(h) : ResumeThread(h);
+        CloseHandle(h);
     }
-    CloseHandle(foto);
 }
 
 // The game's key-down of L, stopped in the game's send until the test lets
 // it go on.
-DWORD PidFermato = 0;
+DWORD FiloFermato = 0;
 bool PressioneFermata = false;
 LRESULT CALLBACK FermaAllaPressione(int codice, WPARAM wp, LPARAM lp) {
     const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
     if (codice == HC_ACTION && wp == WM_KEYDOWN && k->vkCode == 'L' && !PressioneFermata) {
-        FermaProcesso(PidFermato, true);
+        FermaFilo(FiloFermato, true);
         PressioneFermata = true;
     }
     return CallNextHookEx(nullptr, codice, wp, lp);
@@ -430,8 +422,14 @@ LRESULT CALLBACK FermaAllaPressione(int codice, WPARAM wp, LPARAM lp) {
 // A window over the whole screen, as the program's cover, shown at once and
 // its events taken in only once the test says: Wine's X driver sets the
 // desktop's key state to the X server's as the window's coming under the
-// pointer is taken in.
+// pointer, or its gaining the focus, is taken in. One that takes the focus
+// as it shows, as the cover of an input box does, has the keys meanwhile.
 struct CoperturaLenta {
+    explicit CoperturaLenta(bool attiva = false) : attiva(attiva) {
+        thread = CreateThread(nullptr, 0, Corre, this, 0, nullptr);
+    }
+    const bool attiva;
+    HWND finestra = nullptr;
     HANDLE mostrata = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE prendi = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE presa = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -439,10 +437,14 @@ struct CoperturaLenta {
     HANDLE thread = nullptr;
     static DWORD WINAPI Corre(void* dati) {
         auto* c = static_cast<CoperturaLenta*>(dati);
-        HWND w = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "Cover Sim", WS_POPUP, 0,
-                                 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+        const DWORD attivazione = c->attiva ? 0 : WS_EX_NOACTIVATE;
+        HWND w = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | attivazione, "STATIC", "Cover Sim", WS_POPUP, 0, 0,
+                                 GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
-        SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | (c->attiva ? 0 : SWP_NOACTIVATE));
+        if (c->attiva) SetForegroundWindow(w);
+        c->finestra = w;
         SetEvent(c->mostrata);
         WaitForSingleObject(c->prendi, INFINITE);
         // Taken in until the desktop has let L go: the X events of the
@@ -461,7 +463,6 @@ struct CoperturaLenta {
         DestroyWindow(w);
         return 0;
     }
-    CoperturaLenta() { thread = CreateThread(nullptr, 0, Corre, this, 0, nullptr); }
     ~CoperturaLenta() {
         SetEvent(prendi);
         SetEvent(fine);
@@ -475,38 +476,102 @@ struct CoperturaLenta {
 
 // The desktop may let a held key go before the game's first look at it
 // (the program's cover coming under the pointer as the key goes down): the
-// key-down that reached the window says it went down, and it is pressed
-// again while the window is in front, as after the game's own focus.
+// key went down, and it is pressed again, as after the game's own focus;
+// also when the cover took the focus as it showed, and the key-down went to
+// the cover.
 TEST(GameSim, AHeldKeyTheDesktopLetsGoBeforeTheGameLooksIsPressedAgain) {
-    Fasi avvio("GameSimPrimaOcchiataAvvio"), fasi("GameSimPrimaOcchiata");
-    CatenaLogger c;
-    ASSERT_TRUE(c.AvviaGioco("title Early Sim\nfocus\n" + avvio.Attendi() + fasi.Tieni("l") + "exit 0\n"));
-    ASSERT_TRUE(c.GiocoHaScritto("focus")) << c.LogGioco();
     const auto giu = [] { return (GetAsyncKeyState('L') & 0x8000) != 0; };
-    CoperturaLenta copertura;
-    ASSERT_EQ(WaitForSingleObject(copertura.mostrata, 20000), WAIT_OBJECT_0);
-    PidFermato = c.gioco.pid;
-    PressioneFermata = false;
-    HHOOK gancio = SetWindowsHookExA(WH_KEYBOARD_LL, FermaAllaPressione, GetModuleHandleA(nullptr), 0);
-    ASSERT_NE(gancio, nullptr);
-    avvio.Avanti();
-    const bool fermata = AttendiPompando([] { return PressioneFermata; });
-    UnhookWindowsHookEx(gancio);
-    ASSERT_TRUE(fermata) << c.LogGioco();
-    // The key is down; the cover's showing is taken in before the game
-    // looks.
-    EXPECT_TRUE(giu());
-    SetEvent(copertura.prendi);
-    EXPECT_EQ(WaitForSingleObject(copertura.presa, 20000), WAIT_OBJECT_0);
-    FermaProcesso(c.gioco.pid, false);
-    ASSERT_TRUE(c.GiocoHaScritto("key down vk 76 scan 38")) << c.LogGioco();
-    EXPECT_TRUE(c.GiocoHaScritto("held again vk 76")) << c.LogGioco();
+    for (const bool coperturaAttiva : {false, true}) {
+        SCOPED_TRACE(coperturaAttiva ? "the cover has the focus" : "the game has the focus");
+        const std::string riga = coperturaAttiva ? "1" : "0";
+        Fasi avvio("GameSimPrimaOcchiataAvvio" + riga), fasi("GameSimPrimaOcchiata" + riga);
+        CatenaLogger c;
+        ASSERT_TRUE(c.AvviaGioco("title Early Sim\nfocus\n" + avvio.Attendi() + fasi.Tieni("l") + "exit 0\n"));
+        ASSERT_TRUE(c.GiocoHaScritto("focus")) << c.LogGioco();
+        HWND gioco = AttendiFinestra("Early Sim");
+        ASSERT_NE(gioco, nullptr);
+        CoperturaLenta copertura(coperturaAttiva);
+        ASSERT_EQ(WaitForSingleObject(copertura.mostrata, 20000), WAIT_OBJECT_0);
+        EXPECT_EQ(GetForegroundWindow(), coperturaAttiva ? copertura.finestra : gioco);
+        FiloFermato = GetWindowThreadProcessId(gioco, nullptr);
+        PressioneFermata = false;
+        HHOOK gancio = SetWindowsHookExA(WH_KEYBOARD_LL, FermaAllaPressione, GetModuleHandleA(nullptr), 0);
+        ASSERT_NE(gancio, nullptr);
+        avvio.Avanti();
+        const bool fermata = AttendiPompando([] { return PressioneFermata; });
+        UnhookWindowsHookEx(gancio);
+        ASSERT_TRUE(fermata) << c.LogGioco();
+        // The key is down once the game's own hook has let it through; the
+        // cover's showing is taken in before the game looks.
+        EXPECT_TRUE(AttendiStato(giu));
+        SetEvent(copertura.prendi);
+        EXPECT_EQ(WaitForSingleObject(copertura.presa, 20000), WAIT_OBJECT_0);
+        FermaFilo(FiloFermato, false);
+        if (!coperturaAttiva) ASSERT_TRUE(c.GiocoHaScritto("key down vk 76 scan 38")) << c.LogGioco();
+        EXPECT_TRUE(c.GiocoHaScritto("held again vk 76")) << c.LogGioco();
+        EXPECT_TRUE(AttendiStato(giu)) << c.LogGioco();
+        fasi.Avanti();
+        ASSERT_TRUE(c.GiocoHaScritto("release l")) << c.LogGioco();
+        EXPECT_TRUE(AttendiStato([&] { return !giu(); }));
+        EXPECT_EQ(c.gioco.Attendi(20000), 0);
+        EXPECT_EQ(Volte(c.LogGioco(), "held again vk 76"), 1) << c.LogGioco();
+        // Both key-downs went to the window in front.
+        EXPECT_EQ(Volte(c.LogGioco(), "key down vk 76 scan 38"), coperturaAttiva ? 0 : 2) << c.LogGioco();
+    }
+}
+
+// A window of another process that takes the focus while the game holds a
+// key, as the program's movie or input box does over the game, has the
+// key-downs, and the desktop lets the key go as that window's thread takes
+// its focus in, with no key event at all: the game presses it again. A
+// key-up another process sends meanwhile lets it go: it stays up until the
+// game's window gains the focus again.
+TEST(GameSim, AHeldKeyTheDesktopLetsGoUnderAnotherWindowIsPressedAgain) {
+    Fasi fasi("GameSimSotto");
+    CatenaLogger c;
+    ASSERT_TRUE(c.AvviaGioco("title Under Sim\nfocus\n" + fasi.Tieni("l") + "exit 0\n"));
+    HWND gioco = AttendiFinestra("Under Sim");
+    ASSERT_NE(gioco, nullptr);
+    const auto giu = [] { return (GetAsyncKeyState('L') & 0x8000) != 0; };
+    ASSERT_TRUE(c.GiocoHaScritto("down vk 76")) << c.LogGioco();
+    ASSERT_TRUE(AttendiStato(giu)) << c.LogGioco();
+
+    // Over the whole screen, as the movie's window or the cover: it comes
+    // under the pointer too.
+    HWND davanti = CreateWindowExA(0, "STATIC", "Front Sim", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                   GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(davanti, nullptr);
+    SetForegroundWindow(davanti);
+    // The game's own focus may be let go of late too: what counts comes
+    // once the game's window has lost the focus.
+    const auto sotto = [&] { return Dopo(c.LogGioco(), "deactivated"); };
+    EXPECT_TRUE(AttendiPompando([&] { return Volte(sotto(), "held again vk 76") > 0; })) << c.LogGioco();
+    EXPECT_TRUE(AttendiPompando(giu)) << c.LogGioco();
+    EXPECT_EQ(GetForegroundWindow(), davanti);
+
+    // As the program sends it: the virtual key with its scan code, up.
+    INPUT su{};
+    su.type = INPUT_KEYBOARD;
+    su.ki.wVk = 'L';
+    su.ki.wScan = static_cast<WORD>(MapVirtualKeyA('L', 0));
+    su.ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(1, &su, sizeof su), 1u);
+    const auto ripresa = [&] { return Dopo(sotto(), "held again vk 76"); };
+    ASSERT_TRUE(AttendiPompando([&] { return Volte(ripresa(), "let go vk 76") > 0; })) << c.LogGioco();
+    EXPECT_FALSE(giu());
+    const auto lasciato = [&] { return Dopo(ripresa(), "let go vk 76"); };
+
+    DestroyWindow(davanti);
+    SetForegroundWindow(gioco);
+    EXPECT_TRUE(AttendiPompando([&] { return lasciato().find("held again vk 76\n") != std::string::npos; }))
+        << c.LogGioco();
+    const std::string dopo = lasciato();
+    EXPECT_LT(("\n" + dopo).find("\nactivated\n"), dopo.find("held again vk 76\n")) << c.LogGioco();
     EXPECT_TRUE(AttendiStato(giu)) << c.LogGioco();
     fasi.Avanti();
     ASSERT_TRUE(c.GiocoHaScritto("release l")) << c.LogGioco();
     EXPECT_TRUE(AttendiStato([&] { return !giu(); }));
     EXPECT_EQ(c.gioco.Attendi(20000), 0);
-    EXPECT_EQ(Volte(c.LogGioco(), "held again vk 76"), 1) << c.LogGioco();
 }
 
 TEST(GameSim, ScreenshotsPutTheGamePictureOnTheClipboard) {

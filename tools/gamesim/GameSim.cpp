@@ -59,11 +59,15 @@
 //                       press does, with "event <name>" or
 //                       "event-missing <name>" before the release, and
 //                       "down vk <vk>..." once it sees keys down; a key
-//                       another process lets go of meanwhile stays up, with
-//                       "let go vk <vk>..."; one the desktop lets go of as
-//                       its window gains the focus, or before the first
-//                       look, while its window is in front, is pressed
-//                       again, with "held again vk <vk>..."
+//                       another process lets go of meanwhile (a key-up
+//                       through the system's input) stays up, with "let go
+//                       vk <vk>...", until its window gains the focus again;
+//                       one the desktop lets go of with no key-up at all (a
+//                       window of any process gaining the focus or coming
+//                       under the pointer), whichever window is in front, is
+//                       pressed again, with "held again vk <vk>..."; "hook
+//                       failed" when it cannot watch the key-ups, and then
+//                       only its own window's key-ups tell
 //   type <keys> <ms>    holds keys as press does until its own window has
 //                       received the key-down of each, up to ms; logs as
 //                       press does, with "received <keys>" or
@@ -129,6 +133,7 @@
 // and the end of a run around the game.
 #include <windows.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -136,6 +141,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,8 +193,8 @@ std::map<unsigned, int> TastiRicevuti;
 // as the last of each came, for "hold".
 std::map<unsigned, int> TastiSu;
 std::map<unsigned, int> FuochiAlTastoSu;
-// The times its window gained the keyboard's focus.
-int Fuochi = 0;
+// The times its window gained the keyboard's focus; read by a hold's hook.
+std::atomic<int> Fuochi{0};
 int Attiva = -1;
 
 // The inventory's band: the program reads the top row, a few more rows
@@ -594,11 +600,96 @@ std::vector<BYTE> TastiDaElenco(const std::string& elenco) {
     }
 }
 
+// Rides on its own keys, so that a hold's hook tells them from others'.
+constexpr ULONG_PTR MarcaTastiGioco = 0x47534D4Bu;
+
 // Through the system's input, as the keyboard does: other processes read
 // the same key state.
 void InviaTasto(BYTE vk, bool giu) {
-    keybd_event(vk, static_cast<BYTE>(MapVirtualKeyA(vk, 0)), giu ? 0 : KEYEVENTF_KEYUP, 0);
+    keybd_event(vk, static_cast<BYTE>(MapVirtualKeyA(vk, 0)), giu ? 0 : KEYEVENTF_KEYUP, MarcaTastiGioco);
 }
+
+// What a hold's low-level hook saw of a key that went through: Wine's X
+// driver lets a key go with no key event at all, while any key-up through
+// the system's input passes the hooks before the key state changes.
+struct TastoAgganciato {
+    std::atomic<int> giuNostri{0};   // its own key-downs
+    std::atomic<int> suAltrui{0};    // key-ups of every other source
+    std::atomic<int> fuochiAlSu{0};  // Fuochi as the last of those came
+};
+TastoAgganciato Agganciati[256];
+
+void NotaTastoAgganciato(DWORD vk, bool su, bool nostro) {
+    TastoAgganciato& t = Agganciati[vk & 0xFF];
+    if (!su && nostro) ++t.giuNostri;
+    if (su && !nostro) {
+        t.fuochiAlSu = Fuochi.load();
+        ++t.suAltrui;
+    }
+}
+
+LRESULT CALLBACK GancioTasti(int codice, WPARAM wp, LPARAM lp) {
+    const LRESULT esito = CallNextHookEx(nullptr, codice, wp, lp);
+    // A key a later hook takes never reaches the key state.
+    if (codice != HC_ACTION || esito) return esito;
+    const auto* k = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lp);
+    const bool su = (k->flags & LLKHF_UP) != 0;
+    const bool nostro = (k->flags & LLKHF_INJECTED) && k->dwExtraInfo == MarcaTastiGioco;
+    NotaTastoAgganciato(k->vkCode, su, nostro);
+    // The hook names Shift, Ctrl and Alt by their side; a hold by neither.
+    if (k->vkCode >= VK_LSHIFT && k->vkCode <= VK_RMENU) {
+        static const DWORD generici[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+        NotaTastoAgganciato(generici[(k->vkCode - VK_LSHIFT) / 2], su, nostro);
+    }
+    return esito;
+}
+
+// The hook lives on a thread of its own while a hold lasts: every key of
+// the system waits for its answer, whatever the main thread is doing and
+// whatever class the run gives the game (idle while it slows it).
+class GancioTenuta {
+public:
+    GancioTenuta() {
+        if (!fine_ || !pronto_) return;
+        filo_ = CreateThread(nullptr, 0, Corre, this, 0, nullptr);
+        if (!filo_) return;
+        const HANDLE attese[] = {pronto_, filo_};
+        WaitForMultipleObjects(2, attese, FALSE, INFINITE);
+    }
+    ~GancioTenuta() {
+        if (filo_) {
+            SetEvent(fine_);
+            WaitForSingleObject(filo_, INFINITE);
+            CloseHandle(filo_);
+        }
+        for (HANDLE h : {fine_, pronto_})
+            if (h) CloseHandle(h);
+    }
+    GancioTenuta(const GancioTenuta&) = delete;
+    GancioTenuta& operator=(const GancioTenuta&) = delete;
+    bool Attivo() const { return attivo_; }
+
+private:
+    static DWORD WINAPI Corre(void* dati) {
+        auto* g = static_cast<GancioTenuta*>(dati);
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+        HHOOK gancio = SetWindowsHookExA(WH_KEYBOARD_LL, GancioTasti, GetModuleHandleA(nullptr), 0);
+        const HANDLE fine = g->fine_;
+        g->attivo_ = gancio != nullptr;
+        SetEvent(g->pronto_);
+        if (!gancio) return 0;
+        while (MsgWaitForMultipleObjects(1, &fine, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        UnhookWindowsHookEx(gancio);
+        return 0;
+    }
+    HANDLE fine_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE pronto_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE filo_ = nullptr;
+    bool attivo_ = false;
+};
 
 // Whether each key is down in the desktop's key state, read by a thread of
 // no window: this thread's own read would first take in its window's X
@@ -893,25 +984,38 @@ void Esegui(const std::string& riga) {
                 if (TastiRicevuti[vk] == prima[vk]) return false;
             return true;
         };
-        std::vector<int> suAllaPressione;
-        for (BYTE vk : tasti) suAllaPressione.push_back(TastiSu[vk]);
+        // Set before the keys go down, to see its own key-down go through.
+        std::optional<GancioTenuta> gancio;
+        if (comando == "hold") {
+            gancio.emplace();
+            if (!gancio->Attivo()) Scrivi("hook failed");
+        }
+        const bool conGancio = gancio && gancio->Attivo();
+        std::vector<int> suAllaPressione, suAltruiAllaPressione, giuNostriPrima;
+        for (BYTE vk : tasti) {
+            suAllaPressione.push_back(TastiSu[vk]);
+            suAltruiAllaPressione.push_back(Agganciati[vk].suAltrui);
+            giuNostriPrima.push_back(Agganciati[vk].giuNostri);
+        }
         Scrivi("press " + elenco);
         for (BYTE vk : tasti) InviaTasto(vk, true);
         ScriviOrologio("press");
         // Wine's X driver sets the desktop's key state to the X server's when
-        // a window of ours gains the focus, as the X events of it come in,
-        // which may be well after the window's own focus message: keys sent
+        // a window of any process gains the focus or comes under the pointer,
+        // as that window's thread takes in the X events of it: keys sent
         // through the system's input, which the X server never saw, go up
-        // there, with no key-up for the window. A key seen down since the
-        // press ("down vk <vk>") and up now is pressed again while the window
-        // has the focus if no key-up of it came to the window, or if the
-        // window gained the focus after the key-up that came. A key another
-        // process let go of (the program takes the player's controls so)
-        // stays up, with "let go vk <vk>", until the window gains the focus
-        // again; one that never went down (taken by a hook) is left so. A key
-        // whose key-down reached the window went down, though the desktop may
-        // have let it go before the first look (the program's cover coming
-        // under the pointer as the key goes down).
+        // there, with no key event at all. A key that went down since the
+        // press and is up now is pressed again, whichever window is in front
+        // (the program's movie or input box takes the key-downs), unless a
+        // key-up of it came through the system's input: another process let
+        // go of it (the program takes the player's controls so), and it stays
+        // up, with "let go vk <vk>", until the window gains the focus again.
+        // One that never went down (taken by a hook) is left so. The key went
+        // down if it was seen down, if the hook saw its key-down go through or
+        // the key-down reached the window, though the desktop may have let it
+        // go before the first look (the program's cover coming under the
+        // pointer as the key goes down). Without the hook only key-ups to the
+        // window tell, and only while the window is in front.
         std::vector<bool> vistiGiu = comando == "hold" ? TastiGiuSulDesktop(tasti) : std::vector<bool>(tasti.size());
         std::vector<bool> lasciati(tasti.size(), false);
         std::string giuSubito;
@@ -936,12 +1040,18 @@ void Esegui(const std::string& riga) {
                     lasciati[i] = false;
                     continue;
                 }
-                if (!vistiGiu[i] && TastiRicevuti[vk] == prima[vk]) continue;
+                // Read after the key state: a key-up the read saw was counted.
+                const TastoAgganciato& visti = Agganciati[vk];
+                const int suAltrui = visti.suAltrui;
+                if (!vistiGiu[i] && TastiRicevuti[vk] == prima[vk] && visti.giuNostri == giuNostriPrima[i]) continue;
                 vistiGiu[i] = true;
-                const bool suArrivato = TastiSu[vk] != suAllaPressione[i];
-                if (davanti && (!suArrivato || Fuochi > FuochiAlTastoSu[vk])) {
+                const bool suArrivato = TastiSu[vk] != suAllaPressione[i] || suAltrui != suAltruiAllaPressione[i];
+                const int fuochiFinestra = FuochiAlTastoSu[vk], fuochiGancio = visti.fuochiAlSu;
+                const int fuochiAlSu = fuochiFinestra > fuochiGancio ? fuochiFinestra : fuochiGancio;
+                if (suArrivato ? Fuochi > fuochiAlSu : conGancio || davanti) {
                     InviaTasto(vk, true);
                     suAllaPressione[i] = TastiSu[vk];
+                    suAltruiAllaPressione[i] = suAltrui;
                     lasciati[i] = false;
                     ripresi += " " + std::to_string(vk);
                 } else if (!lasciati[i]) {
@@ -979,6 +1089,7 @@ void Esegui(const std::string& riga) {
         } else {
             Scrivi((visto ? "received " : "not-received ") + elenco);
         }
+        gancio.reset();
         for (auto it = tasti.rbegin(); it != tasti.rend(); ++it) InviaTasto(*it, false);
         Scrivi("release " + elenco);
     } else if (comando == "screenshot") {
