@@ -195,6 +195,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAnelloAvviso(c);
     // Last: a kill that only cases killed nowhere else may get.
     AggiungiUccisioneNelRipristino(c);
+    AggiungiUccisioneNelRipristinoDellAvviso(c);
+    AggiungiUccisioneNelRipristinoDelloSplash(c);
     return c;
 }
 
