@@ -4,6 +4,7 @@
 
 #include "core/FileUtils.h"
 #include "core/MediaLog.h"
+#include "core/PathNames.h"
 #include "core/SharedState.h"
 #include "core/SystemUtils.h"
 #include "core/TextUtils.h"
@@ -41,6 +42,14 @@ void Conserva(const std::string& riga) {
     for (const std::string& r : Conservati)
         if (r == riga) return;
     Conservati.push_back(riga);
+}
+
+void MostraConservati(const std::string& inizio) {
+    if (Conservati.empty()) return;
+    std::string testo = inizio;
+    for (const std::string& riga : Conservati) testo += "\r\n" + riga;
+    Conservati.clear();
+    Messaggio(testo, StileAttenzione);
 }
 
 // The program's writes into the slots must not look like saves of the game
@@ -214,7 +223,6 @@ bool RimettiSlotDaOld(const std::string& old, const std::string& trle, const std
 bool RipristinaDaCartellaOld(bool avvio) {
     const std::string trle = Trim(CartellaTrle);
     const std::string old = CartellaOldSavegames();
-    if (avvio) Conservati.clear();
     const std::vector<bool> nuovi = SalvatiDopoLaMarca(old, trle);
     for (int32_t n = 0; n < NumSlotSavegame; ++n)
         if (nuovi[n])
@@ -340,6 +348,98 @@ int32_t SlotDelPercorso(const std::string& percorso) {
     for (int32_t n = 0; n < NumSlotSavegame; ++n)
         if (UgualeSenzaCaso(nome, "savegame." + std::to_string(n))) return n;
     return NumSlotSavegame;
+}
+
+// The slot a name left beside the slots by a write stands for: its new
+// file (_tem_, _tem1_ and on) or the old file's second name (backup_),
+// with a slot's name or, <numerate> (the backup folder), a numbered
+// copy's. "" for any other name.
+std::string SlotDelResto(const std::string& nome, bool numerate, bool& temporaneo) {
+    std::string resto;
+    temporaneo = false;
+    if (nome.size() > 7 && UgualeSenzaCaso(nome.substr(0, 7), "backup_")) {
+        resto = nome.substr(7);
+    } else if (nome.size() > 4 && UgualeSenzaCaso(nome.substr(0, 4), "_tem")) {
+        const size_t fine = nome.find_first_not_of("0123456789", 4);
+        if (fine == std::string::npos || nome[fine] != '_') return std::string();
+        resto = nome.substr(fine + 1);
+        temporaneo = true;
+    } else {
+        return std::string();
+    }
+    const size_t punto = resto.find('.', 9);
+    const std::string slot = resto.substr(0, punto);
+    if (!IsNomeSavegame(slot)) return std::string();
+    if (punto != std::string::npos &&
+        (!numerate || punto + 1 >= resto.size() || resto.find_first_not_of("0123456789", punto + 1) != std::string::npos))
+        return std::string();
+    return "savegame." + std::to_string(std::stoi(slot.substr(9)));
+}
+
+// Where a savegame stays through this start: the slots (one the start takes
+// out is kept first), the numbered copies of the backup folder and, while
+// a repair is due, its slot copies, which go back into the slots.
+std::vector<SavegameBin> SavegameAlSicuro(const std::string& trle, const std::string& old, bool riparazione) {
+    std::vector<SavegameBin> elenco;
+    SavegameBin dati;
+    for (int32_t n = 0; n < NumSlotSavegame; ++n)
+        if (LeggiFileIntero(NellaCartella(trle, "savegame." + std::to_string(n)), dati, 16 * 1024 * 1024))
+            elenco.push_back(dati);
+    int32_t conteggio = 0;
+    for (const std::string& f : ElencoFile(old, "savegame.*", conteggio)) {
+        const std::string nome = NomeFileDaPercorso(f);
+        if ((riparazione || !IsNomeSavegame(nome)) && LeggiFileIntero(f, dati, 16 * 1024 * 1024))
+            elenco.push_back(dati);
+    }
+    return elenco;
+}
+
+// A run that ended inside a write of a slot or of the backup folder left
+// its files there, which the game never reads. A new file cut short and
+// any bytes that stay elsewhere go; a whole savegame found nowhere else
+// (the slot's old bytes, or a new one that never reached it) is kept under
+// a numbered name and named to the player. A file that cannot be read
+// stays.
+void TogliScrittureInterrotte(bool riparazione) {
+    const std::string trle = Trim(CartellaTrle);
+    const std::string old = CartellaOldSavegames();
+    std::vector<SavegameBin> altrove;
+    bool letti = false;
+    for (const std::string& cartella : {trle, old}) {
+        if (!EsisteCartella(cartella)) continue;
+        int32_t conteggio = 0;
+        for (const std::string& f : ElencoFile(cartella, "*_savegame.*", conteggio)) {
+            bool temporaneo = false;
+            const std::string slot = SlotDelResto(NomeFileDaPercorso(f), cartella == old, temporaneo);
+            if (slot.empty()) continue;
+            SavegameBin dati;
+            if (!LeggiFileIntero(f, dati, 16 * 1024 * 1024)) {
+                StampaLog("WARNING: cannot read " + f + ", which a write left: it is left");
+                continue;
+            }
+            if (!letti) altrove = SavegameAlSicuro(trle, old, riparazione);
+            letti = true;
+            bool doppio = false;
+            for (const SavegameBin& a : altrove) doppio = doppio || a == dati;
+            if (doppio || (temporaneo && dati.size() != static_cast<size_t>(DimensioneSavegame))) {
+                if (CancellaFile(f))
+                    StampaLog("Removed " + f + ", which a write left: " +
+                              (doppio ? "its savegame is kept elsewhere" : "not a whole savegame"));
+                else
+                    StampaLog("WARNING: cannot remove " + f + ", which a write left");
+                continue;
+            }
+            std::string copia;
+            if (!ConservaImmagineInCartella(dati, slot, old, copia) || !CancellaFile(f)) {
+                StampaLog("WARNING: cannot move " + f + " into " + old + ": the file is left");
+                continue;
+            }
+            altrove.push_back(dati);
+            if (copia.empty()) copia = CopiaConservata(dati, slot, old);
+            StampaLog("Kept " + f + ", which a write left, as " + copia);
+            Conserva(NomeFileDaPercorso(copia) + ": what " + NomeFileDaPercorso(f) + " held");
+        }
+    }
 }
 
 }  // namespace
@@ -519,6 +619,9 @@ bool AnalizzaSavegameTrle() {
     CambiaTabulatoreLog(1);
     MarcaDiQuestaRun = false;
     TempoSlotComeSalvati(std::string(), 0);
+    Conservati.clear();
+    // Before the repair, whose writes would replace a slot's backup_.
+    TogliScrittureInterrotte(EsisteFile(FileNormalizzazione()));
     if (EsisteFile(FileNormalizzazione())) {
         StampaLog("WARNING: savegames were left normalized. Remove normalized savegames and restore previous "
                   "savegame backup");
@@ -569,6 +672,9 @@ bool AnalizzaSavegameTrle() {
             }
         }
     }
+    // What was kept of a write cut short, when no repair told it.
+    MostraConservati("A write of the savegames left these beside them. Kept in " +
+                     CartellaOldSavegames() + ":");
     CambiaTabulatoreLog(-1);
     return true;
 }
@@ -583,9 +689,5 @@ bool RipristinaSavegameInSospeso() {
 }
 
 void MostraSavegameConservati() {
-    if (Conservati.empty()) return;
-    std::string testo = "The savegames that media changed were put back. Kept in " + CartellaOldSavegames() + ":";
-    for (const std::string& riga : Conservati) testo += "\r\n" + riga;
-    Conservati.clear();
-    Messaggio(testo, StileAttenzione);
+    MostraConservati("The savegames that media changed were put back. Kept in " + CartellaOldSavegames() + ":");
 }

@@ -54,7 +54,9 @@ void RimuoviSavegameNormalizzati();
 bool RipristinaSavegameInSospeso();
 // The box that tells the player what the end's restore kept where, once.
 void MostraSavegameConservati();
-// Checks the savegames of the game folder once, at the start of the run.
+// Checks the savegames of the game folder once, at the start of the run,
+// after it took away what a write cut short left beside the slots (a whole
+// savegame found nowhere else is kept, and a box names where).
 // False when the slots left by the last run could not be put back: the run
 // must not start, since the game would save over what is still to restore.
 bool AnalizzaSavegameTrle();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
+#include <set>
 #include <thread>
 
 #include "core/LevelVariables.h"
@@ -898,6 +900,198 @@ TEST_F(AvvioTest, ARepairWaitingForABusySlotAnswersWhatOtherProgramsSend) {
     DestroyWindow(finestra);
     EXPECT_EQ(RispostiInRiparazione, 1);
     EXPECT_TRUE(SavegameInAttesaDiRipristino());
+}
+
+// What a run that ended inside a write left beside the slots, or beside the
+// backup folder's copies: the start takes away what is cut short or kept
+// elsewhere, keeps under a numbered name a savegame found nowhere else,
+// and names it in its box. Each case is laid out by hand and by our
+// writers.
+struct Resto {
+    const char* nome;  // beside the slots; "Old_Savegames\\..." beside the copies
+    int bytes;         // Contenuto's number
+    bool tenuto;       // kept under a numbered name, else removed
+};
+struct CasoResti {
+    const char* caso;
+    std::map<int, int> slot, copie;  // slot number -> Contenuto's number
+    std::vector<std::pair<std::string, int>> numerate;  // numbered copies already kept
+    std::vector<Resto> resti;
+    const char* marca;  // "" when no repair is due
+    std::vector<std::string> conservatiRiparazione;  // the repair's own box lines
+};
+
+void PrintTo(const CasoResti& c, std::ostream* os) { *os << c.caso; }
+
+// Savegames 1 to 9, 20 a new file cut short, 21 a damaged slot.
+std::string Contenuto(int k) {
+    if (k == 20) return mano::SavegameGioco("Level 9", 9, 1, 109).substr(0, 4096);
+    if (k == 21) return "damaged";
+    return mano::SavegameGioco("Level " + std::to_string(k), k, 1, 100 + k);
+}
+
+class RestiTest : public AvvioTest, public testing::WithParamInterface<CasoResti> {
+protected:
+    void Scrivi(const std::string& percorso, const std::string& dati, bool scrittore) {
+        if (!scrittore) {
+            ASSERT_TRUE(ScriviFileProva(percorso, dati));
+            return;
+        }
+        SavegameBin b = dati;
+        ASSERT_TRUE(SalvaSavegameBin(percorso, b, true));
+    }
+    std::set<std::string> NomiOld() const {
+        std::set<std::string> nomi;
+        int32_t conteggio = 0;
+        for (const std::string& f : ElencoFile(trle / "Old_Savegames", "*", conteggio)) nomi.insert(NomeFileDaPercorso(f));
+        return nomi;
+    }
+};
+
+TEST_P(RestiTest, TheStartKeepsOnlyWhatIsNowhereElse) {
+    const CasoResti& c = GetParam();
+    for (const bool scrittore : {false, true}) {
+        SCOPED_TRACE(scrittore ? "by our writers" : "by hand");
+        TearDown();
+        RimuoviAlbero(trle.Percorso());
+        ASSERT_TRUE(CreaCartella(trle.Percorso()));
+        ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
+        SetUp();
+        for (const auto& [n, k] : c.slot) Scrivi(Slot(n), Contenuto(k), scrittore);
+        for (const auto& [n, k] : c.copie) Scrivi(Old(n), Contenuto(k), scrittore);
+        for (const auto& [nome, k] : c.numerate) {
+            std::string copia;
+            if (scrittore)
+                ASSERT_TRUE(ConservaImmagineInCartella(Contenuto(k), nome.substr(0, nome.rfind('.')),
+                                                       trle / "Old_Savegames", copia));
+            else
+                ASSERT_TRUE(ScriviFileProva(trle / ("Old_Savegames\\" + nome), Contenuto(k)));
+        }
+        for (const Resto& r : c.resti) Scrivi(trle / r.nome, Contenuto(r.bytes), scrittore);
+        if (*c.marca) ASSERT_TRUE(ScriviFileProva(trle / "Old_Savegames\\Normalized.txt", c.marca));
+        const std::set<std::string> prima = NomiOld();
+
+        bool esito = false;
+        const std::vector<std::string> boxes = AnalisiConBox(esito);
+        EXPECT_TRUE(esito);
+        // Every leftover is gone; each kept one is a new numbered copy the box names.
+        std::set<std::string> righe(c.conservatiRiparazione.begin(), c.conservatiRiparazione.end());
+        std::set<std::string> nuove;
+        for (const std::string& n : NomiOld())
+            if (!prima.count(n) && n.find('.') != n.rfind('.')) nuove.insert(n);
+        size_t tenuti = 0;
+        for (const Resto& r : c.resti) {
+            SCOPED_TRACE(r.nome);
+            EXPECT_FALSE(EsisteFileProva(trle / r.nome));
+            if (!r.tenuto) continue;
+            ++tenuti;
+            std::string dove;
+            for (const std::string& n : nuove)
+                if (LeggiFileProva(trle / ("Old_Savegames\\" + n)) == Contenuto(r.bytes)) dove = n;
+            ASSERT_FALSE(dove.empty()) << "no numbered copy holds it";
+            const std::string nome = r.nome;
+            righe.insert(dove + ": what " + nome.substr(nome.rfind('\\') + 1) + " held");
+        }
+        EXPECT_EQ(nuove.size(), tenuti + c.conservatiRiparazione.size());
+        std::set<std::string> nominate;
+        std::string inizio;
+        ASSERT_LE(boxes.size(), 1u);
+        if (!boxes.empty()) {
+            size_t i = boxes[0].find("\r\n");
+            inizio = boxes[0].substr(0, i);
+            while (i != std::string::npos) {
+                const size_t j = boxes[0].find("\r\n", i + 2);
+                nominate.insert(boxes[0].substr(i + 2, j == std::string::npos ? j : j - i - 2));
+                i = j;
+            }
+        }
+        EXPECT_EQ(nominate, righe);
+        const std::string old = trle / "Old_Savegames";
+        if (righe.empty())
+            EXPECT_TRUE(boxes.empty());
+        else
+            EXPECT_EQ(inizio, (*c.marca ? "The savegames that media changed were put back. Kept in "
+                                        : "A write of the savegames left these beside them. "
+                                          "Kept in ") +
+                                  old + ":");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resti, RestiTest,
+    testing::Values(
+        // The new file cut short: the slot still holds the old savegame.
+        CasoResti{"a new file cut short", {{1, 3}}, {}, {}, {{"_tem_savegame.1", 20, false}}, "", {}},
+        // Whole, and the slot still holds the old one: nobody saw it but it is a savegame.
+        CasoResti{"a whole new file that never reached the slot", {{1, 3}}, {}, {}, {{"_tem_savegame.1", 5, true}}, "", {}},
+        // Another try's name, the slot holds what it holds.
+        CasoResti{"an earlier try's file with the slot's bytes", {{1, 5}}, {}, {}, {{"_tem1_savegame.1", 5, false}}, "", {}},
+        // Between the second name and the move.
+        CasoResti{"the backup name beside the slot it names, and the new file",
+                  {{1, 3}}, {}, {}, {{"backup_savegame.1", 3, false}, {"_tem_savegame.1", 5, true}}, "", {}},
+        // After the move: the old savegame under its second name.
+        CasoResti{"the old savegame after the move", {{1, 5}}, {}, {}, {{"backup_savegame.1", 3, true}}, "", {}},
+        CasoResti{"the old savegame already kept", {{1, 5}}, {}, {{"savegame.1.1", 3}}, {{"backup_savegame.1", 3, false}}, "", {}},
+        CasoResti{"a damaged old slot", {{1, 5}}, {}, {}, {{"backup_savegame.1", 21, true}}, "", {}},
+        // A replace that moves the old file aside first: the slot is missing.
+        CasoResti{"the slot missing between the two moves",
+                  {{0, 2}}, {}, {}, {{"backup_savegame.1", 3, true}, {"_tem_savegame.1", 5, true}}, "", {}},
+        // The backup folder: a numbered copy cut short or whole, a slot copy's old bytes.
+        CasoResti{"a numbered copy's new file", {{2, 4}}, {}, {},
+                  {{"Old_Savegames\\_tem_savegame.2.1", 4, false}, {"Old_Savegames\\_tem_savegame.2.2", 20, false}}, "", {}},
+        CasoResti{"a slot copy's old bytes", {{0, 6}}, {{0, 6}}, {}, {{"Old_Savegames\\backup_savegame.0", 2, true}}, "", {}},
+        // A slot copy is no keeping place when no repair is due: the start writes over it.
+        CasoResti{"the bytes only in a slot copy the start writes over", {{1, 5}}, {{1, 3}}, {},
+                  {{"backup_savegame.1", 3, true}}, "", {}},
+        // The restore's write cut short: the repair writes the copy back and
+        // keeps the slot; the new file holds the copy.
+        CasoResti{"a restore's new file", {{0, 2}, {1, 5}}, {{0, 2}, {1, 3}}, {}, {{"_tem_savegame.1", 3, false}}, "1",
+                  {"savegame.1.1: what savegame.1 held"}},
+        // After the restore's move: the player's save under the second name
+        // joins the repair's box.
+        CasoResti{"a restore's old bytes", {{0, 2}, {1, 3}}, {{0, 2}, {1, 3}}, {}, {{"backup_savegame.1", 5, true}}, "1", {}},
+        // The repair's own write of the slot would replace the second name.
+        CasoResti{"an old savegame beside a slot the repair writes", {{1, 5}}, {{1, 3}}, {}, {{"backup_savegame.1", 7, true}},
+                  "1", {"savegame.1.2: what savegame.1 held"}}));
+
+// A write whose old savegame could not be kept elsewhere leaves it under
+// its second name: the next start moves it among the numbered copies.
+TEST_F(AvvioTest, TheOldSavegameAWriteLeftUnderItsSecondNameJoinsTheCopiesAtTheStart) {
+    Metti(1, Gioco(3));
+    SavegameBin nuovo = Gioco(5);
+    ASSERT_TRUE(SalvaSavegameBin(Slot(1), nuovo, false, [](const SavegameBin&) { return false; }));
+    ASSERT_EQ(LeggiFileProva(trle / "backup_savegame.1"), Gioco(3));
+    bool esito = false;
+    const std::vector<std::string> boxes = AnalisiConBox(esito);
+    EXPECT_TRUE(esito);
+    EXPECT_FALSE(EsisteFileProva(trle / "backup_savegame.1"));
+    EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / "Old_Savegames\\savegame.1.1"), Gioco(3)), -1);
+    EXPECT_EQ(mano::Differenza(Leggi(1), nuovo), -1);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"A write of the savegames left these beside them. Kept in " +
+                                               trle / "Old_Savegames" + ":\r\nsavegame.1.1: what backup_savegame.1 held"}));
+    EXPECT_TRUE(Contiene(Righe(), "Kept " + trle / "backup_savegame.1" + ", which a write left, as " +
+                                      trle / "Old_Savegames\\savegame.1.1"));
+}
+
+// Names a write of ours never leaves are not the start's to take.
+TEST_F(AvvioTest, TheStartLeavesFilesNoWriteOfOursLeaves) {
+    ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
+    Metti(1, Gioco(3));
+    const char* const nomi[] = {"backup_savegame.15", "_temx_savegame.1", "my_savegame.1", "_tem_savegame.1x",
+                                "Old_Savegames\\_tem_savegame.1.x", "backup_savegame.1.1"};
+    for (const char* n : nomi) ASSERT_TRUE(ScriviFileProva(trle / n, Gioco(5)));
+    // One held by another program cannot be read: it stays.
+    ASSERT_TRUE(ScriviFileProva(trle / "_tem_savegame.2", Gioco(6)));
+    HANDLE tenuto = CreateFileA((trle / "_tem_savegame.2").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+    bool esito = false;
+    const std::vector<std::string> boxes = AnalisiConBox(esito);
+    CloseHandle(tenuto);
+    EXPECT_TRUE(esito);
+    EXPECT_TRUE(boxes.empty());
+    for (const char* n : nomi) EXPECT_TRUE(EsisteFileProva(trle / n)) << n;
+    EXPECT_TRUE(EsisteFileProva(trle / "_tem_savegame.2"));
+    EXPECT_TRUE(Contiene(Righe(), "WARNING: cannot read " + trle / "_tem_savegame.2" + ", which a write left: it is left"));
 }
 
 }  // namespace

@@ -421,6 +421,40 @@ TEST(SessionFuzz, AKillInsideAHeldBackupsRestoreLosesNoSaveAndTheStartNamesWhere
     for (const Caso& k : casi) EseguiCasi(k.seme, {k.indice});
 }
 
+// The same kill inside the restore of an alert with follow-ups, after the
+// player saved while it ran: its end the break track the game plays once
+// let go, no follow-up performed, the player's slot held; its end its
+// time, the first slot the restore writes held.
+TEST(SessionFuzz, AKillInsideTheRestoreOfAnAlertWithFollowUpsLosesNoSaveAndTheStartNamesWhereItKeptIt) {
+    for (const auto& [seme, indice, fine, slotGiocatore] :
+         {std::tuple{1u, 291u, FineAvvisoSeguito::Interrotto, true}, std::tuple{1u, 442u, FineAvvisoSeguito::Tempo, false}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(c.AvvisiConSeguito.size() == 1 && c.AvvisiConSeguito[0].Uccidi == 6 &&
+                    c.AvvisiConSeguito[0].Azione == 0 && c.AvvisiConSeguito[0].SlotGiocatore == slotGiocatore &&
+                    FineDellAvviso(c.AvvisiConSeguito[0]) == fine && SeguitoDellAvviso(c.AvvisiConSeguito[0]) < 0 &&
+                    HaPasso(c, Passo::TracciaAvviso))
+            << DescriviCasoSessione(c);
+    }
+    EseguiCasi(1, {291, 442});
+}
+
+// The same kill inside the restore of a waiting splash's backup, after the
+// player saved under it over the newest slot, whose slot is held: the
+// splash a wait of 7 s; a track never played, which ends it after ten
+// seconds.
+TEST(SessionFuzz, AKillInsideAWaitingSplashsRestoreLosesNoSaveAndTheStartNamesWhereItKeptIt) {
+    for (const auto& [seme, indice, modo, slotGiocatore] : {std::tuple{21u, 29u, 8, true}, std::tuple{15u, 232u, 4, true}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        const MediaSplash* m = SplashInAttesa(c);
+        ASSERT_TRUE(m && (m->Flags & 0x800) && m->Uccidi == 6 && m->Modo == modo && m->Azione == 0 &&
+                    m->SlotGiocatore == slotGiocatore && !m->SuonaTraccia && !m->Escape &&
+                    HaPasso(c, Passo::SplashGiocatore))
+            << DescriviCasoSessione(c);
+    }
+    EseguiCasi(21, {29});
+    EseguiCasi(15, {232});
+}
+
 // A crash's Old_Settings.trg that the run cannot read: cut short, the run
 // keeps the registry's settings and gives them back as it found them; held
 // by another program through the run, it is kept for the next run, which

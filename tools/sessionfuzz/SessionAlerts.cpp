@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionModel.h"
 #include "tools/sessionfuzz/SessionStart.h"
 #include "tools/sessionfuzz/SessionZones.h"
@@ -76,6 +77,17 @@ void AggiungiAvvisiConSeguito(CasoSessione& c) {
     c.Passi.insert(c.Passi.begin() + dove, {Passo::TracciaAvviso, m.Cd});
     if (c.Uccidi >= dove) ++c.Uccidi;
     if (c.PassoTraccia >= dove) ++c.PassoTraccia;
+}
+
+void AggiungiUccisioneNelRipristinoDellAvviso(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x2F6B4C1Du ^ (c.Indice + 53) * 0x9E3779B1u);
+    if (c.AvvisiConSeguito.empty() || !n.Moneta(50)) return;
+    MediaAvvisoSeguito& m = c.AvvisiConSeguito[0];
+    const FineAvvisoSeguito fine = FineDellAvviso(m);
+    if (m.Azione > 1 || (fine != FineAvvisoSeguito::Tempo && fine != FineAvvisoSeguito::Interrotto)) return;
+    if (SeguitoDellAvviso(m) >= 0 || UccisioneAltrove(c) || AvvioPrevisto(c).Avviso) return;
+    m.Uccidi = 6;
+    m.SlotGiocatore = n.Moneta(50);
 }
 
 const MediaAvvisoSeguito* AvvisoConSeguitoDelCd(const CasoSessione& caso, int cd) {
@@ -183,7 +195,8 @@ std::string DescriviAvvisiConSeguito(const CasoSessione& caso) {
     const char* const azioni[] = {"saves into the newest slot", "saves into a free slot", "loads the newest savegame",
                                   "does nothing"};
     const char* const uccisioni[] = {"", "the backup's mark", "the sequence's save", "the player's save",
-                                     "the restore's end", "the stamp before the follow-up's load"};
+                                     "the restore's end", "the stamp before the follow-up's load",
+                                     "the restore's first try at a slot held open"};
     for (const MediaAvvisoSeguito& m : caso.AvvisiConSeguito) {
         d += "\n  check " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) +
              " backs up, saves and performs alert " + std::to_string(m.CodiceAvviso) + " for " +
@@ -197,6 +210,7 @@ std::string DescriviAvvisiConSeguito(const CasoSessione& caso) {
         d += ", end media " + std::to_string(m.MediaFine) + ", stop media " + std::to_string(m.MediaInterruzione) +
              "; " + std::to_string(m.Attesa) + " ms in, the player " + azioni[m.Azione];
         if (m.Uccidi) d += std::string("; Ludovane.exe killed on ") + uccisioni[m.Uccidi];
+        if (m.Uccidi == 6) d += m.SlotGiocatore ? " (the player's, when backed up)" : " (the first it writes, or deletes)";
     }
     return d;
 }

@@ -17,6 +17,11 @@
 // Adds the case's alert with follow-ups, its media and its step, from
 // numbers of their own.
 void AggiungiAvvisiConSeguito(CasoSessione& c);
+// A kill inside the restore of the alert's backup (6), from numbers of its
+// own, drawn after every other draw: where the player saves while the
+// alert runs, its end performs no follow-up (whose edit would write the
+// held slot first) and nothing else kills.
+void AggiungiUccisioneNelRipristinoDellAvviso(CasoSessione& c);
 // The McfWriter description of its check media and alert (the follow-ups
 // are among the case's equipment media).
 std::string DescrizioneAvvisiConSeguito(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni);

@@ -138,6 +138,14 @@ void AggiungiUccisioneNelRipristino(CasoSessione& c) {
     m.SlotGiocatore = n.Moneta(50);
 }
 
+bool UccisioneAltrove(const CasoSessione& c) {
+    bool altra = c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto || !c.AnelliAvviso.empty();
+    for (const MediaBackupTrattenuto& b : c.BackupTrattenuti) altra = altra || b.Uccidi;
+    for (const MediaAvvisoSeguito& a : c.AvvisiConSeguito) altra = altra || a.Uccidi;
+    for (const MediaSplash& s : c.Splash) altra = altra || s.Uccidi;
+    return altra;
+}
+
 std::string DescrizioneBackupTrattenuto(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
     const auto opzioniDi = [&](int32_t codice) {
         const auto i = opzioni.find(codice);

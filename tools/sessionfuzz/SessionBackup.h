@@ -38,3 +38,7 @@ void AggiungiUccisioneAllaStampa(CasoSessione& c);
 // A kill inside the restore of a held backup the player saved under, in a
 // case that kills nowhere else; drawn last, so that no other draw changes.
 void AggiungiUccisioneNelRipristino(CasoSessione& c);
+// A kill of the sequence's own drawn already somewhere in the case, or one
+// that kills between steps, or a start whose box or settings only a run
+// that ends checks.
+bool UccisioneAltrove(const CasoSessione& c);

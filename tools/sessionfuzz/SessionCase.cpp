@@ -196,7 +196,9 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAnelloAvviso(c);
     // Last: a kill that only cases killed nowhere else may get.
     AggiungiUccisioneNelRipristino(c);
-    // After it, from numbers of their own: the title track ignored, and
+    AggiungiUccisioneNelRipristinoDellAvviso(c);
+    AggiungiUccisioneNelRipristinoDelloSplash(c);
+    // After them, from numbers of their own: the title track ignored, and
     // keyboard media.
     AggiungiAnelloTitoli(c);
     AggiungiTastiera(c);

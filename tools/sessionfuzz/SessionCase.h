@@ -193,6 +193,8 @@ struct MediaSplash {
     int Azione = -1;
     bool Escape = false;
     int Uccidi = 0;
+    // Kill 6 (inside the splash's restore): as a held backup's.
+    bool SlotGiocatore = false;
     // Mode 64, an input box: the keys the player types (letters, digits,
     // spaces) before Enter, or before Escape when <Escape>; the longest
     // text it takes.
@@ -249,6 +251,9 @@ struct MediaAvvisoSeguito {
     int Azione = 0;
     int Attesa = 1500;
     int Uccidi = 0;
+    // Kill 6 (inside the restore): the slot held open is the player's when
+    // backed up, else the first the restore writes or deletes.
+    bool SlotGiocatore = false;
 };
 
 // A check media whose branch fails, and an equipment media after it on

@@ -218,10 +218,11 @@ private:
     std::map<size_t, HANDLE> eventiDopo_;  // the game's stop before a press while the media is off
     // Ludovane.exe killed on the event <evento> of the sequence of step <k>.
     std::string UccidiNellaSequenza(size_t k, int evento);
-    // Ludovane.exe killed inside the restore of the held backup <m> of step
-    // <k>, whose sequence is <s>: <backup> the slots it holds, <giocatore>
-    // the slot the player saved into. "" or the fault.
-    std::string UccidiNelRipristino(size_t k, const MediaBackupTrattenuto& m, const SequenzaAttesa& s,
+    // Ludovane.exe killed inside the restore of the backup of step <k>,
+    // whose sequence is <s>: <backup> the slots it holds, <giocatore> the
+    // slot the player saved into, held open when <slotGiocatore> and backed
+    // up; the restore's first try awaited up to <attesa> ms. "" or the fault.
+    std::string UccidiNelRipristino(size_t k, bool slotGiocatore, DWORD attesa, const SequenzaAttesa& s,
                                     const SlotModello& backup, int giocatore);
     // After such a kill and the next start: every slot as the model has it,
     // the mark gone, the start's box naming a copy of each save it took out
@@ -271,6 +272,12 @@ private:
     std::vector<std::string> FileConservati() const;
     // What the start of the run took out of the slots and is found nowhere.
     std::string ConservatiAllAvvio() const;
+    // The files a write cut short left beside the slots or the copies of
+    // Old_Savegames, by name under the game folder: their bytes.
+    std::map<std::string, std::string> RestiDiScrittura() const;
+    // Each such file gone after the start, no savegame of them lost, and
+    // each line of the start's box naming a copy that is there.
+    std::string DopoResti(const std::map<std::string, std::string>& resti, const std::vector<BoxRegistrato>& boxes) const;
     // Writes the starting state of the folder (SessionStart.h).
     bool PreparaCartellaIniziale();
     void FineProcessi();
@@ -534,6 +541,49 @@ std::string Sessione::ConservatiAllAvvio() const {
                  ", which the start of the run took out of the slots, is nowhere\n";
     }
     return persi;
+}
+
+std::map<std::string, std::string> Sessione::RestiDiScrittura() const {
+    std::map<std::string, std::string> resti;
+    WIN32_FIND_DATAA dati;
+    for (const std::string cartella : {std::string(), std::string("Old_Savegames\\")}) {
+        HANDLE h = FindFirstFileA(File(cartella + "*_savegame.*").c_str(), &dati);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        do {
+            const std::string nome = dati.cFileName;
+            const size_t dopo = nome.find("_savegame.");
+            const bool nostro = nome.rfind("backup_savegame.", 0) == 0 ||
+                                (nome.rfind("_tem", 0) == 0 && nome.find_first_not_of("0123456789", 4) == dopo);
+            if (nostro && !(dati.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                resti[cartella + nome] = LeggiFileProva(File(cartella + nome));
+        } while (FindNextFileA(h, &dati));
+        FindClose(h);
+    }
+    return resti;
+}
+
+std::string Sessione::DopoResti(const std::map<std::string, std::string>& resti,
+                                const std::vector<BoxRegistrato>& boxes) const {
+    std::string guasti;
+    for (const auto& [nome, dati] : RestiDiScrittura())
+        guasti += "  " + nome + " is beside the savegames after the start" +
+                  (resti.count(nome) ? ", where the killed run left it\n" : "\n");
+    const std::vector<std::string> copie = FileConservati();
+    for (const auto& [nome, dati] : resti) {
+        bool trovato = dati.size() != 15954;
+        for (const std::string& c : copie) trovato = trovato || c == dati;
+        if (!trovato) guasti += "  the savegame " + nome + " held, which the killed run left, is nowhere\n";
+    }
+    for (const BoxRegistrato& b : boxes) {
+        if (b.testo.rfind(InizioAvvisoResti, 0) != 0 && b.testo.rfind(InizioAvvisoConservati, 0) != 0) continue;
+        for (size_t i = b.testo.find("\r\n"); i != std::string::npos; i = b.testo.find("\r\n", i + 2)) {
+            const size_t fine = b.testo.find(": ", i + 2);
+            const std::string copia = fine == std::string::npos ? std::string() : b.testo.substr(i + 2, fine - i - 2);
+            if (!EsisteFileProva(File("Old_Savegames\\" + copia)))
+                guasti += "  the start's box names " + copia + ", which Old_Savegames lacks\n";
+        }
+    }
+    return guasti;
 }
 
 std::string Sessione::ConfrontaSlot() const {
@@ -1008,18 +1058,18 @@ std::string Sessione::UccidiNellaSequenza(size_t k, int evento) {
     return "";
 }
 
-std::string Sessione::UccidiNelRipristino(size_t k, const MediaBackupTrattenuto& m, const SequenzaAttesa& s,
+std::string Sessione::UccidiNelRipristino(size_t k, bool slotGiocatore, DWORD attesa, const SequenzaAttesa& s,
                                           const SlotModello& backup, int giocatore) {
     const auto presente = [](const SlotModello& slot, int n) { return n >= 0 && n < 15 && slot[static_cast<size_t>(n)]; };
     // The restore writes the backup's slots in their order, then deletes
     // the others, each kept first in Old_Savegames.
-    int tenuto = m.SlotGiocatore && presente(backup, giocatore) ? giocatore : -1;
+    int tenuto = slotGiocatore && presente(backup, giocatore) ? giocatore : -1;
     for (int n = 0; n < 15 && tenuto < 0; ++n)
         if (presente(backup, n)) tenuto = n;
     const bool scritto = tenuto >= 0;
     for (int n = 0; n < 15 && tenuto < 0; ++n)
         if (presente(modello_.Slot(), n)) tenuto = n;
-    if (tenuto < 0) return "the held backup's restore has no slot to write or delete";
+    if (tenuto < 0) return "the backup's restore has no slot to write or delete";
     const std::string nome = "savegame." + std::to_string(tenuto);
     const std::string prima = LeggiFileProva(File(nome));
     CambiCartella cambi(trle_, true);
@@ -1041,7 +1091,7 @@ std::string Sessione::UccidiNelRipristino(size_t k, const MediaBackupTrattenuto&
                    CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, f.c_str(), static_cast<int>(copie.size()),
                                   copie.c_str(), static_cast<int>(copie.size())) == CSTR_EQUAL;
         },
-        ludovane_.handle, AttesaPasso + static_cast<DWORD>(m.Durata) * 1000);
+        ludovane_.handle, attesa);
     ludovane_.Termina();
     uccisoNellaSequenza_ = true;
     const std::string marca = SenzaFineRiga(LeggiFileProva(File("Old_Savegames\\Normalized.txt")));
@@ -1159,7 +1209,9 @@ std::string Sessione::PassoBackupTrattenuto(size_t k) {
     }
     if (guasto.empty()) guasto = ControllaSlot("after the player's act while the backup was held");
     if (!guasto.empty()) return guasto;
-    if (s.Codice >= 0 && m->Uccidi == 6) return UccidiNelRipristino(k, *m, s, backup, slotGiocatore);
+    if (s.Codice >= 0 && m->Uccidi == 6)
+        return UccidiNelRipristino(k, m->SlotGiocatore, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000, s, backup,
+                                   slotGiocatore);
     SegnaCattura();
     SetEvent(eventiZona_[k]);
     if (s.Codice >= 0 && m->Uccidi == 4) {
@@ -1219,6 +1271,8 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
     const DWORD durata = static_cast<DWORD>(DurataDellAvviso(*m)) * 1000;
     bool sequenzaFinita = s.Codice < 0;
     std::string guasto;
+    // What the backup holds.
+    const SlotModello backup = modello_.Slot();
     if (s.Codice >= 0) {
         modello_.InizioSequenza(s);
         if (m->Uccidi == 1) {
@@ -1258,6 +1312,7 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
     if (!AttendiCondizione(trle_, ludovane_.handle, AttesaPasso, [&] { return IndiceRiga(righe = LogGioco(), fermata) >= 0; }))
         return "the game did not reach the end of the player's act while the " + media + "'s alert ran";
     const long fineAtto = IndiceRiga(righe, fermata);
+    int slotGiocatore = -1;
     if (m->Azione == 2) {
         bool nessuno = false;
         guasto = CaricamentoGiocatore(righe, IndiceRiga(righe, ripresa), fineAtto, " while the alert ran", nessuno);
@@ -1273,10 +1328,17 @@ std::string Sessione::PassoAvvisoConSeguito(size_t k) {
         unsigned numero = 0;
         leggiSalvataggio(i, slot, numero);
         guasto = modello_.Salvato(slot, numero, m->Azione == 1);
+        slotGiocatore = slot;
         if (guasto.empty() && !sequenzaFinita && m->Uccidi == 3) return UccidiNellaSequenza(k, 3);
     }
     if (guasto.empty()) guasto = ControllaSlot("after the player's act while the alert ran");
     if (!guasto.empty()) return guasto;
+    // The alert's end (its time, or the break track the game plays once let
+    // go) performs no follow-up here: the restore comes next.
+    if (!sequenzaFinita && m->Uccidi == 6) {
+        if (m->Flags & 0x200) modello_.Cd(m->CdInterruzione);
+        return UccidiNelRipristino(k, m->SlotGiocatore, AttesaPasso + durata, s, backup, slotGiocatore);
+    }
     SegnaCattura();
     SetEvent(eventiZona_[k]);
     if (m->Flags & 0x200) modello_.Cd(m->CdInterruzione);
@@ -1766,6 +1828,8 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
     // A switch or a level may have taken it off: the player's acts are then
     // those of the game alone.
     const bool splash = s.Splash == m->Codice;
+    // What the splash's backup holds.
+    const SlotModello backup = modello_.Slot();
     if (splash) {
         if (m->Escape) ++escapeAttesi_;
         modello_.InizioSequenza(s);
@@ -1813,6 +1877,9 @@ std::string Sessione::PassoSplashGiocatore(size_t k) {
         guasto = modello_.Salvato(slot, numero, m->Azione == 1);
         if (!guasto.empty()) return "under the " + media + ": " + guasto;
         if (m->Uccidi == 3) return UccidiNellaSequenza(k, 3);
+        if (m->Uccidi == 6)
+            return UccidiNelRipristino(k, m->SlotGiocatore, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000 + 10000,
+                                       s, backup, slot);
     }
     if (splash && m->SuonaTraccia &&
         !AttendiCondizione(trle_, ludovane_.handle, AttesaPasso + static_cast<DWORD>(m->Durata) * 1000,
@@ -2365,6 +2432,8 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     // A mark the killed run left has the next start put the backup back,
     // telling the player where it kept what the slots held.
     const bool marcaLasciata = EsisteFileProva(File("Old_Savegames\\Normalized.txt"));
+    // What a write the kill cut short left beside the slots.
+    const std::map<std::string, std::string> resti = RestiDiScrittura();
     // The next run: the title and the end.
     int codice = 0;
     std::vector<BoxRegistrato> boxes;
@@ -2384,6 +2453,7 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
     }
     guasti += ConservatiAllAvvio();
     if (uccisoNelRipristino_) guasti += DopoRipristinoInterrotto(boxes);
+    guasti += DopoResti(resti, boxes);
     // A variable file holds what the killed run found or what it was to leave.
     const char* const nomi[] = {"Var_A.txt", "Var_B.txt", "Var_C.txt", "Var_D.txt", "LastInput.txt"};
     for (size_t i = 0; i < 5; ++i) {
@@ -2407,7 +2477,8 @@ std::string Sessione::ProssimaRun(const std::map<std::string, ValoreGrezzo>& reg
         for (const int32_t stato : {caso_.Filmati[0].StatoCodec, modello_.Filmato().StatoDopo})
             for (const std::string& t : BoxFilmato(VerificaAllAvvio(caso_.Filmati[0], stato))) filmato.push_back(t);
     for (const BoxRegistrato& b : boxes) {
-        bool atteso = marcaLasciata && b.testo.rfind(InizioAvvisoConservati, 0) == 0;
+        bool atteso = (marcaLasciata && b.testo.rfind(InizioAvvisoConservati, 0) == 0) ||
+                      (!resti.empty() && b.testo.rfind(InizioAvvisoResti, 0) == 0);
         for (const std::string& t : filmato) atteso = atteso || b.testo.rfind(t, 0) == 0;
         // A guardian without its #FLAGS# says so each time it is read, and
         // the end of the run counts that error line.
@@ -2474,17 +2545,20 @@ std::string Sessione::ProssimaRunFilmato() {
     const VerificaFilmato v = VerificaAllAvvio(caso_.Filmati[0], modello_.Filmato().StatoDopo);
     const std::string mcf = LeggiFileProva(File("media.mcf"));
     const std::string tabella = LeggiFileProva(File("store\\VideoCodec.bin"));
+    // A second name a write of the run kept goes at the start, with its box.
+    const std::map<std::string, std::string> resti = RestiDiScrittura();
     int codice = 0;
     std::vector<BoxRegistrato> boxes;
     const std::string errore = RunDelTitolo(RisposteFilmato(v, false), "for the next run", codice, boxes);
     if (!errore.empty()) return errore;
     FineProcessi();
-    std::string guasti;
+    std::string guasti = DopoResti(resti, boxes);
     if (codice != 0) guasti += "  the next run ended with " + std::to_string(codice) + "\n";
     bool chiesto = false;
     // What the first run may show again (a guardian without its flags).
     std::vector<std::string> attesi = BoxFilmato(v);
     attesi.insert(attesi.end(), boxAttesi_.begin(), boxAttesi_.end());
+    if (!resti.empty()) attesi.push_back(InizioAvvisoResti);
     for (const BoxRegistrato& b : boxes) {
         bool atteso = false;
         for (const std::string& a : attesi) atteso = atteso || b.testo.rfind(a, 0) == 0;
@@ -2506,12 +2580,13 @@ std::string Sessione::ProssimaRunFilmato() {
 
 std::string Sessione::ProssimaRunOldSettings(const std::map<std::string, ValoreGrezzo>& registroPrima) {
     if (caso_.OldSettingsGuasto != 2) return "";
+    const std::map<std::string, std::string> resti = RestiDiScrittura();
     int codice = 0;
     std::vector<BoxRegistrato> boxes;
     const std::string errore = RunDelTitolo("OK", "once Old_Settings.trg is free", codice, boxes);
     if (!errore.empty()) return errore;
     FineProcessi();
-    std::string guasti;
+    std::string guasti = DopoResti(resti, boxes);
     if (codice != 0) guasti += "  it ended with " + std::to_string(codice) + "\n";
     if (FotografiaRegistro(ChiaveGiocoRegistro) != registroPrima)
         guasti += "  the game's registry settings are not those of before the crash\n";

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionModel.h"
 
 namespace {
@@ -137,6 +138,7 @@ std::string DescriviSplash(const CasoSessione& caso) {
         if (m.Azione >= 0) d += std::string("; meanwhile the player ") + azioni[m.Azione];
         if (m.Escape) d += "; the player presses Escape";
         if (m.Uccidi) d += std::string("; Ludovane.exe killed on ") + NomeUccisioneSplash(m.Uccidi);
+        if (m.Uccidi == 6) d += m.SlotGiocatore ? " (the player's, when backed up)" : " (the first it writes, or deletes)";
     }
     return d;
 }
@@ -293,11 +295,27 @@ std::vector<std::string> ErroriSplashInAttesa(const MediaSplash& m) {
     return {};
 }
 
+void AggiungiUccisioneNelRipristinoDelloSplash(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x85EBCA77u ^ (c.Indice + 59) * 0xC2B2AE3Du);
+    if (!n.Moneta(50) || UccisioneAltrove(c) || !c.Filmati.empty()) return;
+    for (MediaSplash& m : c.Splash) {
+        if (!(m.Flags & SplashBackup) || m.Azione < 0 || m.Escape || m.SuonaTraccia || m.CdSuono == CdSenzaFile) continue;
+        // Its end well after the player's save: a wait's own length, or a
+        // track's ten seconds, no time-out before.
+        const int attesa = m.Modo == ModoAttesa ? m.Durata : m.Modo == ModoTraccia ? 10 : 0;
+        if (attesa < 6 || (m.TimeOut >= 0 && m.TimeOut < attesa)) continue;
+        m.Uccidi = 6;
+        m.SlotGiocatore = n.Moneta(50);
+        return;
+    }
+}
+
 const char* NomeUccisioneSplash(int evento) {
     switch (evento) {
         case 1: return "the splash's backup mark";
         case 3: return "the player's save under the splash";
         case 4: return "the splash's restore's end";
+        case 6: return "the splash's restore's first try at a slot held open";
         default: return "never";
     }
 }

@@ -27,6 +27,11 @@ std::string DescriviSplash(const CasoSessione& caso);
 // in a step of its own where the player saves or presses Escape while its
 // cover shows; from numbers of its own.
 void AggiungiSplashInAttesa(CasoSessione& c);
+// A kill inside the restore of a waiting splash's backup (6), from numbers
+// of its own, drawn after every other draw: where the player saves under
+// the splash, which lasts long after his save (a wait of 6 s or more, or a
+// track never played), and nothing else kills.
+void AggiungiUccisioneNelRipristinoDelloSplash(CasoSessione& c);
 // A splash with an input box, on a track of its own just after a level's
 // start, where the player types a word and ends it with Enter or Escape;
 // from numbers of its own.

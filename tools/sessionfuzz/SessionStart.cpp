@@ -6,6 +6,7 @@
 #include "tools/sessionfuzz/SessionTraces.h"
 
 const char* const InizioAvvisoConservati = "The savegames that media changed were put back. Kept in ";
+const char* const InizioAvvisoResti = "A write of the savegames left these beside them. Kept in ";
 
 namespace {
 

@@ -37,6 +37,9 @@ struct AvvioCartella {
 AvvioCartella AvvioPrevisto(const CasoSessione& c);
 // The box's beginning.
 extern const char* const InizioAvvisoConservati;
+// The beginning of the start's box that names what a write cut short left
+// beside the slots and was kept.
+extern const char* const InizioAvvisoResti;
 
 std::string DescriviCartellaIniziale(const CasoSessione& c);
 
