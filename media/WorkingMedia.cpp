@@ -176,9 +176,13 @@ bool DelLivello(const MediaTrigger& media) { return media.Level == -1 || media.L
 bool TastoCaldoGiu(int32_t indice) {
     const MediaTrigger* media = Trigger(indice);
     if (!media || !DelLivello(*media) || TipoMediaDaFlags(media->TypeFlags) != TipoKeyboard) return false;
-    if (static_cast<size_t>(indice) >= Lette.size()) return false;
-    const SezioneLetta& letta = Lette[static_cast<size_t>(indice)];
-    return GiaLetta(letta, TipoKeyboard, media->Syntax) && TastiPremuti(letta.tastoCaldo);
+    // A text the poll has not read yet is read quietly, as for a sensory
+    // media below.
+    if (static_cast<size_t>(indice) < Lette.size() && GiaLetta(Lette[static_cast<size_t>(indice)], TipoKeyboard, media->Syntax))
+        return TastiPremuti(Lette[static_cast<size_t>(indice)].tastoCaldo);
+    ParametriKeyboardMedia parametri;
+    return LeggiSintassiKeyboardMuta(EstraiSezione(media->Syntax, "KEYBOARD"), parametri) &&
+           TastiPremuti(CodiceTastoDaNome(parametri.HotKey));
 }
 
 bool MovimentiVisti(int32_t indice) {

@@ -35,18 +35,24 @@ bool SensoryIn(const std::string& sezione, ParametriSensoryMedia& parametri, boo
                              "SYNTAX ERROR in Sensory Media: not numeric value for #flags#", dire);
 }
 
-}  // namespace
-
-bool LeggiSintassiKeyboard(const std::string& sezione) {
-    ParametriKeyboard = ParametriKeyboardMedia{};
+bool KeyboardIn(const std::string& sezione, ParametriKeyboardMedia& parametri, bool dire) {
+    parametri = ParametriKeyboardMedia{};
     if (sezione.empty()) return true;
     std::string testo = sezione;
-    if (!LeggiCodiceEFlags(testo, ParametriKeyboard.Codice, ParametriKeyboard.Flags,
+    if (!LeggiCodiceEFlags(testo, parametri.Codice, parametri.Flags,
                            "SYNTAX ERROR: in KeyBoard media not numeric value for #code#",
-                           "SYNTAX ERROR: in KeyBoard media not numeric value for #Flags#"))
+                           "SYNTAX ERROR: in KeyBoard media not numeric value for #Flags#", dire))
         return false;
-    ParametriKeyboard.HotKey = EstraiTag(testo, "#HOTKEY#=");
+    parametri.HotKey = EstraiTag(testo, "#HOTKEY#=");
     return true;
+}
+
+}  // namespace
+
+bool LeggiSintassiKeyboard(const std::string& sezione) { return KeyboardIn(sezione, ParametriKeyboard, true); }
+
+bool LeggiSintassiKeyboardMuta(const std::string& sezione, ParametriKeyboardMedia& parametri) {
+    return KeyboardIn(sezione, parametri, false);
 }
 
 bool LeggiSintassiSensory(const std::string& sezione) { return SensoryIn(sezione, ParametriSensory, true); }

@@ -39,7 +39,8 @@ extern ParametriSensoryMedia ParametriSensory;
 bool LeggiSintassiKeyboard(const std::string& sezione);
 bool LeggiSintassiSensory(const std::string& sezione);
 // The same into <parametri>, for a look that only asks: a faulty tag is
-// False alone (no line, UltimoErrore and ParametriSensory as they were).
+// False alone (no line, UltimoErrore and the globals as they were).
+bool LeggiSintassiKeyboardMuta(const std::string& sezione, ParametriKeyboardMedia& parametri);
 bool LeggiSintassiSensoryMuta(const std::string& sezione, ParametriSensoryMedia& parametri);
 // The number of positive checks the flags ask for; 0 with no sensitivity.
 int32_t NumeroControlliSensory(int32_t flags);

@@ -701,7 +701,7 @@ protected:
 // anti-trigger's track that ended meanwhile was never seen, a hot key was
 // pressed for nothing.
 TEST_F(TickTraGiriDoveri, TheTicksDutiesOfEveryPassEndALoopWhenDue) {
-    enum class Dovere { Traccia, AntiTrigger, TastoCaldo };
+    enum class Dovere { Traccia, AntiTrigger, TastoCaldo, TastoCaldoNuovo };
     struct Caso {
         const char* nome;
         Dovere dovere;
@@ -712,6 +712,9 @@ TEST_F(TickTraGiriDoveri, TheTicksDutiesOfEveryPassEndALoopWhenDue) {
         {"a cheated save", Dovere::Traccia, true, "a savegame holds a cheat's trace"},
         {"the anti-trigger's track plays", Dovere::AntiTrigger, true, "the anti-trigger track 8 plays"},
         {"the hot key is pressed", Dovere::TastoCaldo, true, "the hot key of media code 51 is held"},
+        // Made working by the round, its text read by no poll yet.
+        {"the hot key of a media the round made working is pressed", Dovere::TastoCaldoNuovo, true,
+         "the hot key of media code 51 is held"},
         {"no trace, the anti-trigger's track silent, the hot key up", Dovere::Traccia, false, nullptr},
     };
     for (const Caso& c : casi) {
@@ -734,6 +737,22 @@ TEST_F(TickTraGiriDoveri, TheTicksDutiesOfEveryPassEndALoopWhenDue) {
                 if (giro == 3) F7(false);
             };
             break;
+        case Dovere::TastoCaldoNuovo:
+            Catena.prima = [](int32_t giro) {
+                if (giro == 2) {
+                    bool errore = false;
+                    EXPECT_TRUE(EseguiMediaCode(51, errore));
+                    F7(true);
+                }
+                if (giro == 3) F7(false);
+            };
+            break;
+        }
+        MediaTrigger& tastiera = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(51))];
+        const std::string letta = tastiera.Syntax;
+        if (c.dovere == Dovere::TastoCaldoNuovo) {
+            tastiera.Syntax = letta + "\r\n";
+            TogliBit(tastiera.Options, Working);
         }
         if (!c.dovuto) Catena.prima = nullptr;
         // Track 8 plays from the second round's end for fifteen seconds.
@@ -756,7 +775,7 @@ TEST_F(TickTraGiriDoveri, TheTicksDutiesOfEveryPassEndALoopWhenDue) {
         GestioneTriggerCD();
         const bool traccia = c.dovuto && c.dovere == Dovere::Traccia;
         const bool anti = c.dovuto && c.dovere == Dovere::AntiTrigger;
-        const bool tasto = c.dovuto && c.dovere == Dovere::TastoCaldo;
+        const bool tasto = c.dovuto && (c.dovere == Dovere::TastoCaldo || c.dovere == Dovere::TastoCaldoNuovo);
         EXPECT_FALSE(EsisteFile(Slot(1)));
         EXPECT_TRUE(EsisteFile(Slot(0)));
         EXPECT_EQ(ProcessoGioco.hProcess == nullptr, traccia);
@@ -774,6 +793,8 @@ TEST_F(TickTraGiriDoveri, TheTicksDutiesOfEveryPassEndALoopWhenDue) {
         dopo("Detected savegame.1 [2: Level 1] with unlimited medipacks: remove it", traccia);
         dopo("Detected anti-trigger for media code 41:  Enabled media", anti);
         dopo("Hot-key is hit", tasto);
+        tastiera.Syntax = letta;
+        ImpostaBit(tastiera.Options, Working);
         Segui({});
         ListaMedia[1].Options = Disabled | AntiTrigger;
         if (ProcessoGioco.hProcess == nullptr) {

@@ -367,6 +367,46 @@ TEST_F(MediaWorking, TheLookSeesASensoryMediaAsItsPollWouldFireIt) {
     tasti::Tasto('D', false);
 }
 
+// The look between a loop's rounds asks whether a working keyboard media's
+// hot key is down as its poll would, also before any poll read its text
+// (a media the loop's own round made working), saying nothing.
+TEST_F(MediaWorking, TheLookSeesAKeyboardMediasHotKeyAsItsPollWould) {
+    const int32_t tasto = Aggiungi(BitKeyboard, 61, Tastiera("#CODE#=9\r\n#FLAGS#=0\r\n#HOTKEY#=j\r\n"));
+    const int32_t altro = Aggiungi(BitKeyboard, 62, Tastiera("#CODE#=9\r\n#FLAGS#=0\r\n#HOTKEY#=J\r\n"), 0,
+                                   TriggerCdNessuno, 4);
+    const int32_t sensori = Aggiungi(BitSensory, 63, Sensori("#CODE#=9\r\n#FLAGS#=128\r\n"));
+    const int32_t guasto = Aggiungi(BitKeyboard, 64, Tastiera("#CODE#=x\r\n#FLAGS#=0\r\n#HOTKEY#=J\r\n"));
+    const int32_t ignoto = Aggiungi(BitKeyboard, 65, Tastiera("#CODE#=9\r\n#FLAGS#=0\r\n#HOTKEY#=Tab\r\n"));
+    ParametriKeyboard = ParametriKeyboardMedia{7, 0, "F1"};
+    UltimoErrore = "before";
+    const size_t righe = RigheLogFinora().size();
+    const auto giu = [](int32_t i) { return TastoCaldoGiu(i); };
+    // Not polled yet.
+    EXPECT_FALSE(giu(tasto));
+    tasti::Tasto('J', true);
+    EXPECT_TRUE(giu(tasto));
+    // Another level's, a sensory media, a faulty text and an unknown key
+    // are not due.
+    for (int32_t i : {altro, sensori, guasto, ignoto}) EXPECT_FALSE(giu(i)) << i;
+    EXPECT_EQ(RigheLogFinora().size(), righe);
+    EXPECT_EQ(UltimoErrore, "before");
+    EXPECT_EQ(ParametriKeyboard.Codice, 7);
+    EXPECT_EQ(ParametriKeyboard.HotKey, "F1");
+    // Polled with J held, as the look said: the media fired; the faulty
+    // one is told by the poll.
+    for (int32_t i : {tasto, guasto, ignoto}) Poll(i);
+    EXPECT_EQ(Eseguiti, std::vector<int32_t>{9});
+    EXPECT_EQ(Volte("ERROR: SYNTAX ERROR: in KeyBoard media not numeric value for #code#"), 1u);
+    EXPECT_TRUE(giu(tasto));
+    tasti::Tasto('J', false);
+    EXPECT_FALSE(giu(tasto));
+    // A text changed since it was read is read again.
+    ListaMedia[static_cast<size_t>(tasto)].Syntax = Tastiera("#CODE#=9\r\n#FLAGS#=0\r\n#HOTKEY#=K\r\n");
+    tasti::Tasto('K', true);
+    EXPECT_TRUE(giu(tasto));
+    tasti::Tasto('K', false);
+}
+
 TEST_F(MediaWorking, TheStickMovesLaraToo) {
     StickDiGioco stick;
     ParametriSensory.Flags = 0x1;
