@@ -1,5 +1,6 @@
 #include "savegames/SavegameFile.h"
 
+#include <cstdio>
 #include <exception>
 #include <unordered_map>
 
@@ -64,11 +65,17 @@ bool TempoDiImmagine(const std::string& percorso, const SavegameBin& immagine, u
 bool BackupAlSicuro(const std::string& percorso, const std::string& funzione) {
     const std::string backup = PercorsoBackup(percorso);
     if (!EsisteFile(backup)) return true;
+    // One of another size is no savegame, and goes as before.
+    std::FILE* f = ApriFile(backup, "rb");
+    const bool aperto = f && std::fseek(f, 0, SEEK_END) == 0;
+    const long dimensione = aperto ? std::ftell(f) : -1;
+    if (f) std::fclose(f);
+    if (aperto && dimensione != DimensioneSavegame) return true;
     SavegameBin dati, slot;
-    if (!LeggiFileIntero(backup, dati, 16 * 1024 * 1024))
+    if (!aperto || !LeggiFileIntero(backup, dati, DimensioneSavegame) ||
+        dati.size() != static_cast<size_t>(DimensioneSavegame))
         return RigaErrore("ERROR in " + funzione + "(): cannot read " + backup + ", which may hold a savegame: " +
                           percorso + " is not written");
-    if (dati.size() != static_cast<size_t>(DimensioneSavegame)) return true;
     if (LeggiFileIntero(percorso, slot, 16 * 1024 * 1024) && slot == dati) return true;
     // Without a game folder a slot keeps beside itself.
     const std::string old = Trim(CartellaTrle).empty() ? NellaCartella(CartellaDaPercorso(percorso), "Old_Savegames")

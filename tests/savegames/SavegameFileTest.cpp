@@ -419,7 +419,7 @@ TEST_F(FileSavegameTest, CheckLines) {
 // found nowhere else: the slot's next write, by any writer, first keeps it
 // in the backup folder under a numbered name, and is refused when it cannot
 // (here Old_Savegames is a file) or cannot read it. One the same as the slot,
-// or no savegame, goes with the write as before.
+// or no savegame (a file of another size), goes with the write as before.
 TEST_F(FileSavegameTest, TheNextWriteOfASlotKeepsWhatItsBackupAloneHolds) {
     const std::string backup = trle / "backup_savegame.2", old = trle / "Old_Savegames",
                       numerata = trle / "Old_Savegames\\savegame.2.1";
@@ -462,13 +462,20 @@ TEST_F(FileSavegameTest, TheNextWriteOfASlotKeepsWhatItsBackupAloneHolds) {
              return Gioco(27);
          },
          true, false},
-        {"a file too large to read",
+        {"a savegame another process holds",
+         [&] {
+             Metti(2, Gioco(4));
+             EXPECT_TRUE(ScriviFileProva(backup, Gioco(7)));
+             return Gioco(7);
+         },
+         true, true},
+        {"a file too large for a savegame",
          [&] {
              Metti(2, Gioco(4));
              EXPECT_TRUE(ScriviFileProva(backup, grande));
              return grande;
          },
-         false, true},
+         false, false},
         {"the slot's own bytes",
          [&] {
              Metti(2, Gioco(4));
@@ -539,10 +546,16 @@ TEST_F(FileSavegameTest, TheNextWriteOfASlotKeepsWhatItsBackupAloneHolds) {
                 if (bloccata) {
                     ASSERT_TRUE(ScriviFileProva(old, "a file"));
                 }
+                HANDLE tenuto = INVALID_HANDLE_VALUE;
+                if (d.illeggibile) {
+                    tenuto = CreateFileA(backup.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+                }
                 BufferLog.clear();
                 NumErroriLog = 0;
                 const bool rifiutata = d.illeggibile || (d.daTenere && bloccata);
                 EXPECT_EQ(s.scrivi(), !rifiutata);
+                if (tenuto != INVALID_HANDLE_VALUE) CloseHandle(tenuto);
                 if (rifiutata) {
                     EXPECT_EQ(mano::Differenza(Leggi(2), nelloSlot), -1);
                     EXPECT_TRUE(LeggiFileProva(backup) == lasciato);
