@@ -486,8 +486,6 @@ void AggiornaModificaBloccata(const std::string& percorso, const SavegameBin& im
     AggiornaSavegameBloccato(percorso, immagine);
 }
 
-std::string CartellaOldSavegames() { return Trim(CartellaTrle) + "\\Old_Savegames"; }
-
 bool CopiaSavegameInOld() {
     const std::string trle = Trim(CartellaTrle);
     const std::string old = CartellaOldSavegames();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "savegames/SavegameCache.h"
+#include "savegames/SavegameFile.h"
 
 // The copy of the live cache a backup holds.
 extern SavegameCache SavegameCacheBackup;
@@ -23,9 +24,6 @@ void AggiornaSavegameBloccato(const std::string& percorso, const SavegameBin& im
 // stays a forbidden save, which the guardian undoes. Called before the live
 // cache takes the edit.
 void AggiornaModificaBloccata(const std::string& percorso, const SavegameBin& immagine);
-
-// The game folder's "Old_Savegames".
-std::string CartellaOldSavegames();
 
 // Copies every whole slot file of the game folder into the backup folder; a
 // damaged one leaves the backup folder's copy as it is, and the copy of a

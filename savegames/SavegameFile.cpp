@@ -1,5 +1,6 @@
 #include "savegames/SavegameFile.h"
 
+#include <cstdio>
 #include <exception>
 #include <unordered_map>
 
@@ -56,6 +57,39 @@ bool TempoDiImmagine(const std::string& percorso, const SavegameBin& immagine, u
     return true;
 }
 
+// The replace takes the slot's backup_ away first, and an earlier write may
+// have left there the only copy of a save (the game's, made between a read
+// and a replace). A whole savegame that is not what the slot holds now goes
+// into the backup folder under a numbered name first. False, after an error
+// line, when it cannot, or cannot be read: the write is not made.
+bool BackupAlSicuro(const std::string& percorso, const std::string& funzione) {
+    const std::string backup = PercorsoBackup(percorso);
+    if (!EsisteFile(backup)) return true;
+    // One of another size is no savegame, and goes as before.
+    std::FILE* f = ApriFile(backup, "rb");
+    const bool aperto = f && std::fseek(f, 0, SEEK_END) == 0;
+    const long dimensione = aperto ? std::ftell(f) : -1;
+    if (f) std::fclose(f);
+    if (aperto && dimensione != DimensioneSavegame) return true;
+    SavegameBin dati, slot;
+    if (!aperto || !LeggiFileIntero(backup, dati, DimensioneSavegame) ||
+        dati.size() != static_cast<size_t>(DimensioneSavegame))
+        return RigaErrore("ERROR in " + funzione + "(): cannot read " + backup + ", which may hold a savegame: " +
+                          percorso + " is not written");
+    if (LeggiFileIntero(percorso, slot, 16 * 1024 * 1024) && slot == dati) return true;
+    // Without a game folder a slot keeps beside itself.
+    const std::string old = Trim(CartellaTrle).empty() ? NellaCartella(CartellaDaPercorso(percorso), "Old_Savegames")
+                                                        : CartellaOldSavegames();
+    const std::string nome = NomeFileDaPercorso(percorso);
+    std::string copia;
+    if (!ConservaImmagineInCartella(dati, nome, old, copia))
+        return RigaErrore("ERROR in " + funzione + "(): cannot keep " + backup + " in " + old + ": " + percorso +
+                          " is not written");
+    if (copia.empty()) copia = CopiaConservata(dati, nome, old);
+    StampaLog("Kept " + backup + " as " + copia);
+    return true;
+}
+
 }  // namespace
 
 void TempoSlotComeSalvati(const std::string& cartella, uint64_t primaDellaMarca) {
@@ -90,6 +124,7 @@ bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool c
         }
         immagine[OffsetChecksumSavegame] = static_cast<char>(ChecksumSavegame(immagine));
     }
+    if (!BackupAlSicuro(percorso, "SalvaSavegameBin")) return false;
     // The old file stays whole until the new one is complete beside it; the
     // copy the replacement keeps of it is not needed afterwards.
     // The game holds a slot open for a moment after it loaded it: the write
@@ -130,6 +165,9 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
     // The write time the savegame of <letti> carries, when the writes keep it.
     uint64_t tempo = 0;
     const bool tenuto = TempoDaTenere(percorso, tempo);
+    // Only before the first round: a later round's replace takes away the
+    // game's save that it is built on.
+    if (!BackupAlSicuro(percorso, "AggiornaSavegameSuDisco")) return false;
     bool daLeggere = true;
     uint32_t atteso = 0;
     // A game saving again and again into the slot is followed a few times;
@@ -196,6 +234,8 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
     return RigaErrore("ERROR in AggiornaSavegameSuDisco(): the game kept saving into " + percorso + ": its last save is " +
                       PercorsoBackup(percorso));
 }
+
+std::string CartellaOldSavegames() { return Trim(CartellaTrle) + "\\Old_Savegames"; }
 
 std::vector<std::string> ElencoSavegameCartella(const std::string& cartella, int32_t& conteggio) {
     std::vector<std::string> elenco;

@@ -27,6 +27,11 @@ constexpr uint32_t PassoSavegameInUso = PassoFileInUso;
 // <custodisci>, when given, is shown the bytes the write replaced before
 // their copy goes; False leaves the copy (backup_ and the slot's name), as
 // does a copy that cannot be read.
+// Such a copy left by an earlier write, a whole savegame other than what the
+// slot holds, is kept in CartellaOldSavegames (a "Kept" line) before any
+// write of the slot (this and AggiornaSavegameSuDisco) replaces it; a copy
+// that cannot be kept or read refuses the write, after an error line. One
+// the same as the slot, or no savegame, goes with the write as before.
 bool SalvaSavegameBin(const std::string& percorso, SavegameBin& immagine, bool comeE,
                       const std::function<bool(const SavegameBin&)>& custodisci = nullptr);
 // Changes a slot as it stands on disk, never an older copy of it: <modifica>
@@ -47,6 +52,9 @@ bool AggiornaSavegameSuDisco(const std::string& percorso, const std::function<vo
 // is written over, and a slot it creates takes <primaDellaMarca>. An empty
 // folder lets the writes take their own time.
 void TempoSlotComeSalvati(const std::string& cartella, uint64_t primaDellaMarca);
+
+// The game folder's "Old_Savegames", the backup folder.
+std::string CartellaOldSavegames();
 
 // The slot files present in a folder, in slot order.
 std::vector<std::string> ElencoSavegameCartella(const std::string& cartella, int32_t& conteggio);

@@ -414,3 +414,168 @@ TEST_F(FileSavegameTest, CheckLines) {
 }
 
 }  // namespace
+
+// A backup_ beside a slot that an earlier write left on purpose holds a save
+// found nowhere else: the slot's next write, by any writer, first keeps it
+// in the backup folder under a numbered name, and is refused when it cannot
+// (here Old_Savegames is a file) or cannot read it. One the same as the slot,
+// or no savegame (a file of another size), goes with the write as before.
+TEST_F(FileSavegameTest, TheNextWriteOfASlotKeepsWhatItsBackupAloneHolds) {
+    const std::string backup = trle / "backup_savegame.2", old = trle / "Old_Savegames",
+                      numerata = trle / "Old_Savegames\\savegame.2.1";
+    const std::string grande(17 * 1024 * 1024, 'x');
+    struct Disposizione {
+        const char* nome;
+        // Lays out slot 2 and its backup_: the bytes it leaves there.
+        std::function<std::string()> metti;
+        bool daTenere, illeggibile;
+    };
+    const std::vector<Disposizione> disposizioni = {
+        {"another savegame, laid out by hand",
+         [&] {
+             Metti(2, Gioco(4));
+             EXPECT_TRUE(ScriviFileProva(backup, Gioco(7)));
+             return Gioco(7);
+         },
+         true, false},
+        {"the replaced save a write could not keep",
+         [&] {
+             Metti(2, Gioco(4));
+             SavegameBin immagine = Gioco(7);
+             EXPECT_TRUE(SalvaSavegameBin(Slot(2), immagine, false, [](const SavegameBin&) { return false; }));
+             return Gioco(4);
+         },
+         true, false},
+        {"the last save of a game that kept saving during an edit",
+         [&] {
+             Metti(2, Gioco(4));
+             int giri = 0;
+             SavegameBin scritto;
+             EXPECT_FALSE(AggiornaSavegameSuDisco(
+                 Slot(2),
+                 [&](SavegameBin& immagine) {
+                     Metti(2, Gioco(20 + giri++));
+                     immagine[3000] = 0x11;
+                 },
+                 scritto));
+             EXPECT_EQ(giri, 8);
+             return Gioco(27);
+         },
+         true, false},
+        {"a savegame another process holds",
+         [&] {
+             Metti(2, Gioco(4));
+             EXPECT_TRUE(ScriviFileProva(backup, Gioco(7)));
+             return Gioco(7);
+         },
+         true, true},
+        {"a file too large for a savegame",
+         [&] {
+             Metti(2, Gioco(4));
+             EXPECT_TRUE(ScriviFileProva(backup, grande));
+             return grande;
+         },
+         false, false},
+        {"the slot's own bytes",
+         [&] {
+             Metti(2, Gioco(4));
+             EXPECT_TRUE(ScriviFileProva(backup, Gioco(4)));
+             return Gioco(4);
+         },
+         false, false},
+        {"no savegame",
+         [&] {
+             Metti(2, Gioco(4));
+             EXPECT_TRUE(ScriviFileProva(backup, "short"));
+             return std::string("short");
+         },
+         false, false},
+    };
+    struct Scrittore {
+        const char *nome, *funzione;
+        std::function<bool()> scrivi;
+        // What the slot holds afterwards, from what it held.
+        std::function<std::string(const std::string&)> atteso;
+    };
+    const std::vector<Scrittore> scrittori = {
+        {"a whole image", "SalvaSavegameBin",
+         [&] {
+             SavegameBin immagine = Gioco(9);
+             return SalvaSavegameBin(Slot(2), immagine, false);
+         },
+         [](std::string) { return Gioco(9); }},
+        {"an edit", "AggiornaSavegameSuDisco",
+         [&] {
+             SavegameBin scritto;
+             return AggiornaSavegameSuDisco(
+                 Slot(2), [](SavegameBin& immagine) { immagine[3000] = 0x11; }, scritto);
+         },
+         [](const std::string& prima) {
+             std::string atteso = prima;
+             atteso.replace(3000, 1, 1, '\x11');
+             mano::Chiudi(atteso);
+             return atteso;
+         }},
+        {"the cache written whole", "SalvaSavegameBin",
+         [&] {
+             // The cache made the folder, holding the slot as it is.
+             CacheSavegame = SavegameCache{};
+             CacheSavegame.Count = 1;
+             CacheSavegame.Entries[0].Path = Slot(2);
+             CacheSavegame.Entries[0].Bytes = Leggi(2);
+             return ScriviCacheSavegame(true);
+         },
+         [](const std::string& prima) { return prima; }},
+    };
+    const auto righe = [] {
+        std::vector<std::string> r;
+        for (const std::string& riga : Righe())
+            if (riga != "Write savegames from cache to trle folder") r.push_back(riga);
+        return r;
+    };
+    for (const Disposizione& d : disposizioni)
+        for (const Scrittore& s : scrittori)
+            for (bool bloccata : {false, true}) {
+                SCOPED_TRACE(std::string(d.nome) + ", " + s.nome + (bloccata ? ", Old_Savegames a file" : ""));
+                RimuoviAlbero(old);
+                DeleteFileA(old.c_str());
+                DeleteFileA(backup.c_str());
+                const std::string lasciato = d.metti();
+                const std::string nelloSlot = Leggi(2);
+                ASSERT_EQ(LeggiFileProva(backup).size(), lasciato.size());
+                if (bloccata) {
+                    ASSERT_TRUE(ScriviFileProva(old, "a file"));
+                }
+                HANDLE tenuto = INVALID_HANDLE_VALUE;
+                if (d.illeggibile) {
+                    tenuto = CreateFileA(backup.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+                    ASSERT_NE(tenuto, INVALID_HANDLE_VALUE);
+                }
+                BufferLog.clear();
+                NumErroriLog = 0;
+                const bool rifiutata = d.illeggibile || (d.daTenere && bloccata);
+                EXPECT_EQ(s.scrivi(), !rifiutata);
+                if (tenuto != INVALID_HANDLE_VALUE) CloseHandle(tenuto);
+                if (rifiutata) {
+                    EXPECT_EQ(mano::Differenza(Leggi(2), nelloSlot), -1);
+                    EXPECT_TRUE(LeggiFileProva(backup) == lasciato);
+                    EXPECT_EQ(NumErroriLog, 1);
+                    EXPECT_EQ(righe(), std::vector<std::string>{
+                                           "ERROR in " + std::string(s.funzione) + "(): " +
+                                           (d.illeggibile ? "cannot read " + backup + ", which may hold a savegame: "
+                                                          : "cannot keep " + backup + " in " + old + ": ") +
+                                           Slot(2) + " is not written"});
+                    continue;
+                }
+                EXPECT_EQ(mano::Differenza(Leggi(2), s.atteso(nelloSlot)), -1);
+                EXPECT_FALSE(EsisteFileProva(backup));
+                if (d.daTenere) {
+                    EXPECT_EQ(mano::Differenza(LeggiFileProva(numerata), lasciato), -1);
+                    EXPECT_EQ(righe(), std::vector<std::string>{"Kept " + backup + " as " + numerata});
+                } else {
+                    EXPECT_EQ(GetFileAttributesA(numerata.c_str()), INVALID_FILE_ATTRIBUTES);
+                    EXPECT_TRUE(righe().empty()) << testing::PrintToString(Righe());
+                }
+                EXPECT_EQ(NumErroriLog, 0);
+            }
+}
