@@ -741,6 +741,7 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         {"a removal inside the suspension's wait", "I", Passo::Fine, 'S', 'X', false, false, false, 1, false},
         {"a removal inside the restore's wait", "IS", Passo::Avvio, 'R', 'X', false, false, false, 0, false},
         {"a suspension inside the removal's wait", "I", Passo::Fine, 'X', 'S', false, false, false, 1, false},
+        {"an install inside the removal's wait", "I", Passo::Fine, 'X', 'I', true, true, false, 0, true},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
