@@ -739,6 +739,7 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         {"a removal, then a suspension, inside the install's wait", "", Passo::Avvio, 'I', 'Y', false, false, false, 1, false},
         {"a suspension, its restore and another inside the install's wait", "", Passo::Avvio, 'I', 'W', true, false, true, 1, true},
         {"a removal inside the suspension's wait", "I", Passo::Fine, 'S', 'X', false, false, false, 1, false},
+        {"a restore inside the suspension's wait", "I", Passo::Fine, 'S', 'R', false, true, false, 0, true},
         {"a removal inside the restore's wait", "IS", Passo::Avvio, 'R', 'X', false, false, false, 0, false},
         {"a suspension inside the removal's wait", "I", Passo::Fine, 'X', 'S', false, false, false, 1, false},
         {"an install inside the removal's wait", "I", Passo::Fine, 'X', 'I', true, true, false, 0, true},
