@@ -86,11 +86,24 @@ namespace {
 
 // The names a new file beside <percorso> is written under: _tem_<name>,
 // then _tem1_<name> and on, for when a scanner still holds the one before.
+std::string PrefissoTemporaneo(int32_t k) { return k == 0 ? std::string("_tem_") : "_tem" + std::to_string(k) + "_"; }
 std::string NomeTemporaneo(const std::string& percorso, int32_t k) {
-    return NellaCartella(CartellaDaPercorso(percorso),
-                         (k == 0 ? std::string("_tem_") : "_tem" + std::to_string(k) + "_") + NomeFileDaPercorso(percorso));
+    return NellaCartella(CartellaDaPercorso(percorso), PrefissoTemporaneo(k) + NomeFileDaPercorso(percorso));
 }
 constexpr int32_t NomiTemporanei = 8;
+
+}  // namespace
+
+std::string NomeDelTemporaneo(const std::string& nome) {
+    for (int32_t k = 0; k < NomiTemporanei; ++k) {
+        const std::string prefisso = PrefissoTemporaneo(k);
+        if (nome.size() > prefisso.size() && UgualeSenzaCaso(nome.substr(0, prefisso.size()), prefisso))
+            return nome.substr(prefisso.size());
+    }
+    return std::string();
+}
+
+namespace {
 
 // The name is held by another process (a scanner that opened the last try's
 // file): with or without delete sharing, the name stays taken until it lets

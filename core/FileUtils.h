@@ -42,6 +42,9 @@ std::string PercorsoBackup(const std::string& percorso);
 bool SostituisciFile(const std::string& nuovo, const std::string& percorso);
 // Writes <dati> into _tem_<name> beside the file, then SostituisciFile.
 bool RiscriviConBackup(const std::string& percorso, const std::string& dati);
+// The name a new file of ours was written for: <nome> without its _tem_ or
+// _tem<k>_ of a later try; "" when no write of ours makes that name.
+std::string NomeDelTemporaneo(const std::string& nome);
 // What a write or a deletion came to. InUso: the system refused it because
 // another process holds the file; the same attempt may succeed once that
 // process lets it go, so a caller that must wait for the game retries on

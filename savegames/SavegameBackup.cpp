@@ -331,6 +331,13 @@ void ScriviBackupSuDisco() {
         MarcaDiQuestaRun = true;
 }
 
+// The backup folder holds a copy of a slot.
+bool CopieSlotInOld() {
+    for (int32_t n = 0; n < NumSlotSavegame; ++n)
+        if (EsisteFile(NellaCartella(CartellaOldSavegames(), "savegame." + std::to_string(n)))) return true;
+    return false;
+}
+
 // Under a numbered name: the slot names of the backup folder are written
 // over by every start and backup, once the player saves into the slot again.
 void SpostaInOld(const std::string& percorso) {
@@ -351,29 +358,27 @@ int32_t SlotDelPercorso(const std::string& percorso) {
 }
 
 // The slot a name left beside the slots by a write stands for: its new
-// file (_tem_, _tem1_ and on) or the old file's second name (backup_),
-// with a slot's name or, <numerate> (the backup folder), a numbered
-// copy's. "" for any other name.
-std::string SlotDelResto(const std::string& nome, bool numerate, bool& temporaneo) {
-    std::string resto;
-    temporaneo = false;
-    if (nome.size() > 7 && UgualeSenzaCaso(nome.substr(0, 7), "backup_")) {
+// file (_tem_, _tem1_ and on, as many as a write tries) or the old file's
+// second name (backup_), with a slot's name or, <numerate> (the backup
+// folder), a numbered copy's, both as our writes spell them. "" for any
+// other name.
+std::string SlotDelResto(const std::string& nome, bool numerate) {
+    std::string resto = NomeDelTemporaneo(nome);
+    if (resto.empty()) {
+        if (nome.size() <= 7 || !UgualeSenzaCaso(nome.substr(0, 7), "backup_")) return std::string();
         resto = nome.substr(7);
-    } else if (nome.size() > 4 && UgualeSenzaCaso(nome.substr(0, 4), "_tem")) {
-        const size_t fine = nome.find_first_not_of("0123456789", 4);
-        if (fine == std::string::npos || nome[fine] != '_') return std::string();
-        resto = nome.substr(fine + 1);
-        temporaneo = true;
-    } else {
-        return std::string();
     }
     const size_t punto = resto.find('.', 9);
-    const std::string slot = resto.substr(0, punto);
-    if (!IsNomeSavegame(slot)) return std::string();
-    if (punto != std::string::npos &&
-        (!numerate || punto + 1 >= resto.size() || resto.find_first_not_of("0123456789", punto + 1) != std::string::npos))
-        return std::string();
-    return "savegame." + std::to_string(std::stoi(slot.substr(9)));
+    const int32_t n = SlotDelPercorso(resto.substr(0, punto));
+    if (n >= NumSlotSavegame) return std::string();
+    if (punto != std::string::npos) {
+        const std::string k = resto.substr(punto + 1);
+        if (!numerate || k.empty() || k.size() > std::to_string(UltimaCopiaNumerata).size() ||
+            k.find_first_not_of("0123456789") != std::string::npos || k != std::to_string(std::stoi(k)) ||
+            std::stoi(k) < 1 || std::stoi(k) > UltimaCopiaNumerata)
+            return std::string();
+    }
+    return "savegame." + std::to_string(n);
 }
 
 // Where a savegame stays through this start: the slots (one the start takes
@@ -395,8 +400,9 @@ std::vector<SavegameBin> SavegameAlSicuro(const std::string& trle, const std::st
 }
 
 // A run that ended inside a write of a slot or of the backup folder left
-// its files there, which the game never reads. A new file cut short and
-// any bytes that stay elsewhere go; a whole savegame found nowhere else
+// its files there, which the game never reads. A file of another size than
+// a savegame (a new file or a copied second name cut short) and any bytes
+// that stay elsewhere go; a whole savegame found nowhere else
 // (the slot's old bytes, or a new one that never reached it) is kept under
 // a numbered name and named to the player. A file that cannot be read
 // stays.
@@ -409,8 +415,7 @@ void TogliScrittureInterrotte(bool riparazione) {
         if (!EsisteCartella(cartella)) continue;
         int32_t conteggio = 0;
         for (const std::string& f : ElencoFile(cartella, "*_savegame.*", conteggio)) {
-            bool temporaneo = false;
-            const std::string slot = SlotDelResto(NomeFileDaPercorso(f), cartella == old, temporaneo);
+            const std::string slot = SlotDelResto(NomeFileDaPercorso(f), cartella == old);
             if (slot.empty()) continue;
             SavegameBin dati;
             if (!LeggiFileIntero(f, dati, 16 * 1024 * 1024)) {
@@ -421,7 +426,8 @@ void TogliScrittureInterrotte(bool riparazione) {
             letti = true;
             bool doppio = false;
             for (const SavegameBin& a : altrove) doppio = doppio || a == dati;
-            if (doppio || (temporaneo && dati.size() != static_cast<size_t>(DimensioneSavegame))) {
+            // A second name cut short too: a copy in place of a link.
+            if (doppio || !DimensioneDiSavegame(static_cast<long long>(dati.size()))) {
                 if (CancellaFile(f))
                     StampaLog("Removed " + f + ", which a write left: " +
                               (doppio ? "its savegame is kept elsewhere" : "not a whole savegame"));
@@ -618,6 +624,10 @@ bool AnalizzaSavegameTrle() {
     MarcaDiQuestaRun = false;
     TempoSlotComeSalvati(std::string(), 0);
     Conservati.clear();
+    // The repair of fifteen equal slots goes by the backup folder as the run
+    // before left it: one the cleaning makes for a kept file holds no copies
+    // to put back, and a repair without them would take every slot away.
+    const bool copieDaRimettere = CopieSlotInOld();
     // Before the repair, whose writes would replace a slot's backup_.
     TogliScrittureInterrotte(EsisteFile(FileNormalizzazione()));
     if (EsisteFile(FileNormalizzazione())) {
@@ -660,7 +670,7 @@ bool AnalizzaSavegameTrle() {
         if (uguali) {
             StampaLog("WARNING: all savegames have same internal number. Remove normalized savegames and restore "
                       "previous savegame backup");
-            if (EsisteCartella(CartellaOldSavegames())) {
+            if (copieDaRimettere) {
                 if (!RipristinaDaCartellaOld(true)) {
                     CambiaTabulatoreLog(-1);
                     return false;

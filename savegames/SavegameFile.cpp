@@ -70,7 +70,7 @@ bool BackupAlSicuro(const std::string& percorso, const std::string& funzione) {
     const bool aperto = f && std::fseek(f, 0, SEEK_END) == 0;
     const long dimensione = aperto ? std::ftell(f) : -1;
     if (f) std::fclose(f);
-    if (aperto && dimensione != DimensioneSavegame) return true;
+    if (aperto && !DimensioneDiSavegame(dimensione)) return true;
     SavegameBin dati, slot;
     if (!aperto || !LeggiFileIntero(backup, dati, DimensioneSavegame) ||
         dati.size() != static_cast<size_t>(DimensioneSavegame))
@@ -279,6 +279,8 @@ bool CopiaSavegameCartella(const std::string& sorgente, const std::string& desti
     return ok;
 }
 
+bool DimensioneDiSavegame(long long dimensione) { return dimensione == DimensioneSavegame; }
+
 bool ConservaSavegameInCartella(const std::string& percorso, const std::string& cartella, std::string& copia) {
     copia.clear();
     SavegameBin dati;
@@ -289,11 +291,11 @@ bool ConservaSavegameInCartella(const std::string& percorso, const std::string& 
 namespace {
 
 // The numbered name under which <cartella> holds <dati> (<uguale>), else the
-// first one free; 0 when the names up to 999 are all taken.
+// first one free; 0 when the names up to the last are all taken.
 int32_t PostoCopia(const SavegameBin& dati, const std::string& nome, const std::string& cartella, bool& uguale) {
     uguale = false;
     SavegameBin altro;
-    for (int32_t k = 1; k <= 999; ++k) {
+    for (int32_t k = 1; k <= UltimaCopiaNumerata; ++k) {
         const std::string destinazione = NellaCartella(cartella, nome + "." + std::to_string(k));
         if (!EsisteFile(destinazione)) return k;
         if (LeggiFileIntero(destinazione, altro, 16 * 1024 * 1024) && altro == dati) {

@@ -74,6 +74,10 @@ bool ConservaSavegameInCartella(const std::string& percorso, const std::string& 
 // The same for bytes already read, under the slot's file name <nome>.
 bool ConservaImmagineInCartella(const SavegameBin& dati, const std::string& nome, const std::string& cartella,
                                 std::string& copia);
+// The last number a numbered copy takes.
+constexpr int32_t UltimaCopiaNumerata = 999;
+// A file of another size holds no savegame: a write cut short left it.
+bool DimensioneDiSavegame(long long dimensione);
 // The numbered copy in <cartella> that already holds <dati> under the slot's
 // file name <nome>; "" when none does.
 std::string CopiaConservata(const SavegameBin& dati, const std::string& nome, const std::string& cartella);

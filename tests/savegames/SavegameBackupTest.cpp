@@ -616,6 +616,46 @@ TEST_F(AvvioTest, OnlyFifteenEqualSavegamesAreReplacedByTheBackupFolder) {
     }
 }
 
+// Fifteen slots of one number with no slot copies to put back stay, and the
+// player is told; a savegame a write left, kept in the backup folder by the
+// same start, gives the repair no copies either.
+TEST_F(AvvioTest, FifteenEqualSavegamesWithoutCopiesToPutBackStay) {
+    struct Caso {
+        const char* caso;
+        bool cartella;  // the backup folder, with a numbered copy only
+        bool resto;     // a whole new file a write left beside slot 1
+    };
+    const Caso casi[] = {{"no folder", false, false},
+                         {"no folder and a write's file", false, true},
+                         {"a folder without copies", true, false},
+                         {"a folder without copies and a write's file", true, true}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        RimuoviAlbero(trle.Percorso());
+        ASSERT_TRUE(CreaCartella(trle.Percorso()));
+        SetUp();
+        for (int n = 0; n < 15; ++n) Metti(n, Gioco(9));
+        if (c.cartella) {
+            ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
+            ASSERT_TRUE(ScriviFileProva(trle / "Old_Savegames\\savegame.2.1", Gioco(2)));
+        }
+        if (c.resto) {
+            ASSERT_TRUE(ScriviFileProva(trle / "_tem_savegame.1", Gioco(4)));
+        }
+        bool esito = false;
+        const std::vector<std::string> boxes = AnalisiConBox(esito);
+        EXPECT_TRUE(esito);
+        for (int n = 0; n < 15; ++n) EXPECT_EQ(mano::Differenza(Leggi(n), Gioco(9)), -1) << n;
+        EXPECT_EQ(boxes.empty() ? std::string() : boxes[0],
+                  "WARNING: missing backup folder: " + trle / "Old_Savegames");
+        EXPECT_EQ(boxes.size(), c.resto ? 2u : 1u);
+        if (c.resto) {
+            EXPECT_EQ(mano::Differenza(LeggiFileProva(trle / "Old_Savegames\\savegame.1.1"), Gioco(4)), -1);
+        }
+    }
+}
+
 TEST_F(AvvioTest, ANormalisationCutShortIsUndone) {
     Metti(0, Gioco(2));
     Metti(3, Gioco(7));
@@ -1026,13 +1066,23 @@ INSTANTIATE_TEST_SUITE_P(
         CasoResti{"a whole new file that never reached the slot", {{1, 3}}, {}, {}, {{"_tem_savegame.1", 5, true}}, "", {}},
         // Another try's name, the slot holds what it holds.
         CasoResti{"an earlier try's file with the slot's bytes", {{1, 5}}, {}, {}, {{"_tem1_savegame.1", 5, false}}, "", {}},
+        // The last try's name and the last numbered copy's.
+        CasoResti{"the last try's file", {{1, 5}}, {}, {}, {{"_tem7_savegame.1", 5, false}}, "", {}},
+        CasoResti{"the last numbered copy's new file", {{2, 4}}, {}, {}, {{"Old_Savegames\\_tem_savegame.2.999", 20, false}},
+                  "", {}},
         // Between the second name and the move.
         CasoResti{"the backup name beside the slot it names, and the new file",
                   {{1, 3}}, {}, {}, {{"backup_savegame.1", 3, false}, {"_tem_savegame.1", 5, true}}, "", {}},
         // After the move: the old savegame under its second name.
         CasoResti{"the old savegame after the move", {{1, 5}}, {}, {}, {{"backup_savegame.1", 3, true}}, "", {}},
         CasoResti{"the old savegame already kept", {{1, 5}}, {}, {{"savegame.1.1", 3}}, {{"backup_savegame.1", 3, false}}, "", {}},
-        CasoResti{"a damaged old slot", {{1, 5}}, {}, {}, {{"backup_savegame.1", 21, true}}, "", {}},
+        // A second name of another size than a savegame holds none, as a new
+        // file cut short: a copy of the slot cut short (a disk without
+        // links), or what was a damaged slot.
+        CasoResti{"a damaged old slot", {{1, 5}}, {}, {}, {{"backup_savegame.1", 21, false}}, "", {}},
+        CasoResti{"a part of the slot a copy left", {{1, 9}}, {}, {}, {{"backup_savegame.1", 20, false}}, "", {}},
+        CasoResti{"a part of a slot copy a copy left", {{0, 9}}, {{0, 9}}, {},
+                  {{"Old_Savegames\\backup_savegame.0", 20, false}}, "", {}},
         // A replace that moves the old file aside first: the slot is missing.
         CasoResti{"the slot missing between the two moves",
                   {{0, 2}}, {}, {}, {{"backup_savegame.1", 3, true}, {"_tem_savegame.1", 5, true}}, "", {}},
@@ -1077,8 +1127,15 @@ TEST_F(AvvioTest, TheOldSavegameAWriteLeftUnderItsSecondNameJoinsTheCopiesAtTheS
 TEST_F(AvvioTest, TheStartLeavesFilesNoWriteOfOursLeaves) {
     ASSERT_TRUE(CreaCartella(trle / "Old_Savegames"));
     Metti(1, Gioco(3));
+    // Our writes use _tem_ and _tem1_ on for as many tries as they make, slot
+    // names without leading zeros and numbered copies from 1 to 999.
     const char* const nomi[] = {"backup_savegame.15", "_temx_savegame.1", "my_savegame.1", "_tem_savegame.1x",
-                                "Old_Savegames\\_tem_savegame.1.x", "backup_savegame.1.1"};
+                                "Old_Savegames\\_tem_savegame.1.x", "backup_savegame.1.1", "_tem8_savegame.1",
+                                "_tem9_savegame.1", "_tem0_savegame.1", "_tem01_savegame.1", "_tem123_savegame.1",
+                                "backup_savegame.01", "_tem_savegame.00", "Old_Savegames\\_tem_savegame.1.0",
+                                "Old_Savegames\\backup_savegame.1.0001", "Old_Savegames\\_tem1_savegame.1.01",
+                                "Old_Savegames\\backup_savegame.1.1000", "Old_Savegames\\_tem_savegame.01.1",
+                                "Old_Savegames\\backup_savegame.02"};
     for (const char* n : nomi) ASSERT_TRUE(ScriviFileProva(trle / n, Gioco(5)));
     // One held by another program cannot be read: it stays.
     ASSERT_TRUE(ScriviFileProva(trle / "_tem_savegame.2", Gioco(6)));
