@@ -441,10 +441,11 @@ TEST_F(FineRun, TheSessionsEndInsideTheWaitForTheHooksThreadToEndFinishesTheEnd)
     EXPECT_EQ(Conta("WARNING: Windows session ends while the end of the run runs: finish it now"), 1);
     EXPECT_FALSE(hookAllUscita);
     EXPECT_FALSE(agganciatoAllUscita);
-    // The step cut short runs again, as every step that only gives back.
+    // The step cut short runs again, as every step that only gives back;
+    // the hook already counts as removed there, so it is told once.
     int rimossi = 0;
     for (const std::string& r : RigheLog()) rimossi += r.find("Removed keyboard hook") != std::string::npos;
-    EXPECT_EQ(rimossi, 2);
+    EXPECT_EQ(rimossi, 1);
     EXPECT_EQ(HandleHookTastiera, nullptr);
     EXPECT_FALSE(FineRunInCorso());
     EXPECT_TRUE(principale.Unload());
