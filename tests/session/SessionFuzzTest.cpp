@@ -10,6 +10,8 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "tests/support/TestFolders.h"
 #include "tools/sessionfuzz/SessionAlerts.h"
@@ -20,6 +22,7 @@
 #include "tools/sessionfuzz/SessionRun.h"
 #include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
+#include "tools/sessionfuzz/SessionZones.h"
 
 namespace {
 
@@ -256,8 +259,10 @@ TEST(SessionFuzz, TheStartPutsRightTheFolderAnEarlierRunOrAnotherLevelLeft) {
 // saves over the newest slot, a break track stops the alert and its
 // #STOP_PERFORM# media runs; in the second a countdown, the player saves
 // into a free slot, the break track's media changes the variables and has
-// the game load the newest savegame, the player's, stamped with them. At
-// the sequence's end the backup goes back and the player's save is kept.
+// the game load the newest savegame, the player's, stamped with them. In
+// the third the case's only splash, an input box, has the game windowed:
+// the alert is in the cover too, where its break track stops it. At the
+// sequence's end the backup goes back and the player's save is kept.
 TEST(SessionFuzz, AnAlertWithFollowUpsHoldsTheBackupWhileThePlayerSaves) {
     const auto interrotto = [](const CasoSessione& c, int azione, int32_t flags, bool carica) {
         return Alcuno(c.AvvisiConSeguito, [&](const MediaAvvisoSeguito& m) {
@@ -272,8 +277,13 @@ TEST(SessionFuzz, AnAlertWithFollowUpsHoldsTheBackupWhileThePlayerSaves) {
     const CasoSessione b = GeneraCasoSessione(11, 149);
     const MediaEquipaggiamento* stop = MediaDi(b, 103);
     ASSERT_TRUE(interrotto(b, 1, 0x202, true) && stop && ImpostaVariabili(*stop)) << DescriviCasoSessione(b);
+    const CasoSessione c = GeneraCasoSessione(58334, 165);
+    ASSERT_TRUE(interrotto(c, 1, 0x200, false) && c.Avvisi.empty() && c.Splash.size() == 1 && c.Splash[0].Modo == 64 &&
+                HaPasso(c, Passo::SplashGiocatore))
+        << DescriviCasoSessione(c);
     EseguiCasi(1, {60});
     EseguiCasi(11, {149});
+    EseguiCasi(58334, {165});
 }
 
 // Alerts with follow-ups that end without the player: a life bar over the
@@ -624,6 +634,27 @@ TEST(SessionFuzz, NoTwoMediaOfACaseShareATrack) {
             for (const auto& [cd, n] : volte)
                 ASSERT_EQ(n, 1) << "seed " << seme << " case " << indice << ": track " << cd << "\n"
                                 << DescriviCasoSessione(c);
+        }
+}
+
+// The run is windowed or not as a whole (a splash has it windowed, drawn
+// before or after the alerts): every alert of a case is drawn in the cover
+// exactly when it is, for the program looks at the run's mode alone. Seed
+// 58334 case 165 once drew an input box after an alert with follow-ups on
+// the full screen: the program watched its break track, which the model
+// held ignored, and performed the stop media.
+TEST(SessionFuzz, EveryAlertOfACaseIsDrawnInTheCoverExactlyWhenTheRunIsWindowed) {
+    for (uint32_t seme : {58334u, 2u, 3u, 11u, 32u})
+        for (uint32_t indice = 0; indice < 500; ++indice) {
+            const CasoSessione c = GeneraCasoSessione(seme, indice);
+            const bool finestra = SessioneInFinestra(c);
+            std::vector<std::pair<const char*, bool>> avvisi;
+            for (const MediaAvviso& m : c.Avvisi) avvisi.emplace_back("alert", m.Finestra);
+            for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito) avvisi.emplace_back("alert with follow-ups", m.Finestra);
+            for (const MediaAnelloAvviso& m : c.AnelliAvviso) avvisi.emplace_back("alert following itself", m.Finestra);
+            for (const auto& [nome, inCopertura] : avvisi)
+                ASSERT_EQ(inCopertura, finestra) << "seed " << seme << " case " << indice << ": " << nome << "\n"
+                                                 << DescriviCasoSessione(c);
         }
 }
 

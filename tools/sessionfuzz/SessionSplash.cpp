@@ -6,6 +6,7 @@
 
 #include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionModel.h"
+#include "tools/sessionfuzz/SessionZones.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ void AggiungiSplash(CasoSessione& c) {
     std::set<int> cdUsati = CdUsati(c);
     // A splash runs only beside a windowed game: an alert of the case is
     // then drawn in the cover.
-    if (quanti > 0)
-        for (MediaAvviso& m : c.Avvisi) m.Finestra = true;
+    if (quanti > 0) AvvisiInCopertura(c);
     for (int i = 0; i < quanti; ++i) {
         MediaSplash m;
         m.Codice = 70 + i;
@@ -190,7 +190,7 @@ void AggiungiSplashInAttesa(CasoSessione& c) {
         m.Uccidi = eventi[static_cast<size_t>(n.Tra(0, static_cast<int>(eventi.size()) - 1))];
     }
     // The cover over a windowed game: an alert of the case is drawn in it too.
-    for (MediaAvviso& a : c.Avvisi) a.Finestra = true;
+    AvvisiInCopertura(c);
     c.Splash.push_back(m);
     int dove = n.Tra(2, static_cast<int>(c.Passi.size()));
     // Never between a splash to the titles and the new game after it.
@@ -235,7 +235,8 @@ void AggiungiSplashInput(CasoSessione& c) {
     m.Digitato = parole[n.Tra(0, 5)];
     m.MaxCaratteri = n.Moneta(70) ? 12 : n.Tra(2, 5);
     m.Escape = (m.Options & EscapeBreaks) && n.Moneta(35);
-    for (MediaAvviso& a : c.Avvisi) a.Finestra = true;
+    // Drawn after the alerts: those on the full screen go into the cover.
+    AvvisiInCopertura(c);
     c.Splash.push_back(m);
     int dove = dopoAvvio[static_cast<size_t>(n.Tra(0, static_cast<int>(dopoAvvio.size()) - 1))];
     c.Passi.insert(c.Passi.begin() + dove, {Passo::SplashGiocatore, m.Cd});

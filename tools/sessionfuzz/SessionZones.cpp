@@ -107,6 +107,12 @@ bool SessioneInFinestra(const CasoSessione& caso) {
            (!caso.AnelliAvviso.empty() && caso.AnelliAvviso[0].Finestra);
 }
 
+void AvvisiInCopertura(CasoSessione& caso) {
+    for (MediaAvviso& m : caso.Avvisi) m.Finestra = true;
+    for (MediaAvvisoSeguito& m : caso.AvvisiConSeguito) m.Finestra = true;
+    for (MediaAnelloAvviso& m : caso.AnelliAvviso) m.Finestra = true;
+}
+
 const MediaZona* ZonaDellaTraccia(const CasoSessione& caso, int cd) {
     for (const MediaZona& m : caso.Zone)
         if (m.Cd == cd) return &m;

@@ -22,6 +22,10 @@ std::string ScriptTracciaLunga(const CasoSessione& caso, size_t i, const std::st
 // Whether the run is in shared (windowed) video mode: an alert in the
 // cover or a splash asks for it.
 bool SessioneInFinestra(const CasoSessione& caso);
+// A splash has the run windowed: every alert drawn before it, whichever
+// its kind, is drawn in the cover too, for the program draws an alert by
+// the run's mode alone.
+void AvvisiInCopertura(CasoSessione& caso);
 const MediaZona* ZonaDellaTraccia(const CasoSessione& caso, int cd);
 const MediaAvviso* AvvisoDellaTraccia(const CasoSessione& caso, int cd);
 std::string DescriviZone(const CasoSessione& caso);
