@@ -243,6 +243,14 @@ protected:
             if (r.rfind("ERROR", 0) == 0 && r.rfind("ERROR: unknown priority level", 0) != 0) errori.push_back(r);
         return errori;
     }
+    // A new row of a test of the logger's list: no line, no round, no track
+    // waiting.
+    static void NuovoGiroConLista() {
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        BufferCd.clear();
+        TotCdBuffer = 0;
+    }
     // How a loop of media <codice> ended: the look's warning for <motivo>
     // (none: nullptr), and the bound's error when it ran to it.
     static void FineDelGiro(const char* motivo, bool limite, int32_t codice = 40) {
@@ -451,10 +459,7 @@ TEST_F(TickTraGiri, ATrackWithMediaBehindAnotherInTheLoggersListEndsALoop) {
     const Caso casi[] = {{"behind the current track named again", 5}, {"behind a track with nothing", 7}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        AzzeraLog();
-        Catena = CatenaLunga{};
-        BufferCd.clear();
-        TotCdBuffer = 0;
+        NuovoGiroConLista();
         CdCorrente = CdPrecedente = -1;
         // Track 5 came after the level's start.
         RecordDelLivello(1);
@@ -507,10 +512,7 @@ TEST_F(TickTraGiri, AShownTrackMadeReadyByAPassOfAnotherTrackInTheLoggersListEnd
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        AzzeraLog();
-        Catena = CatenaLunga{};
-        BufferCd.clear();
-        TotCdBuffer = 0;
+        NuovoGiroConLista();
         ListaMedia[2].Options = AlreadyShown;
         CdCorrente = CdPrecedente = c.prima;
         LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow,
