@@ -87,8 +87,11 @@ bool SospendiTomb() {
     }
     ImpostaBit(ModificheAvvio, GiocoInStandBy);
     if (!HookSospesoStandBy) {
-        SospendiHookTastiera();
+        // Counted as the stand-by's before the wait for the hook's thread: an
+        // end of a sequence answered there leaves it, and a wake there gives
+        // it back.
         HookSospesoStandBy = true;
+        SospendiHookTastiera();
     }
     RipristinaPrioritaGioco(true);
     ImpostaBit(StatoSequenza, StandByAttivo);
