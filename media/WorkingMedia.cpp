@@ -171,6 +171,14 @@ bool MovimentiDi(int32_t flags, const Controlli& c) {
 
 bool DelLivello(const MediaTrigger& media) { return media.Level == -1 || media.Level == LivelloCorrente; }
 
+// What the poll last read of a working trigger's text, when that is the
+// text it holds now; nullptr otherwise.
+const SezioneLetta* LettaOra(int32_t indice, int32_t tipo, const std::string& sintassi) {
+    if (indice < 0 || static_cast<size_t>(indice) >= Lette.size()) return nullptr;
+    const SezioneLetta& letta = Lette[static_cast<size_t>(indice)];
+    return GiaLetta(letta, tipo, sintassi) ? &letta : nullptr;
+}
+
 }  // namespace
 
 bool TastoCaldoGiu(int32_t indice) {
@@ -178,8 +186,7 @@ bool TastoCaldoGiu(int32_t indice) {
     if (!media || !DelLivello(*media) || TipoMediaDaFlags(media->TypeFlags) != TipoKeyboard) return false;
     // A text the poll has not read yet is read quietly, as for a sensory
     // media below.
-    if (static_cast<size_t>(indice) < Lette.size() && GiaLetta(Lette[static_cast<size_t>(indice)], TipoKeyboard, media->Syntax))
-        return TastiPremuti(Lette[static_cast<size_t>(indice)].tastoCaldo);
+    if (const SezioneLetta* letta = LettaOra(indice, TipoKeyboard, media->Syntax)) return TastiPremuti(letta->tastoCaldo);
     ParametriKeyboardMedia parametri;
     return LeggiSintassiKeyboardMuta(EstraiSezione(media->Syntax, "KEYBOARD"), parametri) &&
            TastiPremuti(CodiceTastoDaNome(parametri.HotKey));
@@ -189,13 +196,11 @@ bool MovimentiVisti(int32_t indice) {
     const MediaTrigger* media = Trigger(indice);
     if (!media || !DelLivello(*media) || TipoMediaDaFlags(media->TypeFlags) != TipoSensory) return false;
     ParametriSensoryMedia parametri;
-    const bool letta = static_cast<size_t>(indice) < Lette.size() &&
-                       GiaLetta(Lette[static_cast<size_t>(indice)], TipoSensory, media->Syntax);
     // A text the poll has not read yet (a media just made working) is read
     // here too, quietly, and left for the poll to read and keep: a fault is
     // its to tell.
-    if (letta)
-        parametri = Lette[static_cast<size_t>(indice)].sensory;
+    if (const SezioneLetta* letta = LettaOra(indice, TipoSensory, media->Syntax))
+        parametri = letta->sensory;
     else if (!LeggiSintassiSensoryMuta(EstraiSezione(media->Syntax, "SENSORY"), parametri))
         return false;
     return NumeroControlliSensory(parametri.Flags) == 0 || MovimentiDi(parametri.Flags, Controlli{false});
