@@ -238,6 +238,16 @@ bool StopSalvataggioDovuto(int32_t cd) {
     return !HaBit(StatoGioco, NoInheritSave) && NumCdGuardian > 0 && MediaStopSave != -1 && MediaStopSave != cd;
 }
 
+// A track an alert media of this level is bound to: every pass chooses its
+// triggers again, as if the track had just begun.
+bool CdDiAlert(int32_t cd) {
+    for (int32_t i = 0; i < NumCdAlert && static_cast<size_t>(i) < ListaCdAlert.size(); ++i) {
+        const CdLivello& alert = ListaCdAlert[static_cast<size_t>(i)];
+        if (alert.Cd == cd && (alert.Livello == QualsiasiLivello || alert.Livello == LivelloCorrente)) return true;
+    }
+    return false;
+}
+
 bool MediaTriggerInUso() { return HeaderMcf.TriggerCount != 0 && HaBit(ModificheAvvio, MediaTriggerAttivi); }
 
 // The tick's list being performed: a look between a loop's rounds leaves
@@ -374,15 +384,9 @@ void Passaggio() {
         StampaLog("Title phase");
         return;
     }
-    if (!cambiato) {
-        for (int32_t i = 0; i < NumCdAlert && static_cast<size_t>(i) < ListaCdAlert.size(); ++i) {
-            const CdLivello& alert = ListaCdAlert[static_cast<size_t>(i)];
-            if (alert.Cd == CdCorrente && (alert.Livello == QualsiasiLivello || alert.Livello == LivelloCorrente)) {
-                cambiato = true;
-                StampaLog("Enable check media trigger because current cd is used for alert media");
-                break;
-            }
-        }
+    if (!cambiato && CdDiAlert(CdCorrente)) {
+        cambiato = true;
+        StampaLog("Enable check media trigger because current cd is used for alert media");
     }
     AbilitaLogDaTastiera();
     if (cambiato && StopSalvataggioDovuto(CdCorrente)) ControllaStopSalvataggio();
@@ -440,7 +444,7 @@ std::string PassaggioTraSeguiti() {
     int32_t prima = CdCorrente;
     for (const int32_t cd : arrivo) {
         if (LivelloDaCorreggere(cd)) return "the level changed";
-        const bool uguale = cd == prima && (azione != 0) == (TastoAzioneCorrente != 0);
+        const bool uguale = cd == prima && (azione != 0) == (TastoAzioneCorrente != 0) && !CdDiAlert(cd);
         prima = cd;
         // The title track's media wait for a level, as the pass does.
         if (uguale || cd == CdTitoli) continue;

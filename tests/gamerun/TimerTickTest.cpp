@@ -555,6 +555,57 @@ TEST_F(TickTraGiri, AShownTrackMadeReadyByAPassOfAnotherTrackInTheLoggersListEnd
     TotCdBuffer = 0;
 }
 
+// A track an alert media is bound to has its triggers chosen at every pass:
+// a media of it enabled during a loop is due at the next pass, so the look
+// ends the loop for it and the pass performs it. Elsewhere the pass sees no
+// change and the loop runs on.
+TEST_F(TickTraGiri, AMediaOfATrackWithAlertsEnabledDuringALoopEndsIt) {
+    std::vector<MediaTrigger> media(ListaMedia.begin(), ListaMedia.end() - 1);
+    media.insert(media.begin() + 2, Trigger(54, 5, Disabled, 1, BitAction));
+    Configura(media);
+    struct Caso {
+        const char* nome;
+        std::vector<CdLivello> alert;
+        bool abilita;
+        bool dovuto;
+    };
+    const Caso casi[] = {
+        {"alerts on the track, the media enabled", {{5, QualsiasiLivello}}, true, true},
+        {"alerts on the track in this level, the media enabled", {{6, 1}, {5, 1}}, true, true},
+        {"alerts on the track, nothing enabled", {{5, QualsiasiLivello}}, false, false},
+        {"alerts on the track in another level, the media enabled", {{5, 2}}, true, false},
+        {"no alert on the track, the media enabled", {{6, QualsiasiLivello}}, true, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        Catena.limite = 4;
+        if (c.abilita)
+            Catena.prima = [](int32_t giro) {
+                if (giro == 2) TogliBit(ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(54))].Options, Disabled);
+            };
+        ListaCdAlert = c.alert;
+        NumCdAlert = static_cast<int32_t>(c.alert.size());
+        for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
+        ImpostaBit(ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(54))].Options, Disabled);
+        CdCorrente = CdPrecedente = -1;
+        Segui({{FileTracciaCd, 5, 0}});
+        Avvia();
+        EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 4) << BufferLog;
+        EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, media of CD track 5 are due: "
+                             "media code 40 is not performed again"),
+                  c.dovuto ? 1 : 0);
+        EXPECT_EQ(ErroriDellaCatena(), std::vector<std::string>{});
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 54"), 0) << "performed inside the loop";
+        GestioneTriggerCD();
+        EXPECT_EQ(ContaRighe("ShowMedia() for media code = 54"), c.dovuto ? 1 : 0) << BufferLog;
+        Segui({});
+    }
+    ListaCdAlert.clear();
+    NumCdAlert = 0;
+}
+
 // The title track with the start track ignored: the pass stops at "Title
 // phase" before any media or zone, so a loop's look finds nothing for it
 // there either, and the loop runs to its bound.
