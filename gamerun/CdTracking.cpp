@@ -271,12 +271,15 @@ void ImpostaMediaCdGiaMostrati(int32_t cd) {
     CambiaTabulatoreLog(-1);
 }
 
-void RimuoviFlagWorking() {
+namespace {
+
+void TogliWorkingEMostrati(bool ogniMedia) {
     const size_t fine = NumTriggerCaricati();
     for (size_t i = 0; i < fine; ++i) {
         MediaTrigger& media = ListaMedia[i];
         const int32_t tipo = TipoMediaDaFlags(media.TypeFlags);
-        if ((tipo == TipoAlert || tipo == TipoSensory) && HaBit(media.Options, Working)) {
+        const bool togli = ogniMedia || tipo == TipoAlert || tipo == TipoSensory;
+        if (togli && HaBit(media.Options, Working)) {
             StampaLog("Removing Working flag for media code = " + std::to_string(media.MediaCode));
             TogliBit(media.Options, Working);
         }
@@ -286,6 +289,12 @@ void RimuoviFlagWorking() {
         }
     }
 }
+
+}  // namespace
+
+void RimuoviFlagWorking() { TogliWorkingEMostrati(false); }
+
+void RimuoviFlagWorkingFineRun() { TogliWorkingEMostrati(true); }
 
 void AvviaCdAlert(int32_t cd) {
     if (cd != -1) {

@@ -312,7 +312,9 @@ TEST_F(Tracciamento, TheProgressTestReportsWhatHappensToTheGame) {
         SCOPED_TRACE(c.nome);
         ResetEvent(gioco);
         AzzeraLog();
-        ListaMedia = {Trigger(1, 5, AlreadyShown)};
+        // A keyboard media goes on being polled whatever the game does.
+        ListaMedia = {Trigger(1, 5, AlreadyShown),
+                      Trigger(2, TriggerCdNessuno, Working, QualsiasiLivello, BitKeyboard)};
         HeaderMcf.TriggerCount = static_cast<int32_t>(ListaMedia.size());
         // The inventory watch has its own tests.
         HeaderMcf.HeaderOptions = c.opzioni | ParolaOpzioni(OpzioneHeader::NoInventoryWatch);
@@ -323,6 +325,7 @@ TEST_F(Tracciamento, TheProgressTestReportsWhatHappensToTheGame) {
         EXPECT_EQ(AnalisiGameProgress(interrompi, c.cd, c.ignoraTitoli), c.codice);
         EXPECT_EQ(interrompi, c.interrompe);
         EXPECT_EQ(OpzioniDi(1), c.riarma ? 0 : AlreadyShown);
+        EXPECT_EQ(OpzioniDi(2), Working);
         EXPECT_FALSE(HaBit(ModificheAvvio, TempoInventarioInCorso));
         EXPECT_EQ(LivelloCorrente, c.codice == 2 ? 0 : c.codice == 1 ? 2 : 1);
         EXPECT_EQ(HaRiga("Cd sound 7 terminated: abort current media"), c.codice == 3);

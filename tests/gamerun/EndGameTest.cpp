@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/LevelVariables.h"
@@ -597,6 +599,101 @@ TEST_F(FineRun, ASuspendedAlertIsSavedAsTheAuthorMadeIt) {
     for (size_t i : {0u, 1u}) {
         EXPECT_EQ(ListaMedia[i].Syntax, m.Syntax);
         EXPECT_EQ(ListaMedia[i].Options, WhileCdSounds);
+    }
+}
+
+// The media code and Options word of every record of a saved media.mcf,
+// walked from the file's own bytes.
+std::vector<std::pair<int32_t, uint32_t>> OpzioniNelFile(const std::string& percorso) {
+    const std::string b = LeggiFileProva(percorso);
+    std::vector<std::pair<int32_t, uint32_t>> record;
+    size_t p = 0;
+    bool fuori = false;
+    const auto i32 = [&b, &fuori](size_t at) -> uint32_t {
+        uint32_t v = 0;
+        if (at + 4 > b.size()) {
+            fuori = true;
+        } else {
+            std::memcpy(&v, b.data() + at, 4);
+        }
+        return v;
+    };
+    const auto stringa = [&p, &i32] { p += 4 + i32(p); };
+    const uint32_t conteggio = i32(6);
+    p = 42;
+    stringa();  // the header's text
+    const uint32_t nomi = i32(p);
+    p += 4;
+    for (uint32_t i = 0; i < nomi && !fuori; ++i) {
+        stringa();
+        p += 4;
+    }
+    for (uint32_t i = 0; i < conteggio && !fuori; ++i) {
+        const uint32_t opzioni = i32(p + 4);
+        p += 8;
+        stringa();  // MediaFile
+        stringa();  // SoundFile
+        p += 52;    // the text format
+        stringa();  // Text
+        stringa();  // Syntax
+        record.emplace_back(static_cast<int32_t>(i32(p + 36)), opzioni);
+        p += 44;
+    }
+    EXPECT_FALSE(fuori);
+    EXPECT_EQ(p, b.size());
+    return record;
+}
+
+// Whatever made a media working in the run, the next one polls none before
+// its trigger fires: a keyboard media's hot key is not watched from the
+// game's first tick.
+TEST_F(FineRun, NoMediaIsSavedWorking) {
+    struct Tipo {
+        const char* nome;
+        int32_t typeFlags;
+        int32_t cd;
+        const char* syntax;
+    };
+    const Tipo tipi[] = {
+        {"alert", BitAlert, 5, "<ALERT>\r\n#DURATION#=30\r\n<END_ALERT>\r\n"},
+        {"image", FixedText, 5, ""},
+        {"keyboard", BitKeyboard, TriggerCdNessuno, "<KEYBOARD>\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n"},
+        {"sensory", BitSensory, TriggerCdNessuno, "<SENSORY>\r\n#DISTANCE#=500\r\n<END_SENSORY>\r\n"},
+    };
+    ListaMedia.clear();
+    std::vector<std::string> nomi;
+    for (const Tipo& t : tipi) {
+        for (bool working : {false, true}) {
+            MediaTrigger m;
+            m.TypeFlags = t.typeFlags;
+            m.TriggerCd = t.cd;
+            m.Options = EscapeBreaks | (working ? Working : 0);
+            m.MediaFile = std::string(t.nome) + ".jpg";
+            m.Syntax = t.syntax;
+            m.MediaCode = 10 + static_cast<int32_t>(ListaMedia.size());
+            m.Level = -1;
+            ListaMedia.push_back(m);
+            nomi.push_back(std::string(t.nome) + (working ? " working" : " idle"));
+        }
+    }
+    ListaMedia.push_back(MediaTrigger{});
+    HeaderMcf.Version = "VER1.5";
+    HeaderMcf.CartellaMcf = store.Percorso();
+    HeaderMcf.TriggerCount = static_cast<int32_t>(nomi.size());
+    ModificheAvvio = MediaTriggerAttivi | GiocoConfigurato;
+    EXPECT_TRUE(EndGameConfig());
+
+    const std::vector<std::pair<int32_t, uint32_t>> nelFile = OpzioniNelFile(store / "media.mcf");
+    ASSERT_EQ(nelFile.size(), nomi.size());
+    ASSERT_TRUE(CaricaMediaMcf(store / "media.mcf"));
+    for (size_t i = 0; i < nomi.size(); ++i) {
+        SCOPED_TRACE(nomi[i]);
+        const int32_t codice = 10 + static_cast<int32_t>(i);
+        EXPECT_EQ(nelFile[i].first, codice);
+        EXPECT_EQ(nelFile[i].second, static_cast<uint32_t>(EscapeBreaks));
+        EXPECT_EQ(ListaMedia[i].MediaCode, codice);
+        EXPECT_EQ(ListaMedia[i].Options, EscapeBreaks);
+        EXPECT_EQ(Conta("Removing Working flag for media code = " + std::to_string(codice)), i % 2 ? 1 : 0);
     }
 }
 
