@@ -1,9 +1,10 @@
 // Savegames through whole runs of Ludovane.exe killed at varied moments: at
 // the start-up check of the savegames, in the level while the cache stamps
 // new saves, as the run ends, while a media holds a backup of the
-// savegames, in the end-of-run write that puts that backup back, and while
-// it repairs slots left normalised. Afterwards, and after the next whole
-// run, every savegame that existed is whole in its slot or in Old_Savegames.
+// savegames, in the end-of-run write that puts that backup back, in the
+// restore after an alert's follow-up edited a slot, and while it repairs
+// slots left normalised. Afterwards, and after the next whole run, every
+// savegame that existed is whole in its slot or in Old_Savegames.
 #include <gtest/gtest.h>
 
 #include <functional>
