@@ -1,9 +1,10 @@
 // Savegames through whole runs of Ludovane.exe killed at varied moments: at
 // the start-up check of the savegames, in the level while the cache stamps
 // new saves, as the run ends, while a media holds a backup of the
-// savegames, in the end-of-run write that puts that backup back, and while
-// it repairs slots left normalised. Afterwards, and after the next whole
-// run, every savegame that existed is whole in its slot or in Old_Savegames.
+// savegames, in the end-of-run write that puts that backup back, in the
+// restore after an alert's follow-up edited a slot, and while it repairs
+// slots left normalised. Afterwards, and after the next whole run, every
+// savegame that existed is whole in its slot or in Old_Savegames.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -199,10 +200,16 @@ protected:
     // The program gives a held file up after its bound (3 s of tries): a
     // kill later than that would find the step ended, which the cases'
     // checks of what the step had and had not written show.
+    // <fermo>, held from before the run, stops a write of the program at it
+    // while <passi> come: then <tenuto> is held, <fermo> let go, and the
+    // step goes on to <tenuto>. <ucciso>: the file whose coming at <tenuto>
+    // is the kill's moment, when not the first try's temporary file.
     struct Momento {
         std::vector<EventoFile> passi;
         std::string tenuto = {};
         bool tenutoDopo = false;
+        std::string fermo = {};
+        std::string ucciso = {};
     };
 
     // A file held open without sharing its write or deletion. The holder
@@ -236,9 +243,11 @@ protected:
     bool UccidiAlMomento(const Momento& m, std::string& visti, std::string& dopo) {
         CambiCartella cambi(trle.Percorso(), true);
         HANDLE tieniGioco = m.tenutoDopo ? CreateEventA(nullptr, FALSE, FALSE, EventoSlotTenuto().c_str()) : nullptr;
-        FileTenuto tenuto;
+        FileTenuto tenuto, fermo;
+        const bool tenutoPrima = !m.tenutoDopo && m.fermo.empty();
         bool visto = cambi.Pronta() && (!m.tenutoDopo || tieniGioco) &&
-                     (m.tenuto.empty() || m.tenutoDopo || tenuto.Tieni(trle / m.tenuto));
+                     (m.tenuto.empty() || !tenutoPrima || tenuto.Tieni(trle / m.tenuto)) &&
+                     (m.fermo.empty() || fermo.Tieni(trle / m.fermo));
         ProcessoProva p;
         if (visto && AvviaProva(p, Exe(), "/v", trle.Percorso())) {
             Osservatore osservatore(trle.Percorso(), "OK", 20, p.pid, 60000);
@@ -252,7 +261,12 @@ protected:
             for (const EventoFile& passo : m.passi) visto = visto && cambi.Attendi(annotato(passo), p.handle);
             annota = &dopo;
             if (visto && m.tenutoDopo) visto = tenuto.Tieni(trle / m.tenuto) && SetEvent(tieniGioco);
-            if (visto && !m.tenuto.empty()) visto = cambi.Attendi(annotato(Aggiunto(Temporaneo(m.tenuto))), p.handle);
+            if (visto && !m.fermo.empty()) {
+                visto = tenuto.Tieni(trle / m.tenuto);
+                fermo.Lascia();
+            }
+            if (visto && !m.tenuto.empty())
+                visto = cambi.Attendi(annotato(Aggiunto(m.ucciso.empty() ? Temporaneo(m.tenuto) : m.ucciso)), p.handle);
             // Ended by the kill, not by itself: the kill fell in the step.
             visto = Uccidi(p) && visto;
             osservatore.Interrompi();
@@ -262,6 +276,7 @@ protected:
         FineProcessiRimasti();
         // Let go once nothing of the run is left to write it.
         tenuto.Lascia();
+        fermo.Lascia();
         if (tieniGioco) CloseHandle(tieniGioco);
         RipristinaScrivania();
         return visto;
@@ -416,6 +431,83 @@ TEST_F(SavegameRun, NoSavegameIsLostWhenLudovaneIsKilledInTheEndOfRunWrite) {
     VerificaSopravvissuti(file, "after the kill");
 
     ProssimaRun(file);
+    EXPECT_EQ(LeggiScrivania(), scrivaniaPrima);
+}
+
+// Track 5 fires an alert that saves the game first, so that the savegames
+// are backed up until its sequence ends; at its end, a second on, its
+// follow-up sets a byte of the newest savegame, the slot the game just saved
+// into, and writes it there; then the sequence's end writes every slot back
+// from the backup.
+constexpr int32_t ByteSeguito = 586, ValoreSeguito = 90;
+const std::string TriggerAvvisoConSeguito =
+    "[Trigger]\r\nTypeFlags=0x8000000\r\nMediaCode=30\r\nTriggerCd=5\r\nLevel=1\r\nOptions=0x200000\r\n"
+    "Duration=1\r\nColor=16777215\r\nCharRow=29\r\nBoundRect=100:100:900:500\r\nText=<TEXT>ALERT<END_TEXT>\r\n"
+    "Syntax=<ALERT>\\r\\n#REFRESH#=20\\r\\n#FLAGS#=0\\r\\n#BACK_COLOR#=16711680\\r\\n#STOP_PERFORM#=40\\r\\n"
+    "#END_PERFORM#=40\\r\\n<END_ALERT>\\r\\n\r\n"
+    "[Trigger]\r\nTypeFlags=0x400000\r\nMediaCode=40\r\nSyntax=<EQUIPMENT>\\r\\n#FLAGS#=21\\r\\n"
+    "#MEDIA_TRUE#=-1\\r\\n#MEDIA_FALSE#=-1\\r\\n#TOT_RECORDS#=1\\r\\n<RECORD1>\\r\\n#COMMAND_TYPE#=0\\r\\n"
+    "#PREVIOUS_OPERATOR#=0\\r\\n#OFFSET#=" + std::to_string(ByteSeguito) + "\\r\\n#OFFSET_SIZE#=1\\r\\n"
+    "#OPERATION#=7\\r\\n#VALUE#=" + std::to_string(ValoreSeguito) + "\\r\\n<END_RECORD1>\\r\\n<END_EQUIPMENT>\r\n";
+
+// Killed in that write at the slot the follow-up edited (held open once the
+// follow-up's write is in: the restore's try at slot 0, held from before the
+// run, waits until then), as its first try writes its new file, or once a
+// try gave the slot's old file its second name. What the slot held then is no
+// savegame the backup knows: it is kept before the slot is written, the
+// next start puts the backup back, names the kept copy and leaves nothing
+// of the write behind.
+TEST_F(SavegameRun, NoSaveIsLostWhenLudovaneIsKilledInTheRestoreAfterAnAlertsFollowUpEditedASlot) {
+    for (const char* ucciso : {"_tem_savegame.4", "backup_savegame.4"}) {
+        SCOPED_TRACE(ucciso);
+        const std::vector<FileIniziale> file = FileNormali();
+        ASSERT_TRUE(Prepara(file, ScriptBackup, TriggerAvvisoConSeguito));
+        std::string visti, dopo;
+        EXPECT_TRUE(UccidiAlMomento(
+            {{Tolto("savegame.tmp"), Aggiunto(Temporaneo("savegame.0"))}, "savegame.4", false, "savegame.0", ucciso},
+            visti, dopo))
+            << "not killed in the restore\n" << visti << dopo << Log();
+        EXPECT_TRUE(GiocoHaScritto("savegame savegame.4 number 15 level 1")) << LogGioco();
+        // The follow-up's write was in before the restore began (the log of
+        // a killed run ends where it last wrote it out); the restore wrote
+        // the slots before the held one, not that one.
+        EXPECT_TRUE(HaScritto(visti, "savegame.4")) << visti;
+        for (int n = 0; n < 4; ++n) EXPECT_TRUE(HaScritto(dopo, "savegame." + std::to_string(n))) << n << "\n" << dopo;
+        EXPECT_FALSE(HaScritto(dopo, "savegame.4")) << dopo;
+        EXPECT_TRUE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
+        const std::string modificato = LeggiFileProva(trle / "savegame.4");
+        ASSERT_EQ(modificato.size(), 15954u);
+        EXPECT_EQ(modificato.rfind("Sim save 15", 0), 0u);
+        EXPECT_EQ(static_cast<uint8_t>(modificato[ByteSeguito]), ValoreSeguito);
+        EXPECT_EQ(mano::SommaChecksum(modificato), 0u);
+        // Kept before the restore's write began.
+        EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.4.1") == modificato);
+        VerificaSopravvissuti(file, "after the kill");
+
+        ProssimaRun(file);
+        EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\Normalized.txt"));
+        EXPECT_TRUE(LeggiFileProva(trle / "Old_Savegames\\savegame.4.1") == modificato) << Log();
+        // Named, and nothing else kept: the write's own files held the
+        // backup's savegame and the slot's.
+        const std::string inizio =
+            "The savegames that media changed were put back. Kept in " + (trle / "Old_Savegames");
+        bool nominato = false;
+        for (const BoxRegistrato& b : boxes)
+            if (b.testo.rfind(inizio, 0) == 0) {
+                nominato = true;
+                EXPECT_EQ(b.testo, inizio + ":\r\nsavegame.4.1: what savegame.4 held");
+            }
+        EXPECT_TRUE(nominato) << Log();
+        EXPECT_FALSE(EsisteFileProva(trle / "Old_Savegames\\savegame.4.2"));
+        // Nothing of the killed write is left beside the slots or the copies.
+        for (const std::string& cartella : {trle.Percorso(), trle / "Old_Savegames"})
+            for (const char* resto : {"_tem*_savegame.*", "backup_savegame.*"}) {
+                WIN32_FIND_DATAA dati;
+                HANDLE h = FindFirstFileA((cartella + "\\" + resto).c_str(), &dati);
+                EXPECT_EQ(h, INVALID_HANDLE_VALUE) << cartella << " " << dati.cFileName;
+                if (h != INVALID_HANDLE_VALUE) FindClose(h);
+            }
+    }
     EXPECT_EQ(LeggiScrivania(), scrivaniaPrima);
 }
 
