@@ -22,6 +22,7 @@
 #include "runservices/GameFocus.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/LoggerClient.h"
+#include "runservices/RunState.h"
 #include "platform/Forms.h"
 #include "tests/support/KeySpy.h"
 #include "tests/support/LogSoFar.h"
@@ -45,6 +46,7 @@ protected:
         RimuoviHookTastiera();
         SospensioniHook = 0;
         HookSospesoStandBy = false;
+        HookTastieraChiuso = false;
         AzzeraCatturaTasti();
         StatoGioco = 0;
         FinestraSplash = -1;
@@ -587,8 +589,13 @@ void Esegui(char azione, bool& esito) {
         RipristinaHookTastiera();
         RipristinaHookTastiera();
         break;
-    // The end of a media sequence; the stand-by, its wake, a focus that
-    // wakes it.
+    case 'V':
+        SospendiHookTastiera();
+        esito = InstallaHookTastiera();
+        break;
+    // The end of the run's removal; the end of a media sequence; the
+    // stand-by, its wake, a focus that wakes it.
+    case 'E': ChiudiHookTastiera(); break;
     case 'C': ControllaSospensioniHook(); break;
     case 'T': SospendiTomb(); break;
     case 'A': RiattivaTomb(); break;
@@ -761,6 +768,11 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         {"a removal inside the restore's wait", "IS", Passo::Avvio, 'R', 'X', false, false, false, 0, false},
         {"a suspension inside the removal's wait", "I", Passo::Fine, 'X', 'S', false, false, false, 1, false},
         {"an install inside the removal's wait", "I", Passo::Fine, 'X', 'I', true, true, false, 0, true},
+        // The end of the run's removal has the last word whatever comes.
+        {"an install inside the end of the run's removal's wait", "I", Passo::Fine, 'E', 'I', false, false, false, 0,
+         false},
+        {"a suspension, then an install, inside the end of the run's removal's wait", "I", Passo::Fine, 'E', 'V', false,
+         false, false, 1, false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -775,7 +787,7 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         if (c.azione == 'I') {
             EXPECT_EQ(esito, c.esito);
         }
-        if (c.annidata == 'I') {
+        if (c.annidata == 'I' || c.annidata == 'V') {
             EXPECT_EQ(lento::esitoAnnidata, c.esito);
         }
         if (c.annidata == 'X' || c.annidata == 'S') {
@@ -795,6 +807,7 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         }
         RimuoviHookTastiera();
         AzzeraCatturaTasti();
+        HookTastieraChiuso = false;
         EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
     }
 }
@@ -937,6 +950,53 @@ TEST_F(HookLento, AStandBysSuspensionStandsAgainstWhatIsAnsweredInsideItsWait) {
         StatoSequenza = 0;
         AzzeraCatturaTasti();
         EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
+    }
+}
+
+// Once the end of the run has removed the hook, no road brings it back
+// until a new run: after the run it would take the player's keys in other
+// programs.
+TEST_F(HookReale, AfterTheEndOfTheRunsRemovalNoRoadInstallsTheHookUntilANewRun) {
+    struct Caso {
+        const char* nome;
+        const char* passi;  // I install, S suspend, R restore
+    };
+    const std::vector<Caso> casi{{"an install", "I"},
+                                 {"an install inside a suspension, then its restore", "SIR"}};
+    const char* const RigaRifiuto = "Keyboard hook not installed: the end of the run has removed it";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        StatoGioco = GuardiaDozy;
+        ASSERT_TRUE(InstallaHookTastiera());
+        ChiudiHookTastiera();
+        EXPECT_EQ(HandleHookTastiera, nullptr);
+        size_t installazioni = 0;
+        const size_t rifiuti = VolteRigaLog(RigaRifiuto);
+        for (const char* p = c.passi; *p; ++p) {
+            switch (*p) {
+            case 'S': SospendiHookTastiera(); break;
+            case 'R': RipristinaHookTastiera(); break;
+            default:
+                ++installazioni;
+                EXPECT_FALSE(InstallaHookTastiera());
+                break;
+            }
+        }
+        while (SospensioniHook > 0) RipristinaHookTastiera();
+        EXPECT_EQ(HandleHookTastiera, nullptr);
+        EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo | HookSospeso));
+        EXPECT_EQ(VolteRigaLog(RigaRifiuto) - rifiuti, installazioni);
+        ASSERT_TRUE(Scrivi("K"));
+        EXPECT_EQ(TastiCatturati, "");
+        // A new run's state opens it again.
+        const bool fuoriGioco = FuoriGioco;
+        AzzeraStatoRun();
+        FuoriGioco = fuoriGioco;
+        StatoGioco = GuardiaDozy;
+        EXPECT_TRUE(InstallaHookTastiera());
+        ASSERT_TRUE(Scrivi("C"));
+        EXPECT_EQ(TastiCatturati, "C");
+        RimuoviHookTastiera();
     }
 }
 
