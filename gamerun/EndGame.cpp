@@ -238,8 +238,9 @@ bool EndMediaMcf() {
         CancellaFile(FileCatturaSchermo);
     });
     passo([] {
-        // Also one only suspended: the run's end must leave no trace of it.
-        RimuoviHookTastiera();
+        // Also one only suspended: the run's end must leave no trace of it,
+        // nor let one come back before a new run.
+        ChiudiHookTastiera();
     });
     passo([] {
         if (HaBit(ModificheAvvio, FlagSuoniLogger)) ChiudiConnessioneLogger();

@@ -55,6 +55,7 @@ void AzzeraStatoRun() {
     // The suspensions of the hook belong to the media of a run.
     SospensioniHook = 0;
     HookSospesoStandBy = false;
+    HookTastieraChiuso = false;
     AzzeraCatturaTasti();
 }
 

@@ -453,6 +453,75 @@ TEST_F(FineRun, TheSessionsEndInsideTheWaitForTheHooksThreadToEndFinishesTheEnd)
     EXPECT_TRUE(principale.Unload());
 }
 
+// Another program's message answered inside the end's removal of the
+// hook, whose thread is slow to end, runs an install (as the guardian's
+// watch does): no hook is left after the run, and none comes before a new
+// run.
+namespace finehook {
+constexpr UINT Installa = WM_APP + 9;
+bool installato = true;
+bool dentroLaFine = false;
+LRESULT CALLBACK Finestra(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != Installa) return DefWindowProcA(h, m, w, l);
+    dentroLaFine = FineRunInCorso();
+    installato = InstallaHookTastiera();
+    return 1;
+}
+DWORD WINAPI Programma(void* dati) {
+    auto& s = *static_cast<Sistema*>(dati);
+    if (WaitForSingleObject(dentro, 60000) == WAIT_OBJECT_0) {
+        DWORD_PTR r = 0;
+        s.domandaRisposta = SendMessageTimeoutA(s.finestra, Installa, 0, 0, SMTO_NORMAL, 5000, &r) != 0;
+    }
+    SetEvent(via);
+    return 0;
+}
+}  // namespace finehook
+
+TEST_F(FineRun, AnInstallAnsweredInsideTheEndsRemovalOfTheHookLeavesNoHookAfterTheRun) {
+    const bool nt = SistemaNT;
+    SistemaNT = true;
+    finehook::dentro = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    finehook::via = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ProvaPassoThreadHook = finehook::Passo;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = finehook::Finestra;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "FineHookProva";
+    RegisterClassA(&wc);
+    HWND finestra = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance,
+                                    nullptr);
+    ASSERT_NE(finestra, nullptr);
+    ImpostaBit(ModificheAvvio, GiocoConfigurato);
+    StatoGioco = GuardiaDozy;
+    ASSERT_TRUE(InstallaHookTastiera());
+    finehook::Sistema programma{finestra};
+    finehook::tenuto = true;
+    HANDLE thread = CreateThread(nullptr, 0, finehook::Programma, &programma, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EndGameConfig();
+    EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    ProvaPassoThreadHook = nullptr;
+    CloseHandle(finehook::dentro);
+    CloseHandle(finehook::via);
+    DestroyWindow(finestra);
+    SistemaNT = nt;
+    EXPECT_TRUE(programma.domandaRisposta) << "the program waited for the hook's thread";
+    EXPECT_TRUE(finehook::dentroLaFine);
+    EXPECT_FALSE(finehook::installato);
+    EXPECT_EQ(HandleHookTastiera, nullptr);
+    EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo | HookSospeso));
+    // Nor does a later install, until a new run.
+    StatoGioco = GuardiaDozy;
+    EXPECT_FALSE(InstallaHookTastiera());
+    EXPECT_EQ(HandleHookTastiera, nullptr);
+    AzzeraStatoRun();
+    EXPECT_TRUE(InstallaHookTastiera());
+    EXPECT_NE(HandleHookTastiera, nullptr);
+    RimuoviHookTastiera();
+}
+
 std::vector<std::string> EmailAperte;
 
 // The e-mail kept during the run is written and opened at its end; a file

@@ -22,6 +22,7 @@
 #include "runservices/GameFocus.h"
 #include "runservices/KeyboardHook.h"
 #include "runservices/LoggerClient.h"
+#include "runservices/RunState.h"
 #include "platform/Forms.h"
 #include "tests/support/KeySpy.h"
 #include "tests/support/LogSoFar.h"
@@ -45,6 +46,7 @@ protected:
         RimuoviHookTastiera();
         SospensioniHook = 0;
         HookSospesoStandBy = false;
+        HookTastieraChiuso = false;
         AzzeraCatturaTasti();
         StatoGioco = 0;
         FinestraSplash = -1;
@@ -528,23 +530,21 @@ HANDLE via = nullptr;     // it goes on
 constexpr UINT Messaggio = WM_APP + 7;
 bool inChiamata = false;  // the run's thread is inside the routine tried
 bool rispostoDentro = false;
-char annidata = 0;        // what the window procedure does: I, X, S, R
+char annidata = 0;        // what the window procedure does (Esegui)
 bool esitoAnnidata = false;
 bool finitoAlRitorno = false;  // the hook's thread had ended when a nested stop returned
 
 // Every hook thread started, alive or not.
 std::mutex threadsLock;
 std::vector<DWORD> threadsHook;
+// Held open from each start: an ended thread's id may be another's by now.
+std::vector<HANDLE> handleThreadsHook;
 
 size_t ThreadsHookVivi() {
     std::lock_guard<std::mutex> l(threadsLock);
     size_t vivi = 0;
-    for (DWORD id : threadsHook) {
-        HANDLE h = OpenThread(SYNCHRONIZE, FALSE, id);
-        if (!h) continue;
+    for (HANDLE h : handleThreadsHook)
         if (WaitForSingleObject(h, 0) == WAIT_TIMEOUT) ++vivi;
-        CloseHandle(h);
-    }
     return vivi;
 }
 
@@ -553,6 +553,7 @@ bool Step(bool avvio) {
     if (avvio) {
         std::lock_guard<std::mutex> l(threadsLock);
         threadsHook.push_back(GetCurrentThreadId());
+        handleThreadsHook.push_back(OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId()));
     }
     if (fermaA == (avvio ? Passo::Avvio : Passo::Fine)) {
         fermaA = Passo::Nessuno;
@@ -582,6 +583,23 @@ void Esegui(char azione, bool& esito) {
         RipristinaHookTastiera();
         SospendiHookTastiera();
         break;
+    // A media's suspension and its restore, then the outer one's restore.
+    case 'U':
+        SospendiHookTastiera();
+        RipristinaHookTastiera();
+        RipristinaHookTastiera();
+        break;
+    case 'V':
+        SospendiHookTastiera();
+        esito = InstallaHookTastiera();
+        break;
+    // The end of the run's removal; the end of a media sequence; the
+    // stand-by, its wake, a focus that wakes it.
+    case 'E': ChiudiHookTastiera(); break;
+    case 'C': ControllaSospensioniHook(); break;
+    case 'T': SospendiTomb(); break;
+    case 'A': RiattivaTomb(); break;
+    case 'F': FocusFinestraTomb(); break;
     default: break;
     }
 }
@@ -636,6 +654,11 @@ protected:
         rifiuta = false;
         annidata = 0;
         HookReale::TearDown();
+        {
+            std::lock_guard<std::mutex> l(threadsLock);
+            for (HANDLE h : handleThreadsHook) CloseHandle(h);
+            handleThreadsHook.clear();
+        }
         DestroyWindow(finestra_);
         CloseHandle(lento::dentro);
         CloseHandle(lento::via);
@@ -740,9 +763,16 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         {"a suspension, its restore and another inside the install's wait", "", Passo::Avvio, 'I', 'W', true, false, true, 1, true},
         {"a removal inside the suspension's wait", "I", Passo::Fine, 'S', 'X', false, false, false, 1, false},
         {"a restore inside the suspension's wait", "I", Passo::Fine, 'S', 'R', false, true, false, 0, true},
+        {"a suspension, its restore and the outer restore inside the suspension's wait", "I", Passo::Fine, 'S', 'U',
+         false, true, false, 0, true},
         {"a removal inside the restore's wait", "IS", Passo::Avvio, 'R', 'X', false, false, false, 0, false},
         {"a suspension inside the removal's wait", "I", Passo::Fine, 'X', 'S', false, false, false, 1, false},
         {"an install inside the removal's wait", "I", Passo::Fine, 'X', 'I', true, true, false, 0, true},
+        // The end of the run's removal has the last word whatever comes.
+        {"an install inside the end of the run's removal's wait", "I", Passo::Fine, 'E', 'I', false, false, false, 0,
+         false},
+        {"a suspension, then an install, inside the end of the run's removal's wait", "I", Passo::Fine, 'E', 'V', false,
+         false, false, 1, false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -757,7 +787,7 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         if (c.azione == 'I') {
             EXPECT_EQ(esito, c.esito);
         }
-        if (c.annidata == 'I') {
+        if (c.annidata == 'I' || c.annidata == 'V') {
             EXPECT_EQ(lento::esitoAnnidata, c.esito);
         }
         if (c.annidata == 'X' || c.annidata == 'S') {
@@ -777,6 +807,7 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
         }
         RimuoviHookTastiera();
         AzzeraCatturaTasti();
+        HookTastieraChiuso = false;
         EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
     }
 }
@@ -784,15 +815,19 @@ TEST_F(HookLento, AStartOrStopAnsweredInsideTheWaitForTheHooksThreadHasTheLastWo
 // The hook's thread ended by itself, and another program's message to a
 // window of the run's thread waits when the letters are collected: the stop
 // of the ended thread answers it, and a removal or a suspension run there
-// keeps the hook from being installed again over it.
+// keeps the hook from being installed again over it; an install there (a
+// suspension given back) is the one hook that stays.
 TEST_F(HookLento, AHookWhoseThreadEndedIsNotInstalledAgainOverAStopAnsweredWhileItsEndIsTaken) {
     struct Caso {
         const char* nome;
         char annidata;
         bool sospeso;
         bool dopoRipristino;
+        bool installato;  // by the window's install
     };
-    const std::vector<Caso> casi{{"a removal", 'X', false, false}, {"a suspension", 'S', true, true}};
+    const std::vector<Caso> casi{{"a removal", 'X', false, false, false},
+                                 {"a suspension", 'S', true, true, false},
+                                 {"a suspension and its restore", 'Z', false, true, true}};
     const char* const RigaFine = "ERROR: keyboard hook thread ended: install it again";
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -831,15 +866,137 @@ TEST_F(HookLento, AHookWhoseThreadEndedIsNotInstalledAgainOverAStopAnsweredWhile
         lento::annidata = 0;
         EXPECT_TRUE(mittente.risposto && lento::rispostoDentro);
         EXPECT_EQ(VolteRigaLog(RigaFine) - fini, 1u);
-        EXPECT_EQ(VolteRigaLog("Created keyboard hook") - creati, 0u);
-        EXPECT_EQ(HandleHookTastiera, nullptr);
-        EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo));
+        EXPECT_EQ(VolteRigaLog("Created keyboard hook") - creati, c.installato ? 1u : 0u);
+        EXPECT_EQ(HandleHookTastiera != nullptr, c.installato);
+        EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.installato);
         EXPECT_EQ(HaBit(StatoGioco, HookSospeso), c.sospeso);
-        EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
+        EXPECT_EQ(lento::ThreadsHookVivi(), c.installato ? 1u : 0u);
         while (SospensioniHook > 0) RipristinaHookTastiera();
         EXPECT_EQ(HandleHookTastiera != nullptr, c.dopoRipristino);
         RimuoviHookTastiera();
         EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
+    }
+}
+
+// The stand-by counts its suspension of the hook before it waits for the
+// hook's thread to end: an end of a media sequence answered there leaves it
+// (no hook for the whole stand-by, the hook back with its wake), and a wake
+// answered there gives it back (the hook installed, nothing held).
+TEST_F(HookLento, AStandBysSuspensionStandsAgainstWhatIsAnsweredInsideItsWait) {
+    struct Caso {
+        const char* nome;
+        char annidata;
+        bool sveglio;  // the stand-by was given back inside the wait
+    };
+    const std::vector<Caso> casi{{"an end of a media sequence", 'C', false},
+                                 {"a wake", 'A', true},
+                                 {"a focus that wakes the game", 'F', true}};
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HookLentoGioco";
+    RegisterClassA(&wc);
+    HWND gioco = CreateWindowExA(0, wc.lpszClassName, "Tomb Raider", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+    ASSERT_NE(gioco, nullptr);
+    struct Ripristino {
+        HWND gioco;
+        MediaConfigHeader header = HeaderMcf;
+        bool fuoriGioco = FuoriGioco;
+        ~Ripristino() {
+            DialogBlank().Unload(UnloadDaCodice);
+            FinestraGioco = nullptr;
+            HeaderMcf = header;
+            FuoriGioco = fuoriGioco;
+            ModificheAvvio = 0;
+            StatoSequenza = 0;
+            DestroyWindow(gioco);
+        }
+    } ripristino{gioco};
+    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
+    FinestraGioco = gioco;
+    FuoriGioco = false;
+    const std::string RigaErrore =
+        "ERROR: 1 suspension(s) of the keyboard hook left at the end of the media sequence: dropped";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(InstallaHookTastiera());
+        const size_t errori = VolteRigaLog(RigaErrore);
+        lento::annidata = c.annidata;
+        bool esito = false;
+        EXPECT_TRUE(ProvaLenta(Passo::Fine, 'T', esito));
+        lento::annidata = 0;
+        EXPECT_EQ(VolteRigaLog(RigaErrore) - errori, 0u);
+        EXPECT_EQ(HookSospesoStandBy, !c.sveglio);
+        EXPECT_EQ(SospensioniHook, c.sveglio ? 0 : 1);
+        EXPECT_EQ(HaBit(StatoGioco, HookSospeso), !c.sveglio);
+        EXPECT_EQ(HandleHookTastiera != nullptr, c.sveglio);
+        EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.sveglio);
+        EXPECT_EQ(lento::ThreadsHookVivi(), c.sveglio ? 1u : 0u);
+        if (!c.sveglio) {
+            ASSERT_TRUE(Scrivi("K"));
+            EXPECT_EQ(TastiCatturati, "");
+            RiattivaTomb();
+            EXPECT_FALSE(HookSospesoStandBy);
+            EXPECT_EQ(SospensioniHook, 0);
+            EXPECT_NE(HandleHookTastiera, nullptr);
+        }
+        ASSERT_TRUE(Scrivi("C"));
+        EXPECT_EQ(TastiCatturati, "C");
+        RimuoviHookTastiera();
+        SospensioniHook = 0;
+        HookSospesoStandBy = false;
+        ModificheAvvio = 0;
+        StatoSequenza = 0;
+        AzzeraCatturaTasti();
+        EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
+    }
+}
+
+// Once the end of the run has removed the hook, no road brings it back
+// until a new run: after the run it would take the player's keys in other
+// programs.
+TEST_F(HookReale, AfterTheEndOfTheRunsRemovalNoRoadInstallsTheHookUntilANewRun) {
+    struct Caso {
+        const char* nome;
+        const char* passi;  // I install, S suspend, R restore
+    };
+    const std::vector<Caso> casi{{"an install", "I"},
+                                 {"an install inside a suspension, then its restore", "SIR"}};
+    const char* const RigaRifiuto = "Keyboard hook not installed: the end of the run has removed it";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        StatoGioco = GuardiaDozy;
+        ASSERT_TRUE(InstallaHookTastiera());
+        ChiudiHookTastiera();
+        EXPECT_EQ(HandleHookTastiera, nullptr);
+        size_t installazioni = 0;
+        const size_t rifiuti = VolteRigaLog(RigaRifiuto);
+        for (const char* p = c.passi; *p; ++p) {
+            switch (*p) {
+            case 'S': SospendiHookTastiera(); break;
+            case 'R': RipristinaHookTastiera(); break;
+            default:
+                ++installazioni;
+                EXPECT_FALSE(InstallaHookTastiera());
+                break;
+            }
+        }
+        while (SospensioniHook > 0) RipristinaHookTastiera();
+        EXPECT_EQ(HandleHookTastiera, nullptr);
+        EXPECT_FALSE(HaBit(StatoGioco, HookTastieraAttivo | HookSospeso));
+        EXPECT_EQ(VolteRigaLog(RigaRifiuto) - rifiuti, installazioni);
+        ASSERT_TRUE(Scrivi("K"));
+        EXPECT_EQ(TastiCatturati, "");
+        // A new run's state opens it again.
+        const bool fuoriGioco = FuoriGioco;
+        AzzeraStatoRun();
+        FuoriGioco = fuoriGioco;
+        StatoGioco = GuardiaDozy;
+        EXPECT_TRUE(InstallaHookTastiera());
+        ASSERT_TRUE(Scrivi("C"));
+        EXPECT_EQ(TastiCatturati, "C");
+        RimuoviHookTastiera();
     }
 }
 

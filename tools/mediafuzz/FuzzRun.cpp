@@ -2212,6 +2212,8 @@ std::string EseguiCasoFuzz(const CasoFuzz& caso) {
         bool cresce = true;
         for (int volta = 0; volta < 2 && cresce && Passo("installing and removing the keyboard hook again"); ++volta) {
             const int32_t prima = Thread();
+            // As a new run would: the case's end of the run has closed it.
+            HookTastieraChiuso = false;
             ImpostaBit(StatoGioco, GuardiaDozy);
             InstallaHookTastiera();
             RimuoviHookTastiera();
