@@ -92,6 +92,9 @@ bool SospendiTomb() {
         // it back.
         HookSospesoStandBy = true;
         SospendiHookTastiera();
+        // A wake answered there has the last word: a game hidden after it
+        // would wait for a wake that already came.
+        if (!HaBit(ModificheAvvio, GiocoInStandBy)) return true;
     }
     RipristinaPrioritaGioco(true);
     ImpostaBit(StatoSequenza, StandByAttivo);

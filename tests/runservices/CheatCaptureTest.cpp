@@ -920,6 +920,7 @@ TEST_F(HookLento, AStandBysSuspensionStandsAgainstWhatIsAnsweredInsideItsWait) {
         "ERROR: 1 suspension(s) of the keyboard hook left at the end of the media sequence: dropped";
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
+        ShowWindow(gioco, SW_SHOWNA);
         ASSERT_TRUE(InstallaHookTastiera());
         const size_t errori = VolteRigaLog(RigaErrore);
         lento::annidata = c.annidata;
@@ -933,6 +934,11 @@ TEST_F(HookLento, AStandBysSuspensionStandsAgainstWhatIsAnsweredInsideItsWait) {
         EXPECT_EQ(HandleHookTastiera != nullptr, c.sveglio);
         EXPECT_EQ(HaBit(StatoGioco, HookTastieraAttivo), c.sveglio);
         EXPECT_EQ(lento::ThreadsHookVivi(), c.sveglio ? 1u : 0u);
+        // Woken inside, the stand-by goes no further: a game hidden then
+        // would have no wake to come.
+        EXPECT_EQ(HaBit(StatoSequenza, StandByAttivo), !c.sveglio);
+        EXPECT_EQ(HaBit(ModificheAvvio, GiocoInStandBy), !c.sveglio);
+        EXPECT_EQ(IsWindowVisible(gioco) != FALSE, c.sveglio);
         if (!c.sveglio) {
             ASSERT_TRUE(Scrivi("K"));
             EXPECT_EQ(TastiCatturati, "");
@@ -940,6 +946,8 @@ TEST_F(HookLento, AStandBysSuspensionStandsAgainstWhatIsAnsweredInsideItsWait) {
             EXPECT_FALSE(HookSospesoStandBy);
             EXPECT_EQ(SospensioniHook, 0);
             EXPECT_NE(HandleHookTastiera, nullptr);
+            EXPECT_FALSE(HaBit(StatoSequenza, StandByAttivo));
+            EXPECT_TRUE(IsWindowVisible(gioco));
         }
         ASSERT_TRUE(Scrivi("C"));
         EXPECT_EQ(TastiCatturati, "C");
