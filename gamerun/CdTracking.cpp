@@ -271,15 +271,12 @@ void ImpostaMediaCdGiaMostrati(int32_t cd) {
     CambiaTabulatoreLog(-1);
 }
 
-namespace {
-
-void TogliWorkingEMostrati(bool ogniMedia) {
+void RimuoviFlagWorking() {
     const size_t fine = NumTriggerCaricati();
     for (size_t i = 0; i < fine; ++i) {
         MediaTrigger& media = ListaMedia[i];
         const int32_t tipo = TipoMediaDaFlags(media.TypeFlags);
-        const bool togli = ogniMedia || tipo == TipoAlert || tipo == TipoSensory;
-        if (togli && HaBit(media.Options, Working)) {
+        if ((tipo == TipoAlert || tipo == TipoSensory) && HaBit(media.Options, Working)) {
             StampaLog("Removing Working flag for media code = " + std::to_string(media.MediaCode));
             TogliBit(media.Options, Working);
         }
@@ -289,12 +286,6 @@ void TogliWorkingEMostrati(bool ogniMedia) {
         }
     }
 }
-
-}  // namespace
-
-void RimuoviFlagWorking() { TogliWorkingEMostrati(false); }
-
-void RimuoviFlagWorkingFineRun() { TogliWorkingEMostrati(true); }
 
 void AvviaCdAlert(int32_t cd) {
     if (cd != -1) {

@@ -31,12 +31,8 @@ void ControllaStartCd();
 void ImpostaSospeso(int32_t cd);
 void ImpostaMediaCdGiaMostrati(int32_t cd);
 // Every record loses its shown mark, and alert and sensory media their
-// working mark; a keyboard media goes on being polled.
+// working mark, so that the configuration saved at the end starts clean.
 void RimuoviFlagWorking();
-// The same before the configuration is saved at the end: every record loses
-// its working mark too, so that the next run polls no media whose trigger
-// has not fired in it.
-void RimuoviFlagWorkingFineRun();
 void AvviaCdAlert(int32_t cd);
 // L and G together switch the log on.
 void AbilitaLogDaTastiera();

@@ -113,7 +113,7 @@ void ChiudiMappaLogger() {
 
 bool SalvaConfigurazioneFinale() {
     StampaLog("Removing working flags from media configuration file");
-    RimuoviFlagWorkingFineRun();
+    RimuoviFlagWorking();
     RipristinaMovieDisabilitati();
     // A time kept for a resume belongs to this run's savegames only.
     CancellaTuttiSospesi();

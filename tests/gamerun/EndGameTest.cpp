@@ -713,24 +713,26 @@ std::vector<std::pair<int32_t, uint32_t>> OpzioniNelFile(const std::string& perc
     return record;
 }
 
-// Whatever made a media working in the run, the next one polls none before
-// its trigger fires: a keyboard media's hot key is not watched from the
-// game's first tick.
-TEST_F(FineRun, NoMediaIsSavedWorking) {
+// The end saves the alerts and sensory media idle; a keyboard media a switch
+// or its trigger made working stays so for the next run, as a switch's
+// Disabled does. Read back from the file's own bytes and by our reader.
+TEST_F(FineRun, AlertsAndSensoryMediaAreSavedIdleAKeyboardMediaWorking) {
     struct Tipo {
         const char* nome;
         int32_t typeFlags;
         int32_t cd;
         const char* syntax;
+        bool resta;  // the mark is saved
     };
     const Tipo tipi[] = {
-        {"alert", BitAlert, 5, "<ALERT>\r\n#DURATION#=30\r\n<END_ALERT>\r\n"},
-        {"image", FixedText, 5, ""},
-        {"keyboard", BitKeyboard, TriggerCdNessuno, "<KEYBOARD>\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n"},
-        {"sensory", BitSensory, TriggerCdNessuno, "<SENSORY>\r\n#DISTANCE#=500\r\n<END_SENSORY>\r\n"},
+        {"alert", BitAlert, 5, "<ALERT>\r\n#DURATION#=30\r\n<END_ALERT>\r\n", false},
+        {"image", FixedText, 5, "", true},
+        {"keyboard", BitKeyboard, TriggerCdNessuno, "<KEYBOARD>\r\n#HOTKEY#=F7\r\n<END_KEYBOARD>\r\n", true},
+        {"sensory", BitSensory, TriggerCdNessuno, "<SENSORY>\r\n#DISTANCE#=500\r\n<END_SENSORY>\r\n", false},
     };
     ListaMedia.clear();
     std::vector<std::string> nomi;
+    std::vector<bool> resta;
     for (const Tipo& t : tipi) {
         for (bool working : {false, true}) {
             MediaTrigger m;
@@ -743,6 +745,7 @@ TEST_F(FineRun, NoMediaIsSavedWorking) {
             m.Level = -1;
             ListaMedia.push_back(m);
             nomi.push_back(std::string(t.nome) + (working ? " working" : " idle"));
+            resta.push_back(working && t.resta);
         }
     }
     ListaMedia.push_back(MediaTrigger{});
@@ -759,10 +762,12 @@ TEST_F(FineRun, NoMediaIsSavedWorking) {
         SCOPED_TRACE(nomi[i]);
         const int32_t codice = 10 + static_cast<int32_t>(i);
         EXPECT_EQ(nelFile[i].first, codice);
-        EXPECT_EQ(nelFile[i].second, static_cast<uint32_t>(EscapeBreaks));
+        const int32_t atteso = EscapeBreaks | (resta[i] ? Working : 0);
+        EXPECT_EQ(nelFile[i].second, static_cast<uint32_t>(atteso));
         EXPECT_EQ(ListaMedia[i].MediaCode, codice);
-        EXPECT_EQ(ListaMedia[i].Options, EscapeBreaks);
-        EXPECT_EQ(Conta("Removing Working flag for media code = " + std::to_string(codice)), i % 2 ? 1 : 0);
+        EXPECT_EQ(ListaMedia[i].Options, atteso);
+        EXPECT_EQ(Conta("Removing Working flag for media code = " + std::to_string(codice)),
+                  i % 2 && !resta[i] ? 1 : 0);
     }
 }
 

@@ -787,7 +787,7 @@ TEST(SessionFuzz, ACaseWithAnAuthorsLoopHasNoKillNorAnotherReasonToEndIt) {
 // The player also presses the key before the track, and (bound to its
 // track) after the track has ended: the program takes no key then. The
 // first is of level 1, written "F3", bound to its track; the second of any
-// level, "HOME", working to the end of the run, which saves it idle in
+// level, "HOME", working to the end of the run, where it keeps its mark in
 // media.mcf.
 TEST(SessionFuzz, AKeyboardMediasHotKeyPerformsItsMediaOnlyWhileItWorks) {
     const std::tuple<uint32_t, uint32_t, int32_t, bool, const char*> casi[] = {{1, 257, 1, true, "F3"},

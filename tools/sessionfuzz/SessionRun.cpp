@@ -2305,12 +2305,23 @@ std::string Sessione::ControllaFine() {
     guasti += ControllaCatture();
     guasti += ControllaTracceFine();
     // The end of the run writes media.mcf back with the player's bits (a
-    // switch's enabled and disabled media) and without the run's own marks:
-    // a keyboard media still working at the end is saved idle.
+    // switch's enabled and disabled media) and without the run's own marks.
     std::string atteso = mcfPrima_;
-    if (!caso_.Switch.empty() || !caso_.Filmati.empty()) {
+    // The end takes the working mark off alerts and sensory media only: a
+    // keyboard media working at the end keeps it for the next run.
+    bool tastieraAccesa = false;
+    const auto conTastiere = [&](std::map<int32_t, int32_t> opzioni) {
+        for (const MediaTastiera& m : caso_.Tastiere)
+            if (tastieraVista_ && !m.ConTraccia) {
+                opzioni[m.Codice] = 0x20000;
+                tastieraAccesa = true;
+            }
+        return opzioni;
+    };
+    const std::map<int32_t, int32_t> opzioniFine = conTastiere(modello_.OpzioniMcf());
+    if (!caso_.Switch.empty() || !caso_.Filmati.empty() || tastieraAccesa) {
         OpzioniCartellaGioco o = cartellaGioco_;
-        o.trigger = DescrizioneMcfSessione(caso_, modello_.OpzioniMcf());
+        o.trigger = DescrizioneMcfSessione(caso_, opzioniFine);
         if (!ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media.mcf")))
             guasti += "  cannot write the expected media.mcf\n";
         atteso = LeggiFileProva(File("expected_media.mcf"));
@@ -2319,7 +2330,7 @@ std::string Sessione::ControllaFine() {
     // A switch of the last step may not have run before the game ended.
     if (mcf != atteso && opzioniSenzaUltimo_ && !caso_.Switch.empty()) {
         OpzioniCartellaGioco o = cartellaGioco_;
-        o.trigger = DescrizioneMcfSessione(caso_, *opzioniSenzaUltimo_);
+        o.trigger = DescrizioneMcfSessione(caso_, conTastiere(*opzioniSenzaUltimo_));
         if (ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media_before.mcf")) &&
             LeggiFileProva(File("expected_media_before.mcf")) == mcf)
             atteso = mcf;
