@@ -447,6 +447,9 @@ struct FineVoce {
     bool abortSuErrore = false;
 };
 
+// The records whose shows are under way and will be marked shown.
+std::vector<size_t> MostreInCorso;
+
 // What a media of a list and a follow-up share: the delay, the preparation
 // of the game, the performer and the mark as shown.
 FineVoce EseguiVoce(size_t indice, int32_t requisiti, bool& TestError, bool (*esegui)(bool&, bool&)) {
@@ -455,6 +458,15 @@ FineVoce EseguiVoce(size_t indice, int32_t requisiti, bool& TestError, bool (*es
     const int32_t codice = MediaCorrente.MediaCode;
     const std::string traccia = std::to_string(MediaCorrente.TriggerCd);
     const bool segna = SegnaComeMostrato(MediaCorrente);
+    struct InCorso {
+        bool segna;
+        explicit InCorso(bool s, size_t i) : segna(s) {
+            if (segna) MostreInCorso.push_back(i);
+        }
+        ~InCorso() {
+            if (segna) MostreInCorso.pop_back();
+        }
+    } inCorso(segna, indice);
     fine.abortSuErrore = HaOpzioneMedia(MediaCorrente, AbortGameOnFailure);
 
     if (MediaCorrente.DelaySeconds > 0) {
@@ -609,6 +621,10 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
     }
     if (HaBit(RequisitiSequenza, RichiedeCattura) && !HaBit(StatoSequenza, SchermoCatturato)) CatturaSchermo();
     return true;
+}
+
+bool MostraInCorso(size_t indice) {
+    return std::find(MostreInCorso.begin(), MostreInCorso.end(), indice) != MostreInCorso.end();
 }
 
 bool ShowMedia(bool& BreakEscape, bool& TestError) {

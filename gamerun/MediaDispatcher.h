@@ -1,6 +1,7 @@
 #pragma once
 // The media dispatcher: performs lists of media triggers, preparing the
 // game for them (screen capture, save, stand-by) and waking it afterwards.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,10 @@ bool RichiediRamo(int32_t codice, bool continuaSempre, bool& TestError);
 // list around it ends False with no error, whatever a check's flag or an
 // abort on failure says, and so does a media whose own nested list ended.
 bool ShowMedia(bool& BreakEscape, bool& TestError);
+
+// True while the show of record <indice> is under way and will mark it
+// shown when it returns: the next pass will not choose it again.
+bool MostraInCorso(size_t indice);
 bool PreparaEsecuzioneMedia(int32_t requisiti);
 bool TerminaEsecuzioneMedia();
 

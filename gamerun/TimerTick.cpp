@@ -441,6 +441,10 @@ std::string PassaggioTraSeguiti() {
     std::vector<Segni> segni;
     segni.reserve(ListaMedia.size());
     for (const MediaTrigger& media : ListaMedia) segni.push_back({media.TriggerCd, media.Options, media.MediaCode});
+    // A media whose show is under way is marked shown once it returns,
+    // before the next pass: only a pass of another track makes it ready.
+    for (size_t i = 0; i < segni.size(); ++i)
+        if (MostraInCorso(i)) ImpostaBit(segni[i].Options, AlreadyShown);
     int32_t prima = CdCorrente;
     for (const int32_t cd : arrivo) {
         if (LivelloDaCorreggere(cd)) return "the level changed";

@@ -606,6 +606,95 @@ TEST_F(TickTraGiri, AMediaOfATrackWithAlertsEnabledDuringALoopEndsIt) {
     NumCdAlert = 0;
 }
 
+// On a track with alert media, a loop performed outside the pass's list
+// (here by the inventory watch) by a media of that very track: marked shown
+// once its show returns, it is no duty of the next pass, and the loop runs
+// on; never marked (WhileCdSounds), the next pass performs it again, so the
+// loop ends for it.
+TEST_F(TickTraGiri, TheLoopsOwnMediaOnATrackWithAlertsEndsTheLoopOnlyWhenThePassWouldPerformItAgain) {
+    struct Caso {
+        const char* nome;
+        int32_t opzioni;
+        bool dovuto;
+    };
+    const Caso casi[] = {
+        {"marked once shown", 0, false},
+        {"while the track sounds", WhileCdSounds, true},
+    };
+    ListaCdAlert = {{5, QualsiasiLivello}};
+    NumCdAlert = 1;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        AzzeraLog();
+        Catena = CatenaLunga{};
+        Catena.limite = 4;
+        MediaTrigger& media = ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(40))];
+        media.Options = c.opzioni;
+        Segui({{FileTracciaCd, 5, 0}});
+        CdCorrente = CdPrecedente = 5;
+        EseguiDallaSorveglianza();
+        // Due from the start, it ends the loop at its first look.
+        EXPECT_EQ(Catena.giri, c.dovuto ? 1 : 4) << BufferLog;
+        FineDelGiro(c.dovuto ? "media of CD track 5 are due" : nullptr, false);
+        EXPECT_EQ(HaBit(media.Options, AlreadyShown), !c.dovuto);
+        GestioneTriggerCD();
+        EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40"), c.dovuto ? 1 : 0) << BufferLog;
+        Segui({});
+    }
+    ListaCdAlert.clear();
+    NumCdAlert = 0;
+}
+
+// The same loop's own media, with the logger's list: a pass of another
+// track first makes it ready again once it is marked, so the loop ends for
+// it; the track alone does not.
+TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
+    ConLogger();
+    SetWindowLongPtrA(finestraLogger, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoggerCheRisponde));
+    ListaCdAlert = {{5, QualsiasiLivello}};
+    NumCdAlert = 1;
+    struct Caso {
+        const char* nome;
+        std::vector<int32_t> lista;
+        bool dovuto;
+    };
+    const Caso casi[] = {
+        {"track 8 before track 5 again", {8, 5}, true},
+        {"track 5 again", {5}, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        NuovoGiroConLista();
+        Catena.limite = 4;
+        CdCorrente = CdPrecedente = 5;
+        LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, EventoNullo);
+        r.TickEvento = ClockTick();
+        ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+        LeggiLogger();
+        static std::vector<int32_t> lista;
+        lista = c.lista;
+        Catena.prima = [](int32_t giro) {
+            if (giro != 2) return;
+            for (int32_t cd : lista) {
+                LoggerStructure s =
+                    giocoprova::Record(LoggerFase::CreatedWindow, static_cast<uint8_t>(cd), 1, EventoNullo);
+                s.TickEvento = ClockTick();
+                ViewLogger->Structures[ViewLogger->StructureCount++] = s;
+            }
+        };
+        TogliBit(ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(40))].Options, AlreadyShown);
+        EseguiDallaSorveglianza();
+        EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 4) << BufferLog;
+        FineDelGiro(c.dovuto ? "media of CD track 5 are due" : nullptr, false);
+        for (size_t pass = 0; pass <= c.lista.size(); ++pass) GestioneTriggerCD();
+        EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40"), c.dovuto ? 1 : 0) << BufferLog;
+    }
+    BufferCd.clear();
+    TotCdBuffer = 0;
+    ListaCdAlert.clear();
+    NumCdAlert = 0;
+}
+
 // The title track with the start track ignored: the pass stops at "Title
 // phase" before any media or zone, so a loop's look finds nothing for it
 // there either, and the loop runs to its bound.
