@@ -961,6 +961,38 @@ TEST(MediaFuzz, TheAnswerProbeLooksAwayFromTheSessionsEndOn) {
     SetEnvironmentVariableA("MEDIAFUZZ_TENUTA", nullptr);
 }
 
+// A run's first instants, before the watchdog's first look: a media that
+// works from its first instant on, the probe sending again as soon as an
+// answer came. Work, not a wait. In a process of its own, a run that
+// begins there.
+bool LavoraDaSubito(bool&) {
+    MSG m;
+    // Answers what is sent; the next send comes within the work.
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+    LavoraPer(4000);
+    return true;
+}
+
+TEST(MediaFuzz, DISABLED_TheAnswerProbeTellsWorkFromAWaitFromTheRunsFirstInstant) {
+    LimitiFuzz limiti;
+    limiti.PassoSonda = 1;
+    CartellaProva cartella("mfi");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
+    FermoFuzz = [](const std::string& rapporto) { Fermi.push_back(rapporto); };
+    EsecutoreSwitch = LavoraDaSubito;
+    CasoFuzz caso = UnoSwitch(5, 12);
+    caso.OrologioReale = true;
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    std::printf("%s\n", RiepilogoCasoFuzz().c_str());
+    EXPECT_EQ(Fermi.size(), 0u);
+    ChiudiFuzz();
+}
+
+TEST(MediaFuzz, TheAnswerProbeTellsWorkFromAWaitFromTheRunsFirstInstant) {
+    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_TheAnswerProbeTellsWorkFromAWaitFromTheRunsFirstInstant"),
+              0u);
+}
+
 // The session's end says whether the query came while the media ran or
 // after: as the main thread took it, not as the sending thread looked just
 // before the send. Its thread, having found the window as the media rested,
