@@ -812,6 +812,187 @@ DWORD ProvaInProcessoProprio(const std::string& nome) {
     return codice;
 }
 
+// The run's own holds of the main thread, longer than the probe's bound:
+// between two performances, after the watchdog's stop while the stopped
+// media is let go, and from the session's end on (the session's end's
+// wait for its query to leave, then the end of the run the system waits
+// for). The probe looks away from each; the same hold inside a
+// performance is a wait that answers nothing.
+constexpr DWORD Tenuta = 6000;
+std::string PassoTrattenuto;
+void TrattieneNelPasso(const std::string& passo) {
+    if (passo != PassoTrattenuto) return;
+    PassoTrattenuto.clear();
+    Sleep(Tenuta);
+}
+bool TrattieneNellaPerformance(bool&) {
+    Sleep(Tenuta);
+    return true;
+}
+bool TrattieneDopoIlFermo(bool&) {
+    while (!FuzzFermato()) ClockSleep(100);
+    Sleep(Tenuta);
+    return false;
+}
+
+TEST(MediaFuzz, TheAnswerProbeLooksAwayWhileTheRunHoldsTheThread) {
+    struct Caso {
+        const char* nome;
+        bool (*esecutore)(bool&);
+        const char* passo;   // the step between the performances that holds; "" none
+        const char* atteso;  // in the report; nullptr: no fault
+    };
+    const Caso casi[] = {
+        {"the run holds the thread between two performances", Sano,
+         "looking at the keyboard hook after the performance", nullptr},
+        {"the same hold inside a performance", TrattieneNellaPerformance, "",
+         "did not answer another program's message for "},
+        {"the stopped media holds the thread after the stop", TrattieneDopoIlFermo, "",
+         "did not end within its bound"},
+    };
+    LimitiFuzz limiti;
+    limiti.TempoGiocatore = 60 * 1000;
+    limiti.TempoDopo = 10 * 1000;
+    CartellaProva cartella("mfp");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
+    auto* const fermo = FermoFuzz;
+    FermoFuzz = [](const std::string& rapporto) { Fermi.push_back(rapporto); };
+    PassoTraEsecuzioni = TrattieneNelPasso;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EsecutoreSwitch = c.esecutore;
+        PassoTrattenuto = c.passo;
+        CasoFuzz caso = UnoSwitch(5, 9);
+        // Two performances, so that the first one's end is a step between them.
+        caso.Ordine = {1, 1};
+        Fermi.clear();
+        const std::string guasto = EseguiCasoFuzz(caso);
+        std::printf("%s: %s\n", c.nome, RiepilogoCasoFuzz().c_str());
+        // The step's hold came, in the row that asks for one.
+        EXPECT_EQ(PassoTrattenuto, "");
+        if (!c.atteso) {
+            EXPECT_EQ(guasto, "");
+            EXPECT_EQ(Fermi.size(), 0u);
+            continue;
+        }
+        // One report, the first fault's.
+        EXPECT_EQ(Fermi.size(), 1u);
+        EXPECT_NE(guasto.find(c.atteso), std::string::npos) << guasto;
+        EXPECT_NE(guasto.find("seed 5 case 9"), std::string::npos) << guasto;
+        if (c.esecutore == TrattieneDopoIlFermo)
+            EXPECT_EQ(guasto.find("another program's message"), std::string::npos) << guasto;
+    }
+    PassoTraEsecuzioni = nullptr;
+    EsecutoreSwitch = EseguiSwitchMedia;
+    FermoFuzz = fermo;
+    ChiudiFuzz();
+}
+
+// The session's end ends its process: each row in a process of this
+// program of its own, told by MEDIAFUZZ_TENUTA. "query": the run holds the
+// main thread in the media's rest that found the media's window until the
+// query has left; "fine": the main thread is held once the end is on its
+// way (the media's thread stands for the end of the run, which the system
+// waits for, doing long work). Either passes: the process ends with 0 once
+// the end of the run finished.
+HANDLE FineInViaggio = nullptr;
+HANDLE TenutaIniziata = nullptr;
+void TrattieneLaPartenza() { Sleep(Tenuta); }
+// The end waits until the hold has begun: a rest of the media would take
+// it, and the end of the run would end the process there.
+void SegnaLaFine() {
+    SetEvent(FineInViaggio);
+    WaitForSingleObject(TenutaIniziata, 30 * 1000);
+}
+bool AttendeLaQuery(bool&) {
+    Form finestra;
+    finestra.Show();
+    // Rests far more often than the session's end's thread looks: a rest
+    // finds the window first.
+    while (!FineRunRichiesta && !FuzzFermato()) ClockRiposaRispondendo(1);
+    finestra.Unload();
+    return true;
+}
+bool TrattieneAllaFine(bool&) {
+    Form finestra;
+    finestra.Show();
+    while (WaitForSingleObject(FineInViaggio, 0) == WAIT_TIMEOUT && !FuzzFermato()) ClockRiposaRispondendo(1);
+    SetEvent(TenutaIniziata);
+    Sleep(Tenuta);
+    finestra.Unload();
+    return true;
+}
+
+TEST(MediaFuzz, DISABLED_TheAnswerProbeLooksAwayFromTheSessionsEndOn) {
+    char riga[16] = {};
+    ASSERT_NE(GetEnvironmentVariableA("MEDIAFUZZ_TENUTA", riga, sizeof riga), 0u);
+    const bool allaQuery = std::string(riga) == "query";
+    CartellaProva cartella("mft");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe")), "");
+    FineInViaggio = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    TenutaIniziata = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CasoFuzz caso = UnoSwitch(5, 11);
+    caso.Intervento = CasoFuzz::Disturbo::FineSessione;
+    caso.DoveIntervento = 0;
+    caso.RiposoFine = 1;
+    if (allaQuery) {
+        PrimaDellaQuery = TrattieneLaPartenza;
+        EsecutoreSwitch = AttendeLaQuery;
+        caso.AllaFinestraMedia = true;
+        // The hold takes real time: the media's bound on the clock too.
+        caso.OrologioReale = true;
+        caso.RiposoFine = 50;
+    } else {
+        PrimaDellaFine = SegnaLaFine;
+        EsecutoreSwitch = TrattieneAllaFine;
+    }
+    // The process ends inside: with 0 once the end of the run finished, with
+    // 3 at the watchdog's report.
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    ChiudiFuzz();
+}
+
+TEST(MediaFuzz, TheAnswerProbeLooksAwayFromTheSessionsEndOn) {
+    for (const char* riga : {"query", "fine"}) {
+        SCOPED_TRACE(riga);
+        SetEnvironmentVariableA("MEDIAFUZZ_TENUTA", riga);
+        EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_TheAnswerProbeLooksAwayFromTheSessionsEndOn"), 0u);
+    }
+    SetEnvironmentVariableA("MEDIAFUZZ_TENUTA", nullptr);
+}
+
+// A run's first instants, before the watchdog's first look: a media that
+// works from its first instant on, the probe sending again as soon as an
+// answer came. Work, not a wait. In a process of its own, a run that
+// begins there.
+bool LavoraDaSubito(bool&) {
+    MSG m;
+    // Answers what is sent; the next send comes within the work.
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+    LavoraPer(4000);
+    return true;
+}
+
+TEST(MediaFuzz, DISABLED_TheAnswerProbeTellsWorkFromAWaitFromTheRunsFirstInstant) {
+    LimitiFuzz limiti;
+    limiti.PassoSonda = 1;
+    CartellaProva cartella("mfi");
+    ASSERT_EQ(PreparaFuzz(cartella.Percorso(), Programmi("GameSim.exe"), Programmi("TestChild.exe"), limiti), "");
+    FermoFuzz = [](const std::string& rapporto) { Fermi.push_back(rapporto); };
+    EsecutoreSwitch = LavoraDaSubito;
+    CasoFuzz caso = UnoSwitch(5, 12);
+    caso.OrologioReale = true;
+    EXPECT_EQ(EseguiCasoFuzz(caso), "");
+    std::printf("%s\n", RiepilogoCasoFuzz().c_str());
+    EXPECT_EQ(Fermi.size(), 0u);
+    ChiudiFuzz();
+}
+
+TEST(MediaFuzz, TheAnswerProbeTellsWorkFromAWaitFromTheRunsFirstInstant) {
+    EXPECT_EQ(ProvaInProcessoProprio("MediaFuzz.DISABLED_TheAnswerProbeTellsWorkFromAWaitFromTheRunsFirstInstant"),
+              0u);
+}
+
 // The session's end says whether the query came while the media ran or
 // after: as the main thread took it, not as the sending thread looked just
 // before the send. Its thread, having found the window as the media rested,

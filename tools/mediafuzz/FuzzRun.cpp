@@ -2025,6 +2025,14 @@ std::string PreparaFuzz(const std::string& cartella, const std::string& gioco, c
     AvviaSuonoDelSistema();
     const std::string sonda = AvviaSonda(gioco.substr(0, gioco.find_last_of('\\') + 1) + "AnswerProbe.exe");
     if (!sonda.empty()) return sonda;
+    {
+        // The work rule's samples are this run's, one before its first
+        // performance: the watchdog's first comes 50 ms or more after its
+        // start, and a send with none before it would be judged on no work.
+        std::lock_guard<std::mutex> blocco(GuardiaSonda);
+        Processore.clear();
+        Processore.push_back({GetTickCount(), TempoProcessore()});
+    }
     FineSorveglianza = false;
     Fermato = false;
     ClockOsservaRiposi(OsservaRiposo);
