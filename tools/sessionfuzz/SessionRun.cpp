@@ -2747,7 +2747,11 @@ void Sessione::FineProcessi() {
 
 std::string Sessione::Esegui() {
     const std::string errore = Prepara();
-    if (!errore.empty()) return "cannot prepare the case: " + errore;
+    if (!errore.empty()) {
+        if (restoTenuto_ != INVALID_HANDLE_VALUE) CloseHandle(restoTenuto_);
+        restoTenuto_ = INVALID_HANDLE_VALUE;
+        return "cannot prepare the case: " + errore;
+    }
 
     std::unique_ptr<TaskBarFinta> barra;
     HWND barraNascosta = nullptr;
