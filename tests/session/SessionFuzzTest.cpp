@@ -15,6 +15,7 @@
 
 #include "tests/support/TestFolders.h"
 #include "tools/sessionfuzz/SessionAlerts.h"
+#include "tools/sessionfuzz/SessionBackup.h"
 #include "tools/sessionfuzz/SessionContinue.h"
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionKeyboard.h"
@@ -871,3 +872,44 @@ TEST(SessionFuzz, ATraceTheCheckLeftForGoodEndsNoAuthorsLoop) {
         << DescriviCasoSessione(c);
     EseguiCasi(58334, {307});
 }
+
+// Files killed writes left: a whole savegame found nowhere else beside the
+// slots (a new file under a later try's name) and as a numbered copy's
+// second name in Old_Savegames, which the start keeps as numbered copies
+// and names in its box; one cut short and one holding its slot's bytes,
+// which it removes; a name no write of ours makes, which it leaves.
+TEST(SessionFuzz, TheStartKeepsWhatAKilledWriteAloneHeldAndRemovesTheRest) {
+    const auto resto = [](const CasoSessione& c, const std::string& nome, EsitoResto esito, bool intero) {
+        return Alcuno(c.RestiIniziali, [&](const RestoIniziale& r) {
+            return r.Nome == nome && r.Esito == esito && !r.Tenuto && LeggiSalvataggio(r.Dati).has_value() == intero;
+        });
+    };
+    const CasoSessione a = GeneraCasoSessione(59111, 122);
+    ASSERT_TRUE(a.Slot.count(5) && resto(a, "backup_savegame.5", EsitoResto::Tolto, true) &&
+                a.RestiIniziali.size() == 3 && resto(a, "_temp_savegame.6", EsitoResto::Lasciato, true) &&
+                resto(a, "backup_savegame.9.4", EsitoResto::Conservato, true) && !UccisioneAltrove(a))
+        << DescriviCasoSessione(a);
+    const CasoSessione b = GeneraCasoSessione(59109, 360);
+    ASSERT_TRUE(b.RestiIniziali.size() == 3 && resto(b, "_tem_savegame.10", EsitoResto::Tolto, false) &&
+                resto(b, "_tem3_savegame.11", EsitoResto::Conservato, true) &&
+                resto(b, "backup_savegame.7.2", EsitoResto::Conservato, true) && !UccisioneAltrove(b))
+        << DescriviCasoSessione(b);
+    EseguiCasi(59111, {122});
+    EseguiCasi(59109, {360});
+}
+
+// A slot's second name holding a savegame found nowhere else that another
+// program holds through the start: the start leaves it, and the program's
+// next write of that slot keeps it first as a numbered copy.
+TEST(SessionFuzz, ALoneBackupTheStartCouldNotReadIsKeptByItsSlotsNextWrite) {
+    const CasoSessione c = GeneraCasoSessione(59125, 375);
+    ASSERT_TRUE(Alcuno(c.RestiIniziali,
+                       [](const RestoIniziale& r) {
+                           return r.Tenuto && r.Nome == "backup_savegame.0" && r.Esito == EsitoResto::Lasciato &&
+                                  LeggiSalvataggio(r.Dati);
+                       }) &&
+                !UccisioneAltrove(c))
+        << DescriviCasoSessione(c);
+    EseguiCasi(59125, {375});
+}
+

@@ -203,6 +203,8 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAnelloTitoli(c);
     AggiungiTastiera(c);
     AggiungiTracciaRimasta(c);
+    // Last, from numbers of their own: what killed writes left.
+    AggiungiRestiIniziali(c);
     return c;
 }
 
@@ -647,6 +649,7 @@ std::string DescriviCasoSessione(const CasoSessione& caso) {
     d += DescriviAnelloAvviso(caso);
     d += DescriviTastiere(caso);
     d += DescriviCartellaIniziale(caso);
+    d += DescriviRestiIniziali(caso);
     if (caso.IgnoraCdTitoli) d += "\nthe header ignores the title track";
     d += "\nsteps:";
     for (const PassoSessione& p : caso.Passi) d += " " + NomePasso(p) + ";";

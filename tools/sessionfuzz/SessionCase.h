@@ -385,6 +385,19 @@ constexpr int CodiceTestimoneSessione = 90;
 // The track a level starts with, which no media uses.
 constexpr int CdAvvioLivello(int livello) { return livello; }
 
+// A file a write of the savegames left when the run before was killed
+// inside it: beside the slots or in Old_Savegames (SessionStart.h).
+enum class EsitoResto { Conservato, Tolto, Lasciato };
+struct RestoIniziale {
+    std::string Nome;     // its name, in the game folder or Old_Savegames
+    bool InOld = false;
+    int Slot = 0;         // the slot its name stands for
+    std::string Dati;
+    EsitoResto Esito = EsitoResto::Tolto;  // what the start makes of it
+    // Another program holds it through the start, which cannot read it.
+    bool Tenuto = false;
+};
+
 struct CasoSessione {
     uint32_t Seme = 0;
     uint32_t Indice = 0;
@@ -453,6 +466,8 @@ struct CasoSessione {
     // (SessionTraces.h), before an author's loop.
     int SlotTracciaRimasta = -1;
     int32_t TracceRimaste = 0;
+    // What killed writes left beside the slots and in Old_Savegames.
+    std::vector<RestoIniziale> RestiIniziali;
 };
 
 CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice);

@@ -280,6 +280,16 @@ private:
     std::string DopoResti(const std::map<std::string, std::string>& resti, const std::vector<BoxRegistrato>& boxes) const;
     // Writes the starting state of the folder (SessionStart.h).
     bool PreparaCartellaIniziale();
+    // What killed writes left: laid before the run, one maybe held open
+    // until the start is over; what the start made of each, and the lines
+    // of its box that name the kept ones.
+    bool PreparaRestiIniziali();
+    std::string ControllaRestiIniziali();
+    std::string ControllaBoxResti(const std::vector<BoxRegistrato>& boxes) const;
+    // The one the start could not read stays until a write of its slot by
+    // the program, which keeps it first as a numbered copy and says where.
+    std::string ControllaRestoTenuto() const;
+    HANDLE restoTenuto_ = INVALID_HANDLE_VALUE;
     void FineProcessi();
 
     std::string File(const std::string& nome) const { return trle_ + "\\" + nome; }
@@ -500,6 +510,7 @@ bool Sessione::PreparaCartellaIniziale() {
             boxAttesi_.push_back(riga);
         }
     }
+    ok = ok && PreparaRestiIniziali();
     if (caso_.Marca.empty() && !caso_.Normalizzati) return ok;
     ok = ok && CreateDirectoryA(File("Old_Savegames").c_str(), nullptr);
     for (const auto& [slot, dati] : FileCopieIniziali(caso_))
@@ -512,6 +523,103 @@ bool Sessione::PreparaCartellaIniziale() {
     for (const auto& [slot, dati] : FileSlotIniziali(caso_))
         if (!caso_.DopoLaMarca.count(slot)) ok = ok && Retrodata(File("savegame." + std::to_string(slot)), 120);
     return ok;
+}
+
+bool Sessione::PreparaRestiIniziali() {
+    bool ok = true;
+    for (const RestoIniziale& r : caso_.RestiIniziali) {
+        if (r.InOld && !CreateDirectoryA(File("Old_Savegames").c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        const std::string f = File((r.InOld ? "Old_Savegames\\" : "") + r.Nome);
+        ok = ok && ScriviFileProva(f, r.Dati);
+        if (!r.Tenuto || !ok) continue;
+        // Shared with nobody: the start's read of it fails.
+        restoTenuto_ = CreateFileA(f.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ok = restoTenuto_ != INVALID_HANDLE_VALUE;
+    }
+    if (!RestiConservati(caso_).empty()) boxAttesi_.push_back(InizioAvvisoResti);
+    return ok;
+}
+
+std::string Sessione::ControllaRestiIniziali() {
+    if (restoTenuto_ != INVALID_HANDLE_VALUE) CloseHandle(restoTenuto_);
+    restoTenuto_ = INVALID_HANDLE_VALUE;
+    std::string guasti;
+    for (const RestoIniziale& r : caso_.RestiIniziali) {
+        const std::string nome = (r.InOld ? "Old_Savegames\\" : "") + r.Nome;
+        const bool presente = EsisteFileProva(File(nome));
+        if (r.Esito == EsitoResto::Lasciato) {
+            if (!presente || LeggiFileProva(File(nome)) != r.Dati) guasti += "  " + nome + " is not left as it was\n";
+            continue;
+        }
+        if (presente) guasti += "  " + nome + " is left\n";
+        if (r.Esito == EsitoResto::Tolto) continue;
+        // Kept under a numbered name of its slot's.
+        bool trovato = false;
+        WIN32_FIND_DATAA dati;
+        HANDLE h = FindFirstFileA(File("Old_Savegames\\savegame." + std::to_string(r.Slot) + ".*").c_str(), &dati);
+        if (h != INVALID_HANDLE_VALUE) {
+            do trovato = trovato || LeggiFileProva(File(std::string("Old_Savegames\\") + dati.cFileName)) == r.Dati;
+            while (FindNextFileA(h, &dati));
+            FindClose(h);
+        }
+        if (!trovato) guasti += "  no numbered copy of savegame." + std::to_string(r.Slot) + " holds what " + nome + " held\n";
+    }
+    return guasti.empty() ? "" : "after the start, what killed writes left:\n" + guasti;
+}
+
+std::string Sessione::ControllaBoxResti(const std::vector<BoxRegistrato>& boxes) const {
+    const std::vector<const RestoIniziale*> conservati = RestiConservati(caso_);
+    std::string testo;
+    int quanti = 0;
+    for (const BoxRegistrato& b : boxes)
+        if (b.testo.rfind(InizioAvvisoResti, 0) == 0) {
+            testo = b.testo;
+            ++quanti;
+        }
+    if (quanti != (conservati.empty() ? 0 : 1))
+        return "  the start showed " + std::to_string(quanti) + " boxes of what killed writes left, kept " +
+               std::to_string(conservati.size()) + "\n";
+    std::string guasti;
+    for (const RestoIniziale* r : conservati) {
+        // "<copy>: what <file> held", the copy holding its bytes.
+        const size_t fine = testo.find(": what " + r->Nome + " held");
+        const size_t inizio = fine == std::string::npos ? fine : testo.rfind("\r\n", fine);
+        if (inizio == std::string::npos) {
+            guasti += "  the start's box names no copy of " + r->Nome + "\n";
+            continue;
+        }
+        const std::string copia = testo.substr(inizio + 2, fine - inizio - 2);
+        if (LeggiFileProva(File("Old_Savegames\\" + copia)) != r->Dati)
+            guasti += "  the start's box names " + copia + " for " + r->Nome + ", which holds something else\n";
+    }
+    return guasti;
+}
+
+std::string Sessione::ControllaRestoTenuto() const {
+    std::string guasti;
+    const std::string log = LeggiFileProva(File("store\\media_log.txt"));
+    for (const RestoIniziale& r : caso_.RestiIniziali) {
+        if (!r.Tenuto) continue;
+        if (EsisteFileProva(File(r.Nome))) {
+            if (LeggiFileProva(File(r.Nome)) != r.Dati) guasti += "  " + r.Nome + " holds something else\n";
+            continue;
+        }
+        const std::string chiave = "\\" + r.Nome + " as ";
+        const size_t i = log.find(chiave);
+        if (i == std::string::npos || log.rfind("Kept ", i) == std::string::npos ||
+            log.find('\n', log.rfind("Kept ", i)) < i) {
+            guasti += "  " + r.Nome + " is gone with no line that kept it\n";
+            continue;
+        }
+        const size_t da = i + chiave.size();
+        std::string copia = log.substr(da, log.find_first_of("\r\n", da) - da);
+        copia = copia.substr(copia.find_last_of('\\') + 1);
+        if (LeggiFileProva(File("Old_Savegames\\" + copia)) != r.Dati)
+            guasti += "  " + r.Nome + " was kept as " + copia + ", which Old_Savegames does not hold as it was\n";
+    }
+    return guasti;
 }
 
 std::vector<std::string> Sessione::FileConservati() const {
@@ -761,6 +869,8 @@ std::string Sessione::Passo(size_t k) {
         case Passo::Titoli:
             modello_.Cd(CdTitoliSessione);
             modello_.LivelloCaricato(0);
+            // The start is over once the game runs.
+            if (k == 0) guasto = ControllaRestiIniziali();
             break;
         case Passo::NuovaPartita:
         case Passo::CambiaLivello:
@@ -2299,6 +2409,7 @@ std::string Sessione::ControllaFine() {
     }
     if (EsisteFileProva(File("Old_Savegames\\Normalized.txt"))) guasti += "  Old_Savegames\\Normalized.txt is left\n";
     guasti += ConservatiAllAvvio();
+    guasti += ControllaRestoTenuto();
     guasti += ControllaRipreseAvvisi(caso_, LeggiFileProva(File("store\\media_log.txt")));
     guasti += ControllaAnello();
     guasti += ControllaTastiere();
@@ -2636,7 +2747,11 @@ void Sessione::FineProcessi() {
 
 std::string Sessione::Esegui() {
     const std::string errore = Prepara();
-    if (!errore.empty()) return "cannot prepare the case: " + errore;
+    if (!errore.empty()) {
+        if (restoTenuto_ != INVALID_HANDLE_VALUE) CloseHandle(restoTenuto_);
+        restoTenuto_ = INVALID_HANDLE_VALUE;
+        return "cannot prepare the case: " + errore;
+    }
 
     std::unique_ptr<TaskBarFinta> barra;
     HWND barraNascosta = nullptr;
@@ -2740,6 +2855,7 @@ std::string Sessione::Esegui() {
                 if (avvisato != AvvioPrevisto(caso_).Avviso)
                     fine += std::string("  the start of the run ") + (avvisato ? "told" : "did not tell") +
                             " the player where it kept the savegames it took from the slots\n";
+                fine += ControllaBoxResti(boxes);
                 for (const BoxRegistrato& b : boxes) {
                     bool atteso = false;
                     for (const std::string& a : boxAttesi_) atteso = atteso || b.testo.rfind(a, 0) == 0;
@@ -2754,6 +2870,8 @@ std::string Sessione::Esegui() {
         }
         if (tenuto != INVALID_HANDLE_VALUE) CloseHandle(tenuto);
     }
+    if (restoTenuto_ != INVALID_HANDLE_VALUE) CloseHandle(restoTenuto_);
+    restoTenuto_ = INVALID_HANDLE_VALUE;
     for (HANDLE e : eventi_) CloseHandle(e);
     for (HANDLE e : eventiTraccia_) CloseHandle(e);
     for (HANDLE e : eventiZona_) CloseHandle(e);

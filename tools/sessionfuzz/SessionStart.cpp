@@ -1,5 +1,6 @@
 #include "tools/sessionfuzz/SessionStart.h"
 
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -181,6 +182,9 @@ AvvioCartella AvvioPrevisto(const CasoSessione& c) {
         a.Slot[n] = *s;
         a.VarSlot[n] = var.at(n);
     }
+    // A whole savegame a write left stays somewhere through the whole run.
+    for (const RestoIniziale& r : c.RestiIniziali)
+        if (r.Esito != EsitoResto::Tolto) a.DaConservare.push_back(r.Dati);
     return a;
 }
 
@@ -232,4 +236,109 @@ std::string RigaOldSettings(const CasoSessione& c, bool& errore) {
     if (c.OldSettingsGuasto == 1) return "WARNING: 'Old_Settings.trg' not used: ";
     if (c.OldSettingsGuasto == 2) return "ERROR: cannot open '";
     return "";
+}
+
+void AggiungiRestiIniziali(CasoSessione& c) {
+    NumeriSessione n(c.Seme * 0x2545F491u ^ (c.Indice + 122) * 0x9E3779B1u);
+    // A mark has the start repair the slots too, whose copies count then.
+    if (!c.Marca.empty() || c.Normalizzati || !n.Moneta(12)) return;
+    const std::map<int, std::string> slot = FileSlotIniziali(c);
+    std::set<std::string> nomi;
+    std::set<uint32_t> numeri;
+    // A whole savegame of a number of its own: no slot nor copy holds it.
+    const auto intero = [&] {
+        Salvataggio s;
+        do s.Numero = static_cast<uint32_t>(n.Tra(500, 900));
+        while (numeri.count(s.Numero));
+        numeri.insert(s.Numero);
+        s.Titolo = "Lost save " + std::to_string(s.Numero);
+        s.Livello = n.Tra(1, 2);
+        s.Cd = n.Tra(1, 5);
+        return ImmagineSalvataggio(s, {n.Tra(-5, 30), n.Tra(0, 9), n.Tra(0, 3), 0, -1, 0});
+    };
+    const auto temporaneo = [&] { return n.Moneta(60) ? std::string("_tem_") : "_tem" + std::to_string(n.Tra(1, 7)) + "_"; };
+    const int quanti = n.Tra(1, 3);
+    bool tenuto = false;
+    for (int i = 0; i < quanti; ++i) {
+        RestoIniziale r;
+        r.Slot = n.Tra(0, 14);
+        const std::string s = "savegame." + std::to_string(r.Slot);
+        switch (n.Tra(0, 7)) {
+            case 0:
+                r.Nome = "backup_" + s;
+                r.Dati = intero();
+                r.Esito = EsitoResto::Conservato;
+                break;
+            case 1: {
+                // The slot's own bytes: a replace killed before it took the second name away.
+                if (c.Slot.empty()) continue;
+                auto k = c.Slot.begin();
+                std::advance(k, n.Tra(0, static_cast<int>(c.Slot.size()) - 1));
+                r.Slot = k->first;
+                r.Nome = "backup_savegame." + std::to_string(r.Slot);
+                r.Dati = slot.at(r.Slot);
+                break;
+            }
+            case 2:
+                r.Nome = temporaneo() + s;
+                r.Dati = intero();
+                r.Esito = EsitoResto::Conservato;
+                break;
+            case 3:
+                r.Nome = temporaneo() + s;
+                r.Dati = intero().substr(0, static_cast<size_t>(n.Tra(1, 15953)));
+                break;
+            case 4:
+                // A numbered copy's second name in Old_Savegames.
+                r.Nome = "backup_" + s + "." + std::to_string(n.Tra(1, 12));
+                r.InOld = true;
+                r.Dati = intero();
+                r.Esito = EsitoResto::Conservato;
+                break;
+            case 5:
+                r.Nome = "_tem_" + s + (n.Moneta(50) ? "." + std::to_string(n.Tra(1, 12)) : std::string());
+                r.InOld = true;
+                r.Dati = intero().substr(0, static_cast<size_t>(n.Tra(1, 15953)));
+                break;
+            case 6:
+                // No write of ours makes this name.
+                r.Nome = "_temp_" + s;
+                r.Dati = intero();
+                r.Esito = EsitoResto::Lasciato;
+                break;
+            default:
+                if (tenuto) continue;
+                // The newest savegame's, which the program's writes go to most.
+                for (const auto& [k, v] : c.Slot)
+                    if (!c.Slot.count(r.Slot) || v.Numero > c.Slot.at(r.Slot).Numero) r.Slot = k;
+                r.Nome = "backup_savegame." + std::to_string(r.Slot);
+                r.Dati = intero();
+                r.Esito = EsitoResto::Lasciato;
+                r.Tenuto = tenuto = true;
+                break;
+        }
+        if (!nomi.insert((r.InOld ? "Old_Savegames\\" : "") + r.Nome).second) continue;
+        c.RestiIniziali.push_back(r);
+    }
+}
+
+std::vector<const RestoIniziale*> RestiConservati(const CasoSessione& c) {
+    std::vector<const RestoIniziale*> r;
+    for (const RestoIniziale& resto : c.RestiIniziali)
+        if (resto.Esito == EsitoResto::Conservato) r.push_back(&resto);
+    return r;
+}
+
+std::string DescriviRestiIniziali(const CasoSessione& c) {
+    std::string d;
+    for (const RestoIniziale& r : c.RestiIniziali) {
+        const std::optional<Salvataggio> s = LeggiSalvataggio(r.Dati);
+        d += "\n  " + std::string(r.InOld ? "Old_Savegames\\" : "") + r.Nome + " left, " +
+             (s ? "a savegame [" + std::to_string(s->Numero) + " level " + std::to_string(s->Livello) + "]"
+                : std::to_string(r.Dati.size()) + " bytes");
+        const char* const esiti[] = {"; the start keeps it", "; the start removes it", "; the start leaves it"};
+        d += esiti[static_cast<int>(r.Esito)];
+        if (r.Tenuto) d += " (another program holds it through the start)";
+    }
+    return d;
 }

@@ -43,6 +43,19 @@ extern const char* const InizioAvvisoResti;
 
 std::string DescriviCartellaIniziale(const CasoSessione& c);
 
+// Files killed writes left beside the slots and in Old_Savegames, drawn
+// last from numbers of their own, where no mark asks the start for a
+// repair: a slot's second name (backup_) or a new file (_tem_) holding a
+// whole savegame found nowhere else, which the start keeps as a numbered
+// copy; one holding the slot's bytes or cut short, which it removes; a
+// name no write of ours makes, and a slot's second name another program
+// holds through the start, which it leaves (the slot's next write of the
+// program keeps that one).
+void AggiungiRestiIniziali(CasoSessione& c);
+// The leftovers the start keeps and names in its box.
+std::vector<const RestoIniziale*> RestiConservati(const CasoSessione& c);
+std::string DescriviRestiIniziali(const CasoSessione& c);
+
 // A crash's Old_Settings.trg that cannot be read, from numbers of its own:
 // only in a case that kills nothing, whose next run would read it again.
 void AggiungiOldSettingsIllegibile(CasoSessione& c);
