@@ -88,10 +88,6 @@ bool HaOpzioneMedia(const MediaTrigger& media, int32_t bit) { return (media.Opti
 
 // Records that keep firing while their track plays, or that no track fires,
 // are never marked as shown.
-bool SegnaComeMostrato(const MediaTrigger& media) {
-    return !HaOpzioneMedia(media, RequiresAction) && !HaOpzioneMedia(media, WhileCdSounds) &&
-           media.TriggerCd != TriggerCdNessuno;
-}
 
 // The state the performers share: a nested list must hand it back as it
 // found it, also when it is left through a failure. The nesting depth and
@@ -621,6 +617,11 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
     }
     if (HaBit(RequisitiSequenza, RichiedeCattura) && !HaBit(StatoSequenza, SchermoCatturato)) CatturaSchermo();
     return true;
+}
+
+bool SegnaComeMostrato(const MediaTrigger& media) {
+    return !HaOpzioneMedia(media, RequiresAction) && !HaOpzioneMedia(media, WhileCdSounds) &&
+           media.TriggerCd != TriggerCdNessuno;
 }
 
 bool MostraInCorso(size_t indice) {

@@ -41,9 +41,12 @@ bool RichiediRamo(int32_t codice, bool continuaSempre, bool& TestError);
 // abort on failure says, and so does a media whose own nested list ended.
 bool ShowMedia(bool& BreakEscape, bool& TestError);
 
-// True while the show of record <indice> is under way and will mark it
-// shown when it returns: the next pass will not choose it again.
+// True while the show of record <indice> is under way and, unless the game
+// ends in its delay, will mark it shown when it returns.
 bool MostraInCorso(size_t indice);
+// A media marked shown once performed: bound to a track, neither while its
+// track sounds nor on the action key.
+bool SegnaComeMostrato(const MediaTrigger& media);
 bool PreparaEsecuzioneMedia(int32_t requisiti);
 bool TerminaEsecuzioneMedia();
 

@@ -250,9 +250,9 @@ bool CdDiAlert(int32_t cd) {
 
 bool MediaTriggerInUso() { return HeaderMcf.TriggerCount != 0 && HaBit(ModificheAvvio, MediaTriggerAttivi); }
 
-// The tick's list being performed: a look between a loop's rounds leaves
-// it out, since cutting the loop would only start its own list again (the
-// media that get marked shown are marked only once it has returned).
+// The tick's list being performed: a look between a loop's rounds counts
+// its media as the list leaves them, shown, and leaves out those never
+// marked, since cutting the loop would only start its own list again.
 std::vector<int32_t> ListaDelPassaggio;
 
 void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {
@@ -441,10 +441,16 @@ std::string PassaggioTraSeguiti() {
     std::vector<Segni> segni;
     segni.reserve(ListaMedia.size());
     for (const MediaTrigger& media : ListaMedia) segni.push_back({media.TriggerCd, media.Options, media.MediaCode});
-    // A media whose show is under way is marked shown once it returns,
-    // before the next pass: only a pass of another track makes it ready.
+    // A media whose show is under way, and every media of the pass's list,
+    // is marked shown before the next pass: only a pass of another track
+    // makes it ready again.
+    const auto nellaLista = [](size_t i) {
+        return std::find(ListaDelPassaggio.begin(), ListaDelPassaggio.end(), static_cast<int32_t>(i)) !=
+               ListaDelPassaggio.end();
+    };
     for (size_t i = 0; i < segni.size(); ++i)
-        if (MostraInCorso(i)) ImpostaBit(segni[i].Options, AlreadyShown);
+        if (MostraInCorso(i) || (nellaLista(i) && SegnaComeMostrato(ListaMedia[i])))
+            ImpostaBit(segni[i].Options, AlreadyShown);
     int32_t prima = CdCorrente;
     for (const int32_t cd : arrivo) {
         if (LivelloDaCorreggere(cd)) return "the level changed";
@@ -455,8 +461,10 @@ std::string PassaggioTraSeguiti() {
         FineTriggerCdSu(segni, cd, [](const std::string&) {});
         std::vector<int32_t> dovuti =
             SelezioneTrigger(cd, azione, [&segni](size_t i) { return segni[i].Options; });
-        std::erase_if(dovuti, [](int32_t i) {
-            return std::find(ListaDelPassaggio.begin(), ListaDelPassaggio.end(), i) != ListaDelPassaggio.end();
+        // One never marked would only start its own list again.
+        std::erase_if(dovuti, [&nellaLista](int32_t i) {
+            const size_t indice = static_cast<size_t>(i);
+            return nellaLista(indice) && !SegnaComeMostrato(ListaMedia[indice]);
         });
         if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
         if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);

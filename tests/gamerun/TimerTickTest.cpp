@@ -606,20 +606,24 @@ TEST_F(TickTraGiri, AMediaOfATrackWithAlertsEnabledDuringALoopEndsIt) {
     NumCdAlert = 0;
 }
 
-// On a track with alert media, a loop performed outside the pass's list
-// (here by the inventory watch) by a media of that very track: marked shown
-// once its show returns, it is no duty of the next pass, and the loop runs
-// on; never marked (WhileCdSounds), the next pass performs it again, so the
-// loop ends for it.
+// On a track with alert media, a loop performed by a media of that very
+// track: marked shown once its show returns, it is no duty of the next
+// pass, and the loop runs on; never marked (WhileCdSounds), the next pass
+// performs it again, so a loop performed outside the pass's list (here by
+// the inventory watch) ends for it, and one of the pass's own list runs on,
+// since cutting it would only start that list again.
 TEST_F(TickTraGiri, TheLoopsOwnMediaOnATrackWithAlertsEndsTheLoopOnlyWhenThePassWouldPerformItAgain) {
     struct Caso {
         const char* nome;
         int32_t opzioni;
+        bool dalPassaggio;
         bool dovuto;
     };
     const Caso casi[] = {
-        {"marked once shown", 0, false},
-        {"while the track sounds", WhileCdSounds, true},
+        {"marked once shown", 0, false, false},
+        {"while the track sounds", WhileCdSounds, false, true},
+        {"the pass's list, marked once shown", 0, true, false},
+        {"the pass's list, while the track sounds", WhileCdSounds, true, false},
     };
     ListaCdAlert = {{5, QualsiasiLivello}};
     NumCdAlert = 1;
@@ -632,13 +636,17 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaOnATrackWithAlertsEndsTheLoopOnlyWhenThePass
         media.Options = c.opzioni;
         Segui({{FileTracciaCd, 5, 0}});
         CdCorrente = CdPrecedente = 5;
-        EseguiDallaSorveglianza();
+        if (c.dalPassaggio)
+            Avvia();
+        else
+            EseguiDallaSorveglianza();
         // Due from the start, it ends the loop at its first look.
         EXPECT_EQ(Catena.giri, c.dovuto ? 1 : 4) << BufferLog;
         FineDelGiro(c.dovuto ? "media of CD track 5 are due" : nullptr, false);
-        EXPECT_EQ(HaBit(media.Options, AlreadyShown), !c.dovuto);
+        EXPECT_EQ(HaBit(media.Options, AlreadyShown), c.opzioni == 0);
+        const int prima = ContaRighe("EseguiListMedia() for media codes: 40");
         GestioneTriggerCD();
-        EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40"), c.dovuto ? 1 : 0) << BufferLog;
+        EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40") - prima, c.opzioni == 0 ? 0 : 1) << BufferLog;
         Segui({});
     }
     ListaCdAlert.clear();
@@ -647,7 +655,8 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaOnATrackWithAlertsEndsTheLoopOnlyWhenThePass
 
 // The same loop's own media, with the logger's list: a pass of another
 // track first makes it ready again once it is marked, so the loop ends for
-// it; the track alone does not.
+// it; the track alone does not. Alike whether the pass's own list or the
+// inventory watch performs it.
 TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
     ConLogger();
     SetWindowLongPtrA(finestraLogger, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoggerCheRisponde));
@@ -656,11 +665,14 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
     struct Caso {
         const char* nome;
         std::vector<int32_t> lista;
+        bool dalPassaggio;
         bool dovuto;
     };
     const Caso casi[] = {
-        {"track 8 before track 5 again", {8, 5}, true},
-        {"track 5 again", {5}, false},
+        {"track 8 before track 5 again", {8, 5}, false, true},
+        {"track 5 again", {5}, false, false},
+        {"the pass's list, track 8 before track 5 again", {8, 5}, true, true},
+        {"the pass's list, track 5 again", {5}, true, false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -683,11 +695,16 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
             }
         };
         TogliBit(ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(40))].Options, AlreadyShown);
-        EseguiDallaSorveglianza();
+        // The track with alert media is chosen again by the pass.
+        if (c.dalPassaggio)
+            Avvia();
+        else
+            EseguiDallaSorveglianza();
         EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 4) << BufferLog;
         FineDelGiro(c.dovuto ? "media of CD track 5 are due" : nullptr, false);
+        const int prima = ContaRighe("EseguiListMedia() for media codes: 40");
         for (size_t pass = 0; pass <= c.lista.size(); ++pass) GestioneTriggerCD();
-        EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40"), c.dovuto ? 1 : 0) << BufferLog;
+        EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40") - prima, c.dovuto ? 1 : 0) << BufferLog;
     }
     BufferCd.clear();
     TotCdBuffer = 0;
