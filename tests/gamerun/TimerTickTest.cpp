@@ -251,6 +251,22 @@ protected:
         BufferCd.clear();
         TotCdBuffer = 0;
     }
+    // The logger's record of track <cd> (-1: none) in level 1, now.
+    static void RecordCd(int32_t cd) {
+        LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow,
+                                               cd == -1 ? NessunValore : static_cast<uint8_t>(cd), 1, EventoNullo);
+        r.TickEvento = ClockTick();
+        ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+    }
+    // The game plays the tracks of <lista> as the loop's second round ends.
+    static void ListaAlSecondoGiro(const std::vector<int32_t>& lista) {
+        static std::vector<int32_t> attesa;
+        attesa = lista;
+        Catena.prima = [](int32_t giro) {
+            if (giro != 2) return;
+            for (int32_t cd : attesa) RecordCd(cd);
+        };
+    }
     // How a loop of media <codice> ended: the look's warning for <motivo>
     // (none: nullptr), and the bound's error when it ran to it.
     static void FineDelGiro(const char* motivo, bool limite, int32_t codice = 40) {
@@ -465,16 +481,7 @@ TEST_F(TickTraGiri, ATrackWithMediaBehindAnotherInTheLoggersListEndsALoop) {
         RecordDelLivello(1);
         LeggiLogger();
         for (MediaTrigger& m : ListaMedia) TogliBit(m.Options, AlreadyShown);
-        static int32_t davanti;
-        davanti = c.davanti;
-        Catena.prima = [](int32_t giro) {
-            if (giro != 2) return;
-            for (int32_t cd : {davanti, 6}) {
-                LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow, static_cast<uint8_t>(cd), 1, EventoNullo);
-                r.TickEvento = ClockTick();
-                ViewLogger->Structures[ViewLogger->StructureCount++] = r;
-            }
-        };
+        ListaAlSecondoGiro({c.davanti, 6});
         Avvia();
         EXPECT_EQ(Catena.giri, 2) << BufferLog;
         EXPECT_EQ(ContaRighe("WARNING: loop of follow-ups that no player drives ended, media of CD track 6 are due: "
@@ -515,23 +522,9 @@ TEST_F(TickTraGiri, AShownTrackMadeReadyByAPassOfAnotherTrackInTheLoggersListEnd
         NuovoGiroConLista();
         ListaMedia[2].Options = AlreadyShown;
         CdCorrente = CdPrecedente = c.prima;
-        LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow,
-                                               c.prima == -1 ? NessunValore : static_cast<uint8_t>(c.prima), 1,
-                                               EventoNullo);
-        r.TickEvento = ClockTick();
-        ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+        RecordCd(c.prima);
         LeggiLogger();
-        static std::vector<int32_t> lista;
-        lista = c.lista;
-        Catena.prima = [](int32_t giro) {
-            if (giro != 2) return;
-            for (int32_t cd : lista) {
-                LoggerStructure s =
-                    giocoprova::Record(LoggerFase::CreatedWindow, static_cast<uint8_t>(cd), 1, EventoNullo);
-                s.TickEvento = ClockTick();
-                ViewLogger->Structures[ViewLogger->StructureCount++] = s;
-            }
-        };
+        ListaAlSecondoGiro(c.lista);
         EseguiDallaSorveglianza();
         EXPECT_EQ(Catena.giri, c.dovuto ? 2 : 65) << BufferLog;
         FineDelGiro(c.dovuto ? "media of CD track 7 are due" : nullptr, !c.dovuto);
@@ -679,21 +672,9 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
         NuovoGiroConLista();
         Catena.limite = 4;
         CdCorrente = CdPrecedente = 5;
-        LoggerStructure r = giocoprova::Record(LoggerFase::CreatedWindow, 5, 1, EventoNullo);
-        r.TickEvento = ClockTick();
-        ViewLogger->Structures[ViewLogger->StructureCount++] = r;
+        RecordCd(5);
         LeggiLogger();
-        static std::vector<int32_t> lista;
-        lista = c.lista;
-        Catena.prima = [](int32_t giro) {
-            if (giro != 2) return;
-            for (int32_t cd : lista) {
-                LoggerStructure s =
-                    giocoprova::Record(LoggerFase::CreatedWindow, static_cast<uint8_t>(cd), 1, EventoNullo);
-                s.TickEvento = ClockTick();
-                ViewLogger->Structures[ViewLogger->StructureCount++] = s;
-            }
-        };
+        ListaAlSecondoGiro(c.lista);
         TogliBit(ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(40))].Options, AlreadyShown);
         // The track with alert media is chosen again by the pass.
         if (c.dalPassaggio)

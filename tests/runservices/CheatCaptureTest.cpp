@@ -338,6 +338,37 @@ TEST_F(HookReale, NestedSuspensionsGiveTheHookBackOnlyWithTheOutermostRestore) {
     }
 }
 
+// A windowed game whose window the stand-by hides; the run's state given
+// back even when a check stops the test halfway.
+struct GiocoInFinestra {
+    HWND gioco = nullptr;
+    MediaConfigHeader header = HeaderMcf;
+    bool fuoriGioco = FuoriGioco;
+    GiocoInFinestra() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "HookStandByGioco";
+        RegisterClassA(&wc);
+        gioco = CreateWindowExA(0, wc.lpszClassName, "Tomb Raider", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+        HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
+        FinestraGioco = gioco;
+        FuoriGioco = false;
+    }
+    ~GiocoInFinestra() {
+        DialogBlank().Unload(UnloadDaCodice);
+        FinestraGioco = nullptr;
+        HeaderMcf = header;
+        FuoriGioco = fuoriGioco;
+        ModificheAvvio = 0;
+        StatoSequenza = 0;
+        if (gioco) DestroyWindow(gioco);
+    }
+    GiocoInFinestra(const GiocoInFinestra&) = delete;
+    GiocoInFinestra& operator=(const GiocoInFinestra&) = delete;
+};
+
 // A windowed game in stand-by woken by a focus request has no wake of its
 // own to come: the focus gives back the stand-by's suspension, and only that
 // one, so that a splash around the stand-by still keeps the hook out until
@@ -348,33 +379,10 @@ TEST_F(HookReale, AFocusThatWakesAWindowedStandByGivesBackOnlyItsSuspension) {
         bool splash;
     };
     const std::vector<Caso> casi{{"stand-by alone", false}, {"stand-by inside a splash", true}};
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HookStandByGioco";
-    RegisterClassA(&wc);
-    HWND gioco = CreateWindowExA(0, wc.lpszClassName, "Tomb Raider", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
+    GiocoInFinestra finestraGioco;
+    HWND gioco = finestraGioco.gioco;
     ASSERT_NE(gioco, nullptr);
     const char* const RigaRisveglio = "Warning: tomb is in stand-by, to use RiattivaTomb() function";
-    // Given back even when a check stops the test halfway.
-    struct Ripristino {
-        HWND gioco;
-        MediaConfigHeader header = HeaderMcf;
-        bool fuoriGioco = FuoriGioco;
-        ~Ripristino() {
-            DialogBlank().Unload(UnloadDaCodice);
-            FinestraGioco = nullptr;
-            HeaderMcf = header;
-            FuoriGioco = fuoriGioco;
-            ModificheAvvio = 0;
-            StatoSequenza = 0;
-            DestroyWindow(gioco);
-        }
-    } ripristino{gioco};
-    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
-    FinestraGioco = gioco;
-    FuoriGioco = false;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         ASSERT_TRUE(InstallaHookTastiera());
@@ -891,31 +899,9 @@ TEST_F(HookLento, AStandBysSuspensionStandsAgainstWhatIsAnsweredInsideItsWait) {
     const std::vector<Caso> casi{{"an end of a media sequence", 'C', false},
                                  {"a wake", 'A', true},
                                  {"a focus that wakes the game", 'F', true}};
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "HookLentoGioco";
-    RegisterClassA(&wc);
-    HWND gioco = CreateWindowExA(0, wc.lpszClassName, "Tomb Raider", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
+    GiocoInFinestra finestraGioco;
+    HWND gioco = finestraGioco.gioco;
     ASSERT_NE(gioco, nullptr);
-    struct Ripristino {
-        HWND gioco;
-        MediaConfigHeader header = HeaderMcf;
-        bool fuoriGioco = FuoriGioco;
-        ~Ripristino() {
-            DialogBlank().Unload(UnloadDaCodice);
-            FinestraGioco = nullptr;
-            HeaderMcf = header;
-            FuoriGioco = fuoriGioco;
-            ModificheAvvio = 0;
-            StatoSequenza = 0;
-            DestroyWindow(gioco);
-        }
-    } ripristino{gioco};
-    HeaderMcf.HeaderOptions = ParolaOpzioni(OpzioneHeader::SharedMode);
-    FinestraGioco = gioco;
-    FuoriGioco = false;
     const std::string RigaErrore =
         "ERROR: 1 suspension(s) of the keyboard hook left at the end of the media sequence: dropped";
     for (const Caso& c : casi) {
