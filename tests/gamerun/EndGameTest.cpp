@@ -388,6 +388,24 @@ bool Passo(bool avvio) {
     }
     return true;
 }
+// The hook's thread held at its end while a test lasts, on an NT system.
+struct Tenuta {
+    bool nt = SistemaNT;
+    Tenuta() {
+        SistemaNT = true;
+        dentro = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        via = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ProvaPassoThreadHook = Passo;
+    }
+    ~Tenuta() {
+        ProvaPassoThreadHook = nullptr;
+        CloseHandle(dentro);
+        CloseHandle(via);
+        SistemaNT = nt;
+    }
+    Tenuta(const Tenuta&) = delete;
+    Tenuta& operator=(const Tenuta&) = delete;
+};
 struct Sistema {
     HWND finestra = nullptr;
     bool domandaRisposta = false;
@@ -410,11 +428,7 @@ DWORD WINAPI Sessione(void* dati) {
 }  // namespace finehook
 
 TEST_F(FineRun, TheSessionsEndInsideTheWaitForTheHooksThreadToEndFinishesTheEnd) {
-    const bool nt = SistemaNT;
-    SistemaNT = true;
-    finehook::dentro = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    finehook::via = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    ProvaPassoThreadHook = finehook::Passo;
+    finehook::Tenuta tenuta;
     ImpostaBit(ModificheAvvio, GiocoConfigurato);
     StatoGioco = GuardiaDozy;
     ASSERT_TRUE(InstallaHookTastiera());
@@ -433,10 +447,6 @@ TEST_F(FineRun, TheSessionsEndInsideTheWaitForTheHooksThreadToEndFinishesTheEnd)
     EndGameConfig();
     EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
     CloseHandle(thread);
-    ProvaPassoThreadHook = nullptr;
-    CloseHandle(finehook::dentro);
-    CloseHandle(finehook::via);
-    SistemaNT = nt;
     EXPECT_TRUE(sistema.domandaRisposta) << "the log-off waited for the hook's thread";
     EXPECT_EQ(sistema.risposta, TRUE);
     ASSERT_EQ(uscita.chiamate, 1);
@@ -479,11 +489,7 @@ DWORD WINAPI Programma(void* dati) {
 }  // namespace finehook
 
 TEST_F(FineRun, AnInstallAnsweredInsideTheEndsRemovalOfTheHookLeavesNoHookAfterTheRun) {
-    const bool nt = SistemaNT;
-    SistemaNT = true;
-    finehook::dentro = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-    finehook::via = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    ProvaPassoThreadHook = finehook::Passo;
+    finehook::Tenuta tenuta;
     WNDCLASSA wc{};
     wc.lpfnWndProc = finehook::Finestra;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -502,11 +508,7 @@ TEST_F(FineRun, AnInstallAnsweredInsideTheEndsRemovalOfTheHookLeavesNoHookAfterT
     EndGameConfig();
     EXPECT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
     CloseHandle(thread);
-    ProvaPassoThreadHook = nullptr;
-    CloseHandle(finehook::dentro);
-    CloseHandle(finehook::via);
     DestroyWindow(finestra);
-    SistemaNT = nt;
     EXPECT_TRUE(programma.domandaRisposta) << "the program waited for the hook's thread";
     EXPECT_TRUE(finehook::dentroLaFine);
     EXPECT_FALSE(finehook::installato);

@@ -216,6 +216,17 @@ protected:
         RaccogliTastiHook();
         return visti;
     }
+    // A row of the stand-by's tests ends with the hook capturing again;
+    // the next begins with no hook, suspension or stand-by.
+    void CatturaDiNuovoEAzzera() {
+        EXPECT_TRUE(Scrivi("C"));
+        EXPECT_EQ(TastiCatturati, "C");
+        RimuoviHookTastiera();
+        SospensioniHook = 0;
+        HookSospesoStandBy = false;
+        ModificheAvvio = 0;
+        StatoSequenza = 0;
+    }
     std::unique_ptr<SpiaTasti> spia_;
     bool sistema_ = false;
 };
@@ -404,13 +415,7 @@ TEST_F(HookReale, AFocusThatWakesAWindowedStandByGivesBackOnlyItsSuspension) {
             EXPECT_EQ(SospensioniHook, 0);
             EXPECT_NE(HandleHookTastiera, nullptr);
         }
-        ASSERT_TRUE(Scrivi("C"));
-        EXPECT_EQ(TastiCatturati, "C");
-        RimuoviHookTastiera();
-        SospensioniHook = 0;
-        HookSospesoStandBy = false;
-        ModificheAvvio = 0;
-        StatoSequenza = 0;
+        CatturaDiNuovoEAzzera();
     }
 }
 
@@ -935,13 +940,7 @@ TEST_F(HookLento, AStandBysSuspensionStandsAgainstWhatIsAnsweredInsideItsWait) {
             EXPECT_FALSE(HaBit(StatoSequenza, StandByAttivo));
             EXPECT_TRUE(IsWindowVisible(gioco));
         }
-        ASSERT_TRUE(Scrivi("C"));
-        EXPECT_EQ(TastiCatturati, "C");
-        RimuoviHookTastiera();
-        SospensioniHook = 0;
-        HookSospesoStandBy = false;
-        ModificheAvvio = 0;
-        StatoSequenza = 0;
+        CatturaDiNuovoEAzzera();
         AzzeraCatturaTasti();
         EXPECT_EQ(lento::ThreadsHookVivi(), 0u);
     }
