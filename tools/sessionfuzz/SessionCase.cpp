@@ -203,6 +203,7 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAnelloTitoli(c);
     AggiungiTastiera(c);
     AggiungiTracciaRimasta(c);
+    AggiungiAnelloAbilitato(c);
     return c;
 }
 
