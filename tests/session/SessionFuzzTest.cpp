@@ -913,3 +913,56 @@ TEST(SessionFuzz, ALoneBackupTheStartCouldNotReadIsKeptByItsSlotsNextWrite) {
     EseguiCasi(59125, {375});
 }
 
+// An author's loop that is a check following itself, on a track where a
+// switch first enables (or initialises) a disabled alert of that track: with
+// an alert lasting while the track sounds bound to it, the look before the
+// second round is to end the loop for that alert, which the tick then shows;
+// without one the loop runs on and the alert never shows. The loop must be a
+// check: an alert's end sets the track to none, so the look after it takes
+// any track as new and never reaches that road. The switch comes first in
+// the table, so that the track's list has run it before the loop. A case
+// runs for most of a minute, so the long run plays them (seed 1919191 case
+// 64 with the bound alert, case 12 without).
+TEST(SessionFuzz, ACheckLoopOnATrackWhoseSwitchEnablesAnAlertOfItIsDrawnWithAndWithoutAnAlertBoundToTheTrack) {
+    for (const auto& [seme, indice, legato] : {std::tuple{1919191u, 64u, true}, std::tuple{1919191u, 12u, false}}) {
+        const CasoSessione c = GeneraCasoSessione(seme, indice);
+        ASSERT_TRUE(c.AnelliAvviso.size() == 1 && c.AnelliAvviso[0].Modo == ModoAnello::Abilitato &&
+                    c.AnelliAvviso[0].AvvisoTraccia == legato && HaPasso(c, Passo::TracciaAnello))
+            << DescriviCasoSessione(c);
+        const MediaAnelloAvviso& m = c.AnelliAvviso[0];
+        const std::string mcf = DescrizioneMcfSessione(c);
+        // Each record of the loop's track, from its TypeFlags to its Level.
+        const auto record = [&](int32_t codice) {
+            const size_t codiceA = mcf.find("\r\nMediaCode=" + std::to_string(codice) + "\r\n");
+            if (codiceA == std::string::npos) return std::string();
+            const size_t inizio = mcf.rfind("TypeFlags=", codiceA);
+            return mcf.substr(inizio, mcf.find("Level=", codiceA) - inizio);
+        };
+        const std::string cd = "TriggerCd=" + std::to_string(m.Cd) + "\r\n";
+        const std::string sw = record(m.CodiceSwitch), loop = record(m.Codice), abilitato = record(m.CodiceAbilitato),
+                          legatoA = record(m.CodiceAvvisoTraccia);
+        ASSERT_NE(sw.find("TypeFlags=0x40000000\r\n"), std::string::npos) << mcf;
+        ASSERT_NE(sw.find("#CODES#=" + std::to_string(m.CodiceAbilitato) + "\\r\\n"), std::string::npos) << sw;
+        ASSERT_TRUE(m.FlagsSwitch == 0x4 || (m.FlagsSwitch == 0x2 && m.OpzioniAbilitato == 0x1000))
+            << DescriviCasoSessione(c);
+        ASSERT_NE(loop.find("TypeFlags=0x2000\r\n"), std::string::npos) << loop;
+        ASSERT_NE(loop.find("#MEDIA_TRUE#=" + std::to_string(m.Codice) + "\\r\\n"), std::string::npos) << loop;
+        ASSERT_NE(abilitato.find("TypeFlags=0x8000000\r\nOptions=" + std::to_string(m.OpzioniAbilitato) + "\r\n"),
+                  std::string::npos)
+            << abilitato;
+        ASSERT_TRUE(m.OpzioniAbilitato & 0x1000) << DescriviCasoSessione(c);
+        for (const std::string& r : {sw, loop, abilitato}) ASSERT_NE(r.find(cd), std::string::npos) << r;
+        ASSERT_LT(mcf.find(sw), mcf.find(loop));
+        if (legato) {
+            ASSERT_NE(legatoA.find("TypeFlags=0x8000000\r\nOptions=69632\r\n"), std::string::npos) << legatoA;
+            ASSERT_NE(legatoA.find(cd), std::string::npos) << legatoA;
+            ASSERT_EQ(RigaFineAnello(m), "WARNING: loop of follow-ups that no player drives ended, media of CD track " +
+                                             std::to_string(m.Cd) + " are due: media code 120 is not performed again");
+        } else {
+            ASSERT_EQ(legatoA, "") << mcf;
+            ASSERT_EQ(RigaLimiteAnello(m),
+                      "ERROR: media chain of 64 follow-ups that no player drives: media code 120 cannot perform media "
+                      "code 120");
+        }
+    }
+}

@@ -203,8 +203,10 @@ CasoSessione GeneraCasoSessione(uint32_t seme, uint32_t indice) {
     AggiungiAnelloTitoli(c);
     AggiungiTastiera(c);
     AggiungiTracciaRimasta(c);
-    // Last, from numbers of their own: what killed writes left.
+    // Last, from numbers of their own: what killed writes left, and a loop
+    // on a track whose switch enables one of its alerts.
     AggiungiRestiIniziali(c);
+    AggiungiAnelloAbilitato(c);
     return c;
 }
 

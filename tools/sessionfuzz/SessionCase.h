@@ -299,6 +299,15 @@ enum class ModoAnello {
     // player plays it while the alert loops, which ends nothing, then the
     // new track. A media on the title track never runs.
     Titoli,
+    // The loop is a check that follows itself, and before it, in the same
+    // list, a switch of the loop's track enables (or initialises) a
+    // disabled media bound to that track, an alert of one round. With an
+    // alert lasting while the track sounds bound to it, every pass chooses
+    // the track's triggers again: the loop ends at its first look for that
+    // media, which the tick then performs. Without one the loop runs to
+    // the dispatcher's bound, and the media never runs. The new track
+    // comes after either.
+    Abilitato,
 };
 
 struct MediaAnelloAvviso {
@@ -311,6 +320,15 @@ struct MediaAnelloAvviso {
     int32_t MediaNuovo = 121;
     ModoAnello Modo = ModoAnello::Traccia;
     int32_t Tastiera = -1;  // TastoCaldo: the keyboard media's code
+    // Abilitato: the switch (#FLAGS# 4 enable, 2 initialise), the media it
+    // names with the Options it starts with, and whether a disabled alert
+    // lasting while the track sounds is bound to the track.
+    int32_t CodiceSwitch = 122;
+    int32_t FlagsSwitch = 4;
+    int32_t CodiceAbilitato = 123;
+    int32_t OpzioniAbilitato = 0x1000;
+    int32_t CodiceAvvisoTraccia = 124;
+    bool AvvisoTraccia = false;
 };
 
 // A keyboard working media (SessionKeyboard.h): its track makes it work,

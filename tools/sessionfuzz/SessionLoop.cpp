@@ -4,28 +4,32 @@
 #include <set>
 
 #include "tools/sessionfuzz/SessionCheats.h"
+#include "tools/sessionfuzz/SessionEquipment.h"
 #include "tools/sessionfuzz/SessionKeyboard.h"
 #include "tools/sessionfuzz/SessionZones.h"
 
-void AggiungiAnelloAvviso(CasoSessione& c) {
-    // Numbers of their own: a case without it stays as the seed gave it
-    // (the offset leaves every case an entry names without one).
-    NumeriSessione n(c.Seme * 0x2C1B3C6Du ^ (c.Indice + 1522) * 0x297A2D39u);
-    if (!n.Moneta(15)) return;
-    // No kill: the loop's end is what the step looks at. No zone, whose
-    // check would end the loop for a reason of its own, and nothing that
-    // may close the game before the step (a cheat, a trace, a movie that
-    // fails with AbortGameOnFailure).
-    if (c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto) return;
+namespace {
+
+// No kill: the loop's end is what the step looks at. No zone, whose check
+// would end the loop for a reason of its own, and nothing that may close
+// the game before the step (a cheat, a trace, a movie that fails with
+// AbortGameOnFailure).
+bool AnelloPossibile(const CasoSessione& c) {
+    if (c.Uccidi >= 0 || c.UccidiAllaStampa || c.OldSettingsGuasto) return false;
     for (const MediaBackupTrattenuto& m : c.BackupTrattenuti)
-        if (m.Uccidi) return;
+        if (m.Uccidi) return false;
     for (const MediaAvvisoSeguito& m : c.AvvisiConSeguito)
-        if (m.Uccidi) return;
+        if (m.Uccidi) return false;
     for (const MediaSplash& m : c.Splash)
-        if (m.Uccidi) return;
-    if (!c.Zone.empty() || !c.Guardiani.empty() || !c.Digitate.empty() || c.PassoTraccia >= 0) return;
+        if (m.Uccidi) return false;
+    if (!c.Zone.empty() || !c.Guardiani.empty() || !c.Digitate.empty() || c.PassoTraccia >= 0) return false;
     for (const MediaFilmato& f : c.Filmati)
-        if (!f.Giocabile) return;
+        if (!f.Giocabile) return false;
+    return true;
+}
+
+// The loop's alert on a free track, and the new track's media.
+MediaAnelloAvviso NuovoAnello(CasoSessione& c, NumeriSessione& n) {
     std::set<int> cdUsati = CdUsati(c);
     MediaAnelloAvviso m;
     m.Cd = CdLibero(n, cdUsati);
@@ -45,6 +49,24 @@ void AggiungiAnelloAvviso(CasoSessione& c) {
     e.Flags = FlagsCasuali(n) & ~0x1;
     e.Record = RecordCasuali(n);
     c.Media.push_back(e);
+    return m;
+}
+
+// Never between a splash's way back to the titles and the new game the
+// player starts there: the titles fire no media.
+void InserisciPassoAnello(CasoSessione& c, NumeriSessione& n, int cd) {
+    const int dove = FuoriDaiTitoli(c, n.Tra(2, static_cast<int>(c.Passi.size())));
+    c.Passi.insert(c.Passi.begin() + dove, {Passo::TracciaAnello, cd});
+}
+
+}  // namespace
+
+void AggiungiAnelloAvviso(CasoSessione& c) {
+    // Numbers of their own: a case without it stays as the seed gave it
+    // (the offset leaves every case an entry names without one).
+    NumeriSessione n(c.Seme * 0x2C1B3C6Du ^ (c.Indice + 1522) * 0x297A2D39u);
+    if (!n.Moneta(15) || !AnelloPossibile(c)) return;
+    MediaAnelloAvviso m = NuovoAnello(c, n);
     // The inventory first, from numbers of their own again (the loops drawn
     // before keep theirs). An alert that looks at the game holds its round
     // while the player is in the inventory, whose watch it runs itself; one
@@ -67,10 +89,7 @@ void AggiungiAnelloAvviso(CasoSessione& c) {
         c.Guardiani.push_back(g);
     }
     c.AnelliAvviso.push_back(m);
-    // Never between a splash's way back to the titles and the new game the
-    // player starts there: the titles fire no media.
-    const int dove = FuoriDaiTitoli(c, n.Tra(2, static_cast<int>(c.Passi.size())));
-    c.Passi.insert(c.Passi.begin() + dove, {Passo::TracciaAnello, m.Cd});
+    InserisciPassoAnello(c, n, m.Cd);
 }
 
 const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd) {
@@ -105,26 +124,106 @@ void AggiungiAnelloTitoli(CasoSessione& c) {
     c.Media.push_back(e);
 }
 
+void AggiungiAnelloAbilitato(CasoSessione& c) {
+    // Numbers of their own, drawn last: a case without it stays as it was.
+    NumeriSessione n(c.Seme * 0x61C88647u ^ (c.Indice + 8286) * 0x3C6EF372u);
+    // A loop drawn before that the new track ends becomes one; a case
+    // without a loop, where one may run, gets one.
+    const bool prima = c.AnelliAvviso.size() == 1 && c.AnelliAvviso[0].Modo == ModoAnello::Traccia;
+    if (!n.Moneta(prima ? 70 : 40) || !c.Tastiere.empty() || c.SlotTracciaRimasta >= 0 || c.IgnoraCdTitoli) return;
+    // A case starting with what killed writes left checks the start alone.
+    if (!prima && (!c.AnelliAvviso.empty() || !c.RestiIniziali.empty() || !AnelloPossibile(c))) return;
+    // A switch that initialises every media (its flags, or none written)
+    // would enable the loop's track's alerts before its list chose them
+    // (seed 1919191 case 393 once ran into the bound so).
+    for (const MediaSwitch& w : c.Switch)
+        if (w.Flags.value_or(1) & 0x1) return;
+    if (!prima) {
+        c.AnelliAvviso.push_back(NuovoAnello(c, n));
+        InserisciPassoAnello(c, n, c.AnelliAvviso[0].Cd);
+    }
+    MediaAnelloAvviso& m = c.AnelliAvviso[0];
+    m.Modo = ModoAnello::Abilitato;
+    m.AvvisoTraccia = n.Moneta(60);
+    // Initialise enables a media shipped off but not initially disabled.
+    if (n.Moneta(35)) {
+        m.FlagsSwitch = 0x2;
+        m.OpzioniAbilitato = 0x1000;
+    } else {
+        m.FlagsSwitch = 0x4;
+        m.OpzioniAbilitato = n.Moneta(50) ? 0x1000 : 0x9000;
+    }
+}
+
+bool AnelloFinisceSullaTraccia(const MediaAnelloAvviso& m) {
+    return m.Modo == ModoAnello::Abilitato && m.AvvisoTraccia;
+}
+
+int32_t OpzioniAbilitatoDopo(const MediaAnelloAvviso& m) {
+    // An initialisation puts back InitiallyDisabled, an enabling clears it.
+    if ((m.FlagsSwitch & 0x2) && (m.OpzioniAbilitato & 0x8000)) return m.OpzioniAbilitato | 0x1000;
+    return m.OpzioniAbilitato & ~0x1000;
+}
+
+std::string RigaLimiteAnello(const MediaAnelloAvviso& m) {
+    return "ERROR: media chain of 64 follow-ups that no player drives: media code " + std::to_string(m.Codice) +
+           " cannot perform media code " + std::to_string(m.Codice);
+}
+
 std::string RigaFineAnello(const MediaAnelloAvviso& m) {
     const std::string motivo =
         m.Modo == ModoAnello::Inventario   ? std::string("the player is in the inventory")
         : m.Modo == ModoAnello::TastoCaldo ? "the hot key of media code " + std::to_string(m.Tastiera) + " is held"
-                                           : "media of CD track " + std::to_string(m.CdNuovo) + " are due";
+                                           : "media of CD track " +
+                                                 std::to_string(AnelloFinisceSullaTraccia(m) ? m.Cd : m.CdNuovo) +
+                                                 " are due";
     return std::string(InizioFineAnello) + ", " + motivo + ": media code " + std::to_string(m.Codice) +
            " is not performed again";
 }
 
 std::string DescrizioneAnelloAvviso(const CasoSessione& caso, const std::map<int32_t, int32_t>& opzioni) {
+    const auto opzioniDi = [&](int32_t codice, int32_t proprie) {
+        const auto i = opzioni.find(codice);
+        return std::to_string(i == opzioni.end() ? proprie : i->second);
+    };
+    const auto avviso = [&](int32_t codice, int32_t proprie, int32_t durata, int32_t flags, int32_t fine, int32_t cd,
+                            const char* testo) {
+        return "[Trigger]\r\nTypeFlags=0x8000000\r\nOptions=" + opzioniDi(codice, proprie) +
+               "\r\nDuration=" + std::to_string(durata) +
+               "\r\nColor=16777215\r\nCharRow=29\r\nBoundRect=100:100:900:500\r\nText=<TEXT>" + testo +
+               "<END_TEXT>\r\nSyntax=<ALERT>\\r\\n#REFRESH#=20\\r\\n#FLAGS#=" + std::to_string(flags) +
+               "\\r\\n#BACK_COLOR#=65280\\r\\n#STOP_PERFORM#=-1\\r\\n#END_PERFORM#=" + std::to_string(fine) +
+               "\\r\\n<END_ALERT>\\r\\n\r\nTriggerCd=" + std::to_string(cd) + "\r\nMediaCode=" +
+               std::to_string(codice) + "\r\nLevel=-1\r\n";
+    };
     std::string d;
     for (const MediaAnelloAvviso& m : caso.AnelliAvviso) {
-        const auto i = opzioni.find(m.Codice);
-        d += "[Trigger]\r\nTypeFlags=0x8000000\r\nOptions=" + std::to_string(i == opzioni.end() ? 0 : i->second) +
-             "\r\nDuration=" + std::to_string(m.Durata) +
-             "\r\nColor=16777215\r\nCharRow=29\r\nBoundRect=100:100:900:500\r\nText=<TEXT>AGAIN<END_TEXT>\r\n"
-             "Syntax=<ALERT>\\r\\n#REFRESH#=20\\r\\n#FLAGS#=" + std::to_string(m.Flags) +
-             "\\r\\n#BACK_COLOR#=65280\\r\\n#STOP_PERFORM#=-1\\r\\n#END_PERFORM#=" + std::to_string(m.Codice) +
-             "\\r\\n<END_ALERT>\\r\\n\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" +
-             std::to_string(m.Codice) + "\r\nLevel=-1\r\n";
+        // The switch first: the track's list runs in the table's order, so
+        // it has enabled the media before the loop begins.
+        if (m.Modo == ModoAnello::Abilitato)
+            d += "[Trigger]\r\nTypeFlags=0x40000000\r\nOptions=" + opzioniDi(m.CodiceSwitch, 0) +
+                 "\r\nSyntax=<SWITCH>\\r\\n#FLAGS#=" + std::to_string(m.FlagsSwitch) +
+                 "\\r\\n#CODES#=" + std::to_string(m.CodiceAbilitato) + "\\r\\n<END_SWITCH>\r\nTriggerCd=" +
+                 std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.CodiceSwitch) + "\r\nLevel=-1\r\n";
+        if (m.Modo != ModoAnello::Abilitato) {
+            d += avviso(m.Codice, 0, m.Durata, m.Flags, m.Codice, m.Cd, "AGAIN");
+            continue;
+        }
+        // A check that follows itself as long as it is enabled, saving and
+        // loading nothing: an alert's end sets the track to none, so the
+        // look after it takes the track as new whatever it is bound to.
+        CondizioneVariabile abilitata;
+        abilitata.Tipo = 3;
+        abilitata.Valore = m.Codice;
+        d += "[Trigger]\r\nTypeFlags=0x2000\r\nOptions=" + opzioniDi(m.Codice, 0) +
+             "\r\nSyntax=<EQUIPMENT>\\r\\n#FLAGS#=5\\r\\n#MEDIA_TRUE#=" + std::to_string(m.Codice) +
+             "\\r\\n#MEDIA_FALSE#=-1\\r\\n#TOT_RECORDS#=1\\r\\n" + RecordCondizioneSpeciale(abilitata, 1) +
+             "<END_EQUIPMENT>\r\nTriggerCd=" + std::to_string(m.Cd) + "\r\nMediaCode=" + std::to_string(m.Codice) +
+             "\r\nLevel=-1\r\n";
+        d += avviso(m.CodiceAbilitato, m.OpzioniAbilitato, 1, 0, -1, m.Cd, "ENABLED");
+        // Off for good, and still an alert bound to the track while it
+        // sounds (WhileCdSounds).
+        if (m.AvvisoTraccia) d += avviso(m.CodiceAvvisoTraccia, 0x11000, 5, 0, -1, m.Cd, "WHILE");
     }
     return d;
 }
@@ -165,7 +264,21 @@ std::string ScriptAnelloAvviso(const CasoSessione& caso, size_t i, const std::st
 
 std::string DescriviAnelloAvviso(const CasoSessione& caso) {
     std::string d;
-    for (const MediaAnelloAvviso& m : caso.AnelliAvviso)
+    for (const MediaAnelloAvviso& m : caso.AnelliAvviso) {
+        if (m.Modo == ModoAnello::Abilitato) {
+            d += "\n  check " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) +
+                 " following itself while it is enabled, saving nothing; before it the switch " +
+                 std::to_string(m.CodiceSwitch) + (m.FlagsSwitch & 0x2 ? " initialises" : " enables") + " alert " +
+                 std::to_string(m.CodiceAbilitato) + " of that track (options " + std::to_string(m.OpzioniAbilitato) +
+                 "), " +
+                 (m.AvvisoTraccia ? "and the disabled alert " + std::to_string(m.CodiceAvvisoTraccia) +
+                                        " bound to the track while it sounds has the loop end for it at once"
+                                  : std::string("and no alert is bound to the track: the loop runs on, that alert never "
+                                                "shown")) +
+                 "; then the player plays cd " + std::to_string(m.CdNuovo) + " (equipment " +
+                 std::to_string(m.MediaNuovo) + ")";
+            continue;
+        }
         d += "\n  alert " + std::to_string(m.Codice) + " on cd " + std::to_string(m.Cd) + " for " +
              std::to_string(m.Durata) + " s, flags " + std::to_string(m.Flags) +
              (m.Finestra ? " in the cover" : " on the full screen") +
@@ -177,5 +290,6 @@ std::string DescriviAnelloAvviso(const CasoSessione& caso) {
                                                : std::string()) +
              "plays cd " +
              std::to_string(m.CdNuovo) + " (equipment " + std::to_string(m.MediaNuovo) + ")";
+    }
     return d;
 }

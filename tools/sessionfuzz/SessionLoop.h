@@ -6,8 +6,10 @@
 // track's media. Or, the alert ignoring the game, the player first opens the
 // inventory, where the loop ends and the tick's watch takes over; or the
 // alert is a guardian's media the player's cheat performs in the inventory,
-// a loop inside the watch that the inventory does not end. Only values and
-// texts: no Windows header.
+// a loop inside the watch that the inventory does not end. Or the loop is a
+// check that follows itself, after a switch of its track that enables a
+// media of that track (ModoAnello::Abilitato). Only values and texts: no
+// Windows header.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -28,6 +30,15 @@ const MediaAnelloAvviso* AnelloDelCd(const CasoSessione& caso, int cd);
 // track plays in (ModoAnello::Titoli), or, seldom, a case of any kind; a
 // media goes on the title track. From numbers of their own.
 void AggiungiAnelloTitoli(CasoSessione& c);
+// A switch of the loop's track enables a media of it (ModoAnello::Abilitato),
+// from numbers of their own.
+void AggiungiAnelloAbilitato(CasoSessione& c);
+// Whether the loop ends at its track for the media the switch enabled, and
+// the Options that media has after the switch.
+bool AnelloFinisceSullaTraccia(const MediaAnelloAvviso& m);
+int32_t OpzioniAbilitatoDopo(const MediaAnelloAvviso& m);
+// The line of a loop that nothing ends at the dispatcher's bound.
+std::string RigaLimiteAnello(const MediaAnelloAvviso& m);
 // The line that ends the loop once the new track's media are due, and the
 // beginning of every such line.
 std::string RigaFineAnello(const MediaAnelloAvviso& m);

@@ -1541,7 +1541,8 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
     const int cd = caso_.Passi[k].Valore;
     const MediaAnelloAvviso* m = AnelloDelCd(caso_, cd);
     if (!m) return "the case has no looping alert on cd " + std::to_string(cd);
-    const std::string media = "alert " + std::to_string(m->Codice) + " on cd " + std::to_string(cd);
+    const std::string media = (m->Modo == ModoAnello::Abilitato ? "check " : "alert ") + std::to_string(m->Codice) +
+                              " on cd " + std::to_string(cd);
     const std::string giro = "Perform media with code = " + std::to_string(m->Codice);
     std::vector<std::string> log;
     const auto conta = [&](const std::string& riga) {
@@ -1551,20 +1552,64 @@ std::string Sessione::PassoAnelloAvviso(size_t k) {
     };
     if (m->Modo == ModoAnello::Trucco) return PassoAnelloTrucco(k, *m);
     modello_.Cd(cd);
+    const bool sullaTraccia = AnelloFinisceSullaTraccia(*m);
+    // A check's loop that nothing ends runs to the dispatcher's bound in
+    // about a second, and then the program writes no line that would bring
+    // its buffered ones to the file: the player plays the new track at
+    // once, which the logger hands over after the loop's track. Either the
+    // look ends the loop for it or the bound came first (ControllaAnello).
+    const bool subito = m->Modo == ModoAnello::Abilitato && !sullaTraccia;
+    if (subito) AttendiErrore(RigaLimiteAnello(*m), static_cast<int>(k));
     // Its first round has begun: the line of its start, or of a later round.
-    if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+    if (!subito && !AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
             log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
             return conta("ShowMedia() for media code = " + std::to_string(m->Codice)) + conta(giro) > 0;
         }))
         return "the " + media + " never started";
-    for (const std::string& r : log)
-        if (r.rfind(InizioFineAnello, 0) == 0)
-            return "the loop of the " + media + " ended before the player played another track: " + r;
+    if (m->Modo != ModoAnello::Abilitato)
+        for (const std::string& r : log)
+            if (r.rfind(InizioFineAnello, 0) == 0)
+                return "the loop of the " + media + " ended before the player played another track: " + r;
     // The player plays the new track while it loops. The round in progress
     // ends within its time, and the tick's next pass has the game save for
     // the new track's media: three rounds and a margin. A loop nobody cuts
     // runs 64 rounds.
     const DWORD limite = static_cast<DWORD>(m->Durata) * 3000 + 20000;
+    if (sullaTraccia) {
+        // The switch enabled an alert of the loop's track before the loop
+        // began, and an alert lasting while it sounds is bound to that
+        // track: every pass chooses its triggers again (and says so, which
+        // brings the log to the file), so the look before the check's second
+        // round ends the loop for that alert, and the tick's next pass shows
+        // it. Only then does the player play the new track.
+        const DWORD inizio = GetTickCount();
+        long fine = -1;
+        AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+            log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+            for (size_t i = 0; i < log.size() && fine < 0; ++i)
+                if (log[i].rfind(InizioFineAnello, 0) == 0 || log[i] == RigaLimiteAnello(*m)) fine = static_cast<long>(i);
+            return fine >= 0;
+        });
+        const std::string abilitato = "alert " + std::to_string(m->CodiceAbilitato) + " of its track";
+        if (fine < 0)
+            return "the loop of the " + media + " went on: no \"" + RigaFineAnello(*m) + "\" within " +
+                   std::to_string(AttesaPasso / 1000) + " s (" + std::to_string(conta(giro)) + " rounds in the log so far)";
+        const std::string riga = log[static_cast<size_t>(fine)];
+        if (riga != RigaFineAnello(*m))
+            return "the loop of the " + media + " after the switch " + std::to_string(m->CodiceSwitch) + " enabled the " +
+                   abilitato + ", which an alert lasting while it sounds is bound to, ended with \"" + riga + "\", not \"" +
+                   RigaFineAnello(*m) + "\" (" + std::to_string(conta(giro)) + " rounds)";
+        durataAnello_ = GetTickCount() - inizio;
+        const std::string mostra = "ShowMedia() for media code = " + std::to_string(m->CodiceAbilitato);
+        if (!AttendiCondizione(File("store"), ludovane_.handle, AttesaPasso, [&] {
+                log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
+                for (size_t i = static_cast<size_t>(fine) + 1; i < log.size(); ++i)
+                    if (log[i] == mostra) return true;
+                return false;
+            }))
+            return "the tick never showed the " + abilitato + " after the loop of the " + media + " ended for it (no \"" +
+                   mostra + "\" after \"" + riga + "\")";
+    }
     DWORD nuovo = GetTickCount();
     SetEvent(eventiTraccia_[k]);
     std::string ripresa = "event " + prefisso_ + "t" + std::to_string(k);
@@ -1882,18 +1927,25 @@ std::string Sessione::ControllaAnello() const {
     const std::vector<std::string> log = TestiRigheLog(LeggiFileProva(File("store\\media_log.txt")));
     std::string guasti, avvisi;
     long fine = -1, giri = 0, nuova = 0, nuovaDopo = 0;
+    // A loop nothing ends stops at the dispatcher's bound, with no warning.
+    const bool limite = m.Modo == ModoAnello::Abilitato && !AnelloFinisceSullaTraccia(m);
+    const std::string rigaFine = limite ? RigaLimiteAnello(m) : RigaFineAnello(m);
     for (size_t i = 0; i < log.size(); ++i) {
         if (log[i].rfind(InizioFineAnello, 0) == 0) avvisi += "\n    " + log[i];
-        if (log[i] == RigaFineAnello(m) && fine < 0) fine = static_cast<long>(i);
+        // Or, when nothing ends it, the new track came while it still ran,
+        // and the look ended it for that track.
+        if ((log[i] == rigaFine || (limite && log[i] == RigaFineAnello(m))) && fine < 0) fine = static_cast<long>(i);
         if (log[i] == "Perform media with code = " + std::to_string(m.Codice)) ++giri;
         if (log[i] == "ShowMedia() for media code = " + std::to_string(m.MediaNuovo)) {
             ++nuova;
             if (fine >= 0) ++nuovaDopo;
         }
     }
-    if (avvisi != "\n    " + RigaFineAnello(m))
-        guasti += "  the loop of alert " + std::to_string(m.Codice) + " did not end with \"" + RigaFineAnello(m) +
-                  "\" alone; its lines:" + (avvisi.empty() ? std::string(" none") : avvisi) + "\n";
+    if (limite ? (!avvisi.empty() && avvisi != "\n    " + RigaFineAnello(m)) || fine < 0
+               : avvisi != "\n    " + RigaFineAnello(m))
+        guasti += "  the loop of " + std::string(m.Modo == ModoAnello::Abilitato ? "check " : "alert ") +
+                  std::to_string(m.Codice) + " did not end with \"" + rigaFine + "\" alone; its lines:" +
+                  (avvisi.empty() ? std::string(" none") : avvisi) + "\n";
     if (m.Modo == ModoAnello::Trucco) {
         // The game closed on the cheat at the loop's end: the tick performs
         // no media after it.
@@ -1904,7 +1956,7 @@ std::string Sessione::ControllaAnello() const {
     }
     // The player's track comes while the first or the second round runs
     // (the title track's loop runs two rounds more on purpose).
-    if (giri > 2 && m.Modo != ModoAnello::Titoli)
+    if (giri > 2 && m.Modo != ModoAnello::Titoli && m.Modo != ModoAnello::Abilitato)
         guasti += "  the alert " + std::to_string(m.Codice) + " followed itself " + std::to_string(giri) +
                   " times, its loop cut " + std::to_string(durataAnello_) + " ms after the player's " +
                   (m.Modo == ModoAnello::Inventario    ? "inventory"
@@ -1914,6 +1966,26 @@ std::string Sessione::ControllaAnello() const {
     if (nuova != 1 || nuovaDopo != 1)
         guasti += "  the media " + std::to_string(m.MediaNuovo) + " of cd " + std::to_string(m.CdNuovo) + " ran " +
                   std::to_string(nuova) + " times, " + std::to_string(nuovaDopo) + " after the loop's end\n";
+    if (m.Modo == ModoAnello::Abilitato) {
+        // The media the switch enabled runs once, after the loop's end, when
+        // an alert bound to its track has every pass choose its triggers
+        // again; else no pass after the switch's sees the track change.
+        long abilitato = 0, abilitatoDopo = 0;
+        for (size_t i = 0; i < log.size(); ++i)
+            if (log[i] == "ShowMedia() for media code = " + std::to_string(m.CodiceAbilitato)) {
+                ++abilitato;
+                if (fine >= 0 && static_cast<long>(i) > fine) ++abilitatoDopo;
+            }
+        const bool sullaTraccia = AnelloFinisceSullaTraccia(m);
+        if (sullaTraccia ? abilitato != 1 || abilitatoDopo != 1 : abilitato != 0)
+            guasti += "  the alert " + std::to_string(m.CodiceAbilitato) + " the switch " + std::to_string(m.CodiceSwitch) +
+                      " enabled on cd " + std::to_string(m.Cd) + " ran " + std::to_string(abilitato) + " times, " +
+                      std::to_string(abilitatoDopo) + " after the loop's end (" + (sullaTraccia ? "once" : "never") +
+                      " expected)\n";
+        if (sullaTraccia && giri != 0)
+            guasti += "  the check " + std::to_string(m.Codice) + " followed itself " + std::to_string(giri) +
+                      " times, though the alert the switch enabled before it was due at its first look\n";
+    }
     return guasti;
 }
 
@@ -2420,17 +2492,23 @@ std::string Sessione::ControllaFine() {
     std::string atteso = mcfPrima_;
     // The end takes the working mark off alerts and sensory media only: a
     // keyboard media working at the end keeps it for the next run.
-    bool tastieraAccesa = false;
+    bool tastieraAccesa = false, abilitatoAnello = false;
     const auto conTastiere = [&](std::map<int32_t, int32_t> opzioni) {
         for (const MediaTastiera& m : caso_.Tastiere)
             if (tastieraVista_ && !m.ConTraccia) {
                 opzioni[m.Codice] = 0x20000;
                 tastieraAccesa = true;
             }
+        // The switch of a loop's track, which the model does not run.
+        for (const MediaAnelloAvviso& m : caso_.AnelliAvviso)
+            if (m.Modo == ModoAnello::Abilitato && passoAnello_ >= 0) {
+                opzioni[m.CodiceAbilitato] = OpzioniAbilitatoDopo(m);
+                abilitatoAnello = true;
+            }
         return opzioni;
     };
     const std::map<int32_t, int32_t> opzioniFine = conTastiere(modello_.OpzioniMcf());
-    if (!caso_.Switch.empty() || !caso_.Filmati.empty() || tastieraAccesa) {
+    if (!caso_.Switch.empty() || !caso_.Filmati.empty() || tastieraAccesa || abilitatoAnello) {
         OpzioniCartellaGioco o = cartellaGioco_;
         o.trigger = DescrizioneMcfSessione(caso_, opzioniFine);
         if (!ScriviMcfDaDescrizione(opzioni_.Programmi, trle_, DescrizioneMcfGioco(o), File("expected_media.mcf")))
