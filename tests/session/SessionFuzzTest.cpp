@@ -20,6 +20,7 @@
 #include "tools/sessionfuzz/SessionCase.h"
 #include "tools/sessionfuzz/SessionKeyboard.h"
 #include "tools/sessionfuzz/SessionLoop.h"
+#include "tools/sessionfuzz/SessionModel.h"
 #include "tools/sessionfuzz/SessionRun.h"
 #include "tools/sessionfuzz/SessionSplash.h"
 #include "tools/sessionfuzz/SessionStart.h"
@@ -964,5 +965,56 @@ TEST(SessionFuzz, ACheckLoopOnATrackWhoseSwitchEnablesAnAlertOfItIsDrawnWithAndW
                       "ERROR: media chain of 64 follow-ups that no player drives: media code 120 cannot perform media "
                       "code 120");
         }
+
+// A check media that stores its results writes back each record of a
+// variable A..D it runs; its tests of LastInput or of a media write
+// nothing, nor does a record its walk never reaches. Only a write makes
+// the program put the variables into the slot its sequence loads, so the
+// model expects them there only then.
+TEST(SessionFuzz, ACheckThatStoresItsResultsSetsTheVariablesOnlyThroughTheRecordsOfOneItRuns) {
+    constexpr int32_t UltimoInput = 13, E = 1, O = 2;
+    const auto variabile = [](int32_t precedente) {
+        CondizioneVariabile v;
+        v.Precedente = precedente;
+        v.Codice = 766;
+        v.Operazione = 3;
+        v.Valore = 5;
+        return v;
+    };
+    const auto ultimoInput = [](int32_t precedente, const char* testo) {
+        CondizioneVariabile v;
+        v.Precedente = precedente;
+        v.Tipo = UltimoInput;
+        v.Testo = testo;
+        return v;
+    };
+    const struct {
+        const char* nome;
+        int32_t flags;
+        std::vector<CondizioneVariabile> condizioni;
+        bool impostate;
+    } casi[] = {
+        {"LastInput alone", 0x10, {ultimoInput(0, "chiave")}, false},
+        {"a variable", 0x10, {variabile(0)}, true},
+        {"a variable, results not stored", 0x0, {variabile(0)}, false},
+        {"LastInput false AND a variable", 0x10, {ultimoInput(0, "porta"), variabile(E)}, false},
+        {"LastInput true AND a variable", 0x10, {ultimoInput(0, "CHIAVE"), variabile(E)}, true},
+        {"LastInput false OR a variable", 0x10, {ultimoInput(0, "porta"), variabile(O)}, true},
+    };
+    for (const auto& caso : casi) {
+        CasoSessione c;
+        c.Var = {"0", "0", "0", "0", "chiave"};
+        MediaControllo m;
+        m.Codice = 21;
+        m.Cd = 40;
+        m.Flags = caso.flags;
+        m.Condizioni = caso.condizioni;
+        c.Controlli.push_back(m);
+        ModelloSessione modello(c);
+        SequenzaAttesa s;
+        s.Codice = m.Codice;
+        modello.InizioSequenza(s);
+        modello.EseguiMedia(s);
+        EXPECT_EQ(modello.Impostate(), caso.impostate) << caso.nome;
     }
 }

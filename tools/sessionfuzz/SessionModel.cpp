@@ -406,7 +406,7 @@ void ModelloSessione::CambiaTrigger(const MediaSwitch& m) {
     Annota("switch " + std::to_string(m.Codice) + ":" + stato + " " + Tupla(var_) + " LastInput=\"" + lastInput_ + "\"");
 }
 
-bool ModelloSessione::Condizione(const MediaControllo& m) const {
+bool ModelloSessione::Condizione(const MediaControllo& m, bool* scrive) const {
     // The list as a check media evaluates it: an OR that holds skips the
     // rest of its chain, a False not followed by an OR ends it.
     const auto& c = m.Condizioni;
@@ -416,7 +416,9 @@ bool ModelloSessione::Condizione(const MediaControllo& m) const {
         bool r = true;  // StoreResults: every record writes and holds
         if (c[i].Tipo != 0) {
             r = CondizioneSpeciale(c[i]);
-        } else if (!(m.Flags & 0x10)) {
+        } else if (m.Flags & 0x10) {
+            if (scrive) *scrive = true;
+        } else {
             const int32_t v = var_[static_cast<size_t>(766 - c[i].Codice)];
             const int32_t o = c[i].Valore;
             switch (c[i].Operazione) {
@@ -497,9 +499,15 @@ void ModelloSessione::EseguiMedia(const SequenzaAttesa& s) {
         if (m.Codice == s.Switch) CambiaTrigger(m);
     EseguiContinua(s);
     // A check media that stores its results writes each variable it tests
-    // back, unchanged: a write all the same, which its load stamps in.
-    for (const MediaControllo& m : caso_.Controlli)
-        if (m.Codice == s.Codice && (m.Flags & 0x10) && !m.Condizioni.empty()) impostate_ = true;
+    // back, unchanged: a write all the same, which its load stamps in. Its
+    // tests of a media or of LastInput write nothing, nor do the records
+    // its walk never reaches.
+    for (const MediaControllo& m : caso_.Controlli) {
+        if (m.Codice != s.Codice) continue;
+        bool scrive = false;
+        Condizione(m, &scrive);
+        impostate_ = impostate_ || scrive;
+    }
     for (const MediaEquipaggiamento& m : caso_.Media) {
         if (m.Codice != s.Ramo) continue;
         // A byte of the savegame needs one: with none the media runs no

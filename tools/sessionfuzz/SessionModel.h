@@ -207,7 +207,9 @@ public:
 private:
     void Annota(const std::string& riga);
     // The result of a check media's list on the variables as they are.
-    bool Condizione(const MediaControllo& m) const;
+    // <scrive>, when given, tells whether the walk ran a record of a
+    // variable A..D that stores its result: the only write a check makes.
+    bool Condizione(const MediaControllo& m, bool* scrive = nullptr) const;
     // A switch's changes to the triggers and the variables.
     void CambiaTrigger(const MediaSwitch& m);
     bool Disabilitato(int32_t codice) const { return opzioni_.count(codice) && (opzioni_.at(codice) & 0x1000); }
