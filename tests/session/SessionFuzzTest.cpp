@@ -965,6 +965,8 @@ TEST(SessionFuzz, ACheckLoopOnATrackWhoseSwitchEnablesAnAlertOfItIsDrawnWithAndW
                       "ERROR: media chain of 64 follow-ups that no player drives: media code 120 cannot perform media "
                       "code 120");
         }
+    }
+}
 
 // A check media that stores its results writes back each record of a
 // variable A..D it runs; its tests of LastInput or of a media write
