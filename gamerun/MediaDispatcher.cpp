@@ -86,9 +86,6 @@ const char* const RigaTaglio = "Abort media sequence: a loop of follow-ups ended
 
 bool HaOpzioneMedia(const MediaTrigger& media, int32_t bit) { return (media.Options & bit) != 0; }
 
-// Records that keep firing while their track plays, or that no track fires,
-// are never marked as shown.
-
 // The state the performers share: a nested list must hand it back as it
 // found it, also when it is left through a failure. The nesting depth and
 // the log's indentation are only put back when an error unwinds the list,
@@ -619,6 +616,8 @@ bool PreparaEsecuzioneMedia(int32_t requisiti) {
     return true;
 }
 
+// Records that keep firing while their track plays, or that no track fires,
+// are never marked as shown.
 bool SegnaComeMostrato(const MediaTrigger& media) {
     return !HaOpzioneMedia(media, RequiresAction) && !HaOpzioneMedia(media, WhileCdSounds) &&
            media.TriggerCd != TriggerCdNessuno;

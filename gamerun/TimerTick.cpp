@@ -303,7 +303,7 @@ bool WorkingValido(const MediaTrigger& media, int32_t cd) {
 }
 
 // The working record the pass is polling: a look between the rounds of a
-// loop it performs leaves it out, as it leaves out the pass's list.
+// loop it performs leaves it out.
 int32_t WorkingInCorso = -1;
 
 void MediaWorking() {
@@ -452,19 +452,23 @@ std::string PassaggioTraSeguiti() {
         if (MostraInCorso(i) || (nellaLista(i) && SegnaComeMostrato(ListaMedia[i])))
             ImpostaBit(segni[i].Options, AlreadyShown);
     int32_t prima = CdCorrente;
+    bool altraPrima = false;
     for (const int32_t cd : arrivo) {
         if (LivelloDaCorreggere(cd)) return "the level changed";
         const bool uguale = cd == prima && (azione != 0) == (TastoAzioneCorrente != 0) && !CdDiAlert(cd);
         prima = cd;
+        const bool dopoAltra = altraPrima;
+        altraPrima = altraPrima || cd != CdCorrente;
         // The title track's media wait for a level, as the pass does.
         if (uguale || cd == CdTitoli) continue;
         FineTriggerCdSu(segni, cd, [](const std::string&) {});
         std::vector<int32_t> dovuti =
             SelezioneTrigger(cd, azione, [&segni](size_t i) { return segni[i].Options; });
-        // One never marked would only start its own list again.
-        std::erase_if(dovuti, [&nellaLista](int32_t i) {
+        // One never marked, chosen again with no other track between, would
+        // only start its own list again.
+        std::erase_if(dovuti, [&nellaLista, dopoAltra](int32_t i) {
             const size_t indice = static_cast<size_t>(i);
-            return nellaLista(indice) && !SegnaComeMostrato(ListaMedia[indice]);
+            return !dopoAltra && nellaLista(indice) && !SegnaComeMostrato(ListaMedia[indice]);
         });
         if (cd != -1 && !dovuti.empty()) return "media of CD track " + std::to_string(cd) + " are due";
         if (StopSalvataggioDovuto(cd)) return "the no-saving zone is to be checked at CD track " + std::to_string(cd);

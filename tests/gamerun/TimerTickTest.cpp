@@ -646,6 +646,27 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaOnATrackWithAlertsEndsTheLoopOnlyWhenThePass
     NumCdAlert = 0;
 }
 
+// A media of the pass's list that comes after the loop's is shown by the
+// list itself once the loop ends: on a track with alert media it is no duty
+// of the next pass, so it ends no loop.
+TEST_F(TickTraGiri, ALaterMediaOfThePassesListOnATrackWithAlertsEndsNoLoop) {
+    std::vector<MediaTrigger> media(ListaMedia.begin(), ListaMedia.end() - 1);
+    media.insert(media.begin() + 2, Trigger(54, 5, 0, 1, BitAction));
+    Configura(media);
+    ListaCdAlert = {{5, QualsiasiLivello}};
+    NumCdAlert = 1;
+    Catena.limite = 4;
+    Segui({{FileTracciaCd, 5, 0}});
+    GestioneTriggerCD();
+    EXPECT_TRUE(HaRiga("EseguiListMedia() for media codes: 40, 54"));
+    EXPECT_EQ(Catena.giri, 4) << BufferLog;
+    FineDelGiro(nullptr, false);
+    EXPECT_EQ(ContaRighe("ShowMedia() for media code = 54"), 1);
+    Segui({});
+    ListaCdAlert.clear();
+    NumCdAlert = 0;
+}
+
 // The same loop's own media, with the logger's list: a pass of another
 // track first makes it ready again once it is marked, so the loop ends for
 // it; the track alone does not. Alike whether the pass's own list or the
@@ -659,13 +680,17 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
         const char* nome;
         std::vector<int32_t> lista;
         bool dalPassaggio;
+        int32_t opzioni;
         bool dovuto;
     };
     const Caso casi[] = {
-        {"track 8 before track 5 again", {8, 5}, false, true},
-        {"track 5 again", {5}, false, false},
-        {"the pass's list, track 8 before track 5 again", {8, 5}, true, true},
-        {"the pass's list, track 5 again", {5}, true, false},
+        {"track 8 before track 5 again", {8, 5}, false, 0, true},
+        {"track 5 again", {5}, false, 0, false},
+        {"the pass's list, track 8 before track 5 again", {8, 5}, true, 0, true},
+        {"the pass's list, track 5 again", {5}, true, 0, false},
+        // Never marked: chosen again by every pass of its track.
+        {"the pass's list, while the track sounds, track 8 before track 5 again", {8, 5}, true, WhileCdSounds, true},
+        {"the pass's list, while the track sounds, track 5 again", {5}, true, WhileCdSounds, false},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -675,7 +700,7 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
         RecordCd(5);
         LeggiLogger();
         ListaAlSecondoGiro(c.lista);
-        TogliBit(ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(40))].Options, AlreadyShown);
+        ListaMedia[static_cast<size_t>(IndiceMediaDaCodice(40))].Options = c.opzioni;
         // The track with alert media is chosen again by the pass.
         if (c.dalPassaggio)
             Avvia();
@@ -685,7 +710,11 @@ TEST_F(TickTraGiri, TheLoopsOwnMediaMadeReadyByAPassOfAnotherTrackEndsTheLoop) {
         FineDelGiro(c.dovuto ? "media of CD track 5 are due" : nullptr, false);
         const int prima = ContaRighe("EseguiListMedia() for media codes: 40");
         for (size_t pass = 0; pass <= c.lista.size(); ++pass) GestioneTriggerCD();
-        EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40") - prima, c.dovuto ? 1 : 0) << BufferLog;
+        // One never marked is performed by every pass of its track.
+        if (c.opzioni == 0)
+            EXPECT_EQ(ContaRighe("EseguiListMedia() for media codes: 40") - prima, c.dovuto ? 1 : 0) << BufferLog;
+        else
+            EXPECT_GE(ContaRighe("EseguiListMedia() for media codes: 40") - prima, 1) << BufferLog;
     }
     BufferCd.clear();
     TotCdBuffer = 0;
