@@ -130,9 +130,11 @@ void AggiungiAnelloAbilitato(CasoSessione& c) {
     // A loop drawn before that the new track ends becomes one; a case
     // without a loop, where one may run, gets one.
     const bool prima = c.AnelliAvviso.size() == 1 && c.AnelliAvviso[0].Modo == ModoAnello::Traccia;
-    if (!n.Moneta(prima ? 70 : 40) || !c.Tastiere.empty() || c.SlotTracciaRimasta >= 0 || c.IgnoraCdTitoli) return;
     // A case starting with what killed writes left checks the start alone.
-    if (!prima && (!c.AnelliAvviso.empty() || !c.RestiIniziali.empty() || !AnelloPossibile(c))) return;
+    if (!n.Moneta(prima ? 70 : 40) || !c.Tastiere.empty() || c.SlotTracciaRimasta >= 0 || c.IgnoraCdTitoli ||
+        !c.RestiIniziali.empty())
+        return;
+    if (!prima && (!c.AnelliAvviso.empty() || !AnelloPossibile(c))) return;
     // A switch that initialises every media (its flags, or none written)
     // would enable the loop's track's alerts before its list chose them
     // (seed 1919191 case 393 once ran into the bound so).
