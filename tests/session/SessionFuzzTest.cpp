@@ -639,6 +639,38 @@ TEST(SessionFuzz, NoTwoMediaOfACaseShareATrack) {
         }
 }
 
+// A load of the save made while a plain alert showed brings its track back,
+// and the alert shows again each time it ends while the track sounds, the
+// keyboard hook off in the cover: no case types a word after the player
+// loads behind such an alert's track (seed 59301 case 848 once had the
+// player type U and G then, which no guardian could see, while the model
+// closed the game on GUNS). Before that load a word is drawn as ever.
+TEST(SessionFuzz, NoWordIsTypedAfterALoadThatMayBringAnAlertsTrackBack) {
+    const auto dopoIlCaricamento = [](const CasoSessione& c) {
+        bool traccia = false, caricato = false;
+        for (const PassoSessione& p : c.Passi) {
+            traccia = traccia || (p.Tipo == Passo::TracciaLunga && AvvisoDellaTraccia(c, p.Valore));
+            caricato = caricato || (traccia && (p.Tipo == Passo::Carica || p.Tipo == Passo::CaricaDaiTitoli));
+            if (caricato && p.Tipo == Passo::Digita) return true;
+        }
+        return false;
+    };
+    const CasoSessione c = GeneraCasoSessione(59301, 848);
+    ASSERT_TRUE(Alcuno(c.Avvisi, [](const MediaAvviso& m) { return m.Finestra; }) && HaPasso(c, Passo::TracciaLunga) &&
+                HaPasso(c, Passo::Carica))
+        << DescriviCasoSessione(c);
+    EXPECT_FALSE(dopoIlCaricamento(c)) << DescriviCasoSessione(c);
+    bool prima = false;
+    for (uint32_t seme : {59301u, 1u, 6u, 59u})
+        for (uint32_t indice = 0; indice < 1000; ++indice) {
+            const CasoSessione d = GeneraCasoSessione(seme, indice);
+            if (d.Avvisi.empty()) continue;
+            ASSERT_FALSE(dopoIlCaricamento(d)) << "seed " << seme << " case " << indice << "\n" << DescriviCasoSessione(d);
+            prima = prima || HaPasso(d, Passo::Digita);
+        }
+    EXPECT_TRUE(prima);
+}
+
 // The run is windowed or not as a whole (a splash has it windowed, drawn
 // before or after the alerts): every alert of a case is drawn in the cover
 // exactly when it is, for the program looks at the run's mode alone. Seed

@@ -3,12 +3,27 @@
 #include <set>
 
 #include "tools/sessionfuzz/SessionModel.h"
+#include "tools/sessionfuzz/SessionZones.h"
 
 namespace {
 
 // A pause the guardian's capture forgets over, and one it does not.
 constexpr int PausaLunga = 4500;
 constexpr int PausaBreve = 100;
+
+// Whether the player loads, before step <dove>, after a plain alert's track:
+// the load of the save made while the alert showed brings its track back,
+// and the alert then shows again each time it ends while the track sounds,
+// the keyboard hook off in the cover and the inventory's watch held.
+bool AvvisoRiportato(const CasoSessione& c, int dove) {
+    bool traccia = false;
+    for (int k = 0; k < dove; ++k) {
+        const PassoSessione& p = c.Passi[static_cast<size_t>(k)];
+        if (p.Tipo == Passo::TracciaLunga && AvvisoDellaTraccia(c, p.Valore)) traccia = true;
+        if (traccia && (p.Tipo == Passo::Carica || p.Tipo == Passo::CaricaDaiTitoli)) return true;
+    }
+    return false;
+}
 
 bool CdAiTitoli(const CasoSessione& c, const PassoSessione& p) {
     if (p.Tipo != Passo::Cd) return false;
@@ -78,13 +93,15 @@ void AggiungiTrucchiInventario(CasoSessione& c) {
         p.Lettere = parole[n.Tra(0, static_cast<int>(sizeof parole / sizeof parole[0]) - 1)];
         p.Inventario = n.Moneta(60);
         for (size_t j = 1; j < p.Lettere.size(); ++j) p.Pause.push_back(n.Moneta(20) ? PausaLunga : PausaBreve);
-        c.Digitate.push_back(p);
         // In the second half of the session, which a cheat ends: the steps
         // before it are still run. In a level: never between a splash to the
         // titles and the new game after it.
         const int passi = static_cast<int>(c.Passi.size());
         int dove = n.Tra(passi / 2 > 2 ? passi / 2 : 2, passi);
         if (CdAiTitoli(c, c.Passi[static_cast<size_t>(dove - 1)])) --dove;
+        // Typed there, it may reach no guardian.
+        if (AvvisoRiportato(c, dove)) continue;
+        c.Digitate.push_back(p);
         c.Passi.insert(c.Passi.begin() + dove, {Passo::Digita, static_cast<int>(c.Digitate.size()) - 1});
     }
 }
