@@ -252,7 +252,9 @@ bool MediaTriggerInUso() { return HeaderMcf.TriggerCount != 0 && HaBit(Modifiche
 
 // The tick's list being performed: a look between a loop's rounds counts
 // its media as the list leaves them, shown, and leaves out those never
-// marked, since cutting the loop would only start its own list again.
+// marked unless another track comes first, since cutting the loop would
+// only start its own list again. (The logger's list never holds one track
+// twice in a row, so "another" is never the game's own track repeated.)
 std::vector<int32_t> ListaDelPassaggio;
 
 void EseguiTriggerScelti(const std::vector<int32_t>& scelti) {

@@ -603,8 +603,9 @@ TEST_F(TickTraGiri, AMediaOfATrackWithAlertsEnabledDuringALoopEndsIt) {
 // track: marked shown once its show returns, it is no duty of the next
 // pass, and the loop runs on; never marked (WhileCdSounds), the next pass
 // performs it again, so a loop performed outside the pass's list (here by
-// the inventory watch) ends for it, and one of the pass's own list runs on,
-// since cutting it would only start that list again.
+// the inventory watch) ends for it, and one of the pass's own list runs on
+// (no other track comes first), since cutting it would only start that
+// list again.
 TEST_F(TickTraGiri, TheLoopsOwnMediaOnATrackWithAlertsEndsTheLoopOnlyWhenThePassWouldPerformItAgain) {
     struct Caso {
         const char* nome;
